@@ -1,0 +1,40 @@
+#pragma once
+// What the command line asks for: one start action, a screenshot target, or
+// an immediate self-test.
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace start {
+struct None {
+  bool operator==(const None&) const = default;
+};
+struct Compress {
+  std::vector<std::filesystem::path> paths;
+  bool operator==(const Compress&) const = default;
+};
+struct Open {
+  std::filesystem::path path;
+  bool operator==(const Open&) const = default;
+};
+struct ExtractHere {
+  std::filesystem::path path;
+  bool operator==(const ExtractHere&) const = default;
+};
+}  // namespace start
+
+using StartMode = std::variant<start::None, start::Compress, start::Open, start::ExtractHere>;
+
+struct CommandLine {
+  StartMode mode = start::None{};
+  std::optional<std::filesystem::path> screenshot;
+  // Set when "--selftest" was reached; the folder to run it in.
+  std::optional<std::filesystem::path> selftest_dir;
+};
+
+// Reads the arguments after the program name. Fails with a message when an
+// argument is not valid UTF-8, since it could not be shown or passed on as text.
+std::expected<CommandLine, std::string> parse_command_line(const std::vector<std::string>& args);
