@@ -9,6 +9,7 @@
 #include <cmath>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "app/fonts.h"
 
@@ -142,8 +143,9 @@ std::expected<std::unique_ptr<MainWindow>, std::string> MainWindow::create(
   glfwSwapInterval(options.screenshot ? 0 : 1);
 
   const float coords = impl->coordinate_scale();
-  glfwSetWindowSizeLimits(impl->window, static_cast<int>(std::lround(options.min_width * coords)),
-                          static_cast<int>(std::lround(options.min_height * coords)),
+  glfwSetWindowSizeLimits(impl->window,
+                          static_cast<int>(std::lround(static_cast<float>(options.min_width) * coords)),
+                          static_cast<int>(std::lround(static_cast<float>(options.min_height) * coords)),
                           GLFW_DONT_CARE, GLFW_DONT_CARE);
   if (!options.icon.rgba.empty()) {
     GLFWimage image{options.icon.width, options.icon.height,

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <memory>
+#include <vector>
 
 #include "app/fonts.h"
 #include "app/theme.h"
 
 namespace {
+
+constexpr float kPi = 3.14159265358979f;
 
 struct Square {
   ImVec2 min;
@@ -87,7 +91,7 @@ void draw_icon(ImDrawList* list, Icon icon, ImVec2 min, float side, ImU32 colour
     case Icon::Lock: {
       list->AddRect(s.at(0.20f, 0.46f), s.at(0.80f, 0.90f), colour, s.len(0.08f), 0, t);
       list->PathLineTo(s.at(0.32f, 0.46f));
-      list->PathArcTo(s.at(0.5f, 0.32f), s.len(0.18f), IM_PI, 2.0f * IM_PI);
+      list->PathArcTo(s.at(0.5f, 0.32f), s.len(0.18f), kPi, 2.0f * kPi);
       list->PathLineTo(s.at(0.68f, 0.46f));
       stroke_path(list, colour, t, false);
       break;
@@ -108,9 +112,9 @@ void draw_logo(ImDrawList* list, ImVec2 min, float side) {
     list->AddRectFilled(at(centre - 3.0f, top), at(centre + 3.0f, std::min(top + 5.0f, 54.0f)),
                         accent::white);
   }
+  // The arc starts where the left bar ends; a repeated point would break the stroke.
   list->PathLineTo(at(16.5f, 13.0f));
-  list->PathLineTo(at(16.5f, 40.0f));
-  list->PathArcTo(at(24.0f, 40.0f), 7.5f * u, IM_PI, 0.0f);
+  list->PathArcTo(at(24.0f, 40.0f), 7.5f * u, kPi, 0.0f);
   list->PathLineTo(at(31.5f, 13.0f));
   list->PathStroke(accent::white, ImDrawFlags_None, 7.0f * u);
 }
@@ -185,3 +189,62 @@ void draw_text_centred(ImDrawList* list, ImFont* font, float size, float centre_
 }
 
 void space(float pixels) { ImGui::Dummy(ImVec2(0.0f, pixels)); }
+
+namespace {
+
+struct OpenCard {
+  ImDrawListSplitter splitter;
+  CardStyle style;
+  ImVec2 min;
+  float width;
+};
+
+// Pointers, so that a nested card never moves an open splitter.
+std::vector<std::unique_ptr<OpenCard>>& open_cards() {
+  static std::vector<std::unique_ptr<OpenCard>> cards;
+  return cards;
+}
+
+}  // namespace
+
+float begin_card(float width, float content_width, const CardStyle& style) {
+  ImDrawList* list = ImGui::GetWindowDrawList();
+  auto& cards = open_cards();
+  cards.push_back(std::make_unique<OpenCard>(OpenCard{{}, style, ImGui::GetCursorScreenPos(), width}));
+  OpenCard& card = *cards.back();
+  card.splitter.Split(list, 2);
+  card.splitter.SetCurrentChannel(list, 1);
+  ImGui::BeginGroup();
+  ImGui::Dummy(ImVec2(width, style.margin - ImGui::GetStyle().ItemSpacing.y));
+  ImGui::SetCursorScreenPos(ImVec2(card.min.x + style.margin, ImGui::GetCursorScreenPos().y));
+  ImGui::BeginGroup();
+  ImGui::PushItemWidth(content_width);
+  return content_width;
+}
+
+void end_card() {
+  auto& cards = open_cards();
+  if (cards.empty()) return;
+  ImGui::PopItemWidth();
+  ImGui::EndGroup();
+  OpenCard& card = *cards.back();
+  ImGui::Dummy(ImVec2(0.0f, card.style.margin - ImGui::GetStyle().ItemSpacing.y));
+  ImGui::EndGroup();
+  ImDrawList* list = ImGui::GetWindowDrawList();
+  const ImVec2 max(card.min.x + card.width, ImGui::GetItemRectMax().y);
+  card.splitter.SetCurrentChannel(list, 0);
+  list->AddRectFilled(card.min, max, card.style.fill, card.style.rounding);
+  list->AddRect(card.min, max, card.style.border, card.style.rounding, 0, card.style.border_width);
+  card.splitter.Merge(list);
+  cards.pop_back();
+}
+
+void align_right(float width) {
+  const float right = ImGui::GetWindowContentRegionMax().x;
+  ImGui::SameLine(std::max(right - width, ImGui::GetCursorPosX()));
+}
+
+float button_width(std::string_view label) {
+  const ImVec2 text = ImGui::CalcTextSize(label.data(), label.data() + label.size(), true);
+  return text.x + 2.0f * ImGui::GetStyle().FramePadding.x;
+}

@@ -40,3 +40,23 @@ void draw_text_centred(ImDrawList* list, ImFont* font, float size, float centre_
 
 // Vertical space.
 void space(float pixels);
+
+// A card: a filled, outlined, rounded frame around what is drawn between
+// begin_card() and end_card(). Returns the width left for the content.
+// Cards nest.
+struct CardStyle {
+  ImU32 fill;
+  ImU32 border;
+  float rounding = 16.0f;
+  float margin = 14.0f;
+  float border_width = 1.0f;
+};
+float begin_card(float width, float content_width, const CardStyle& style);
+void end_card();
+
+// Places the next widget so that something `width` wide ends at the right
+// edge of the content region (on the same line).
+void align_right(float width);
+
+// The width of a button showing `label` in the current font.
+float button_width(std::string_view label);
