@@ -7,7 +7,7 @@
 //   auto s = make_com<MyStream>(args...);   // ComPtr<MyStream>, count 1
 //
 // A class can answer further IIDs (for example a fresh password object) by
-// defining `HRESULT query_extra(const GUID& iid, void** out) noexcept`.
+// defining `HRESULT query_extra(const GUID& riid, void** out) noexcept`.
 #include <atomic>
 #include <type_traits>
 #include <utility>
@@ -20,14 +20,14 @@ namespace sevenzip {
 template <class Derived, class First, class... Rest>
 class ComObject : public First, public Rest... {
  public:
-  HRESULT QueryInterface(const GUID& iid, void** out) noexcept override {
+  HRESULT QueryInterface(const GUID& riid, void** out) noexcept override {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
-    if (iid == IUnknown::iid) {
+    if (riid == IUnknown::iid) {
       *out = static_cast<IUnknown*>(static_cast<First*>(self()));
-    } else if (!(find<First>(iid, out) || ... || find<Rest>(iid, out))) {
-      if constexpr (requires(Derived& d) { d.query_extra(iid, out); }) {
-        return self()->query_extra(iid, out);
+    } else if (!(find<First>(riid, out) || ... || find<Rest>(riid, out))) {
+      if constexpr (requires(Derived& d) { d.query_extra(riid, out); }) {
+        return self()->query_extra(riid, out);
       }
       return E_NOINTERFACE;
     }
@@ -54,15 +54,15 @@ class ComObject : public First, public Rest... {
 
   // Walks Interface, its Base, its Base's Base... up to (not including) IUnknown.
   template <class Interface, class Via = Interface>
-  bool find(const GUID& iid, void** out) noexcept {
+  bool find(const GUID& riid, void** out) noexcept {
     if constexpr (std::is_same_v<Interface, IUnknown>) {
       return false;
     } else {
-      if (iid == Interface::iid) {
+      if (riid == Interface::iid) {
         *out = static_cast<Interface*>(static_cast<Via*>(self()));
         return true;
       }
-      return find<typename Interface::Base, Via>(iid, out);
+      return find<typename Interface::Base, Via>(riid, out);
     }
   }
 

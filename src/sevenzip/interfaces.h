@@ -16,7 +16,7 @@ constexpr GUID engine_iid(std::uint8_t group, std::uint8_t id) {
 
 struct IUnknown {
   static constexpr GUID iid{0x00000000u, 0x0000u, 0x0000u, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-  virtual HRESULT QueryInterface(const GUID& iid, void** out) noexcept = 0;
+  virtual HRESULT QueryInterface(const GUID& riid, void** out) noexcept = 0;
   virtual ULONG AddRef() noexcept = 0;
   virtual ULONG Release() noexcept = 0;
 
