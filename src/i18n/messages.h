@@ -15,3 +15,12 @@ std::string tr_n(Lang lang, std::string_view key, std::uint64_t n);
 
 // The name shown in the language picker, the same whatever the current language.
 std::string_view language_name(Lang lang);
+
+// `text` with every `placeholder` (for example "{v}") replaced by `value`.
+std::string fill_placeholder(std::string_view text, std::string_view placeholder,
+                             std::string_view value);
+
+// The engine line of the settings and About windows: "engine_ok" with "{v}"
+// the version the loaded engine reports (for example "26.02") and "{n}" its
+// number of formats. An empty version drops "{v}" and the blank before it.
+std::string tr_engine_ok(Lang lang, std::string_view version, std::uint64_t formats);

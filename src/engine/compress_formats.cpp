@@ -1,0 +1,60 @@
+#include "engine/compress_formats.h"
+
+#include <algorithm>
+#include <array>
+#include <bitset>
+
+namespace {
+
+struct FormatRule {
+  std::string_view name;
+  std::string_view extension;
+  // Bit n set: level n is permitted.
+  std::bitset<10> levels;
+};
+
+constexpr std::bitset<10> all_levels{0b11'1111'1111};
+
+const std::array<FormatRule, 7> RULES{{
+    {"7z", "7z", all_levels},
+    {"zip", "zip", std::bitset<10>{0b10'1010'1011}},
+    {"xz", "xz", std::bitset<10>{0b11'1111'1110}},
+    {"bzip2", "bz2", std::bitset<10>{0b10'1010'1010}},
+    {"gzip", "gz", std::bitset<10>{0b10'1010'0010}},
+    {"tar", "tar", std::bitset<10>{0b1}},
+    {"wim", "wim", std::bitset<10>{0b1}},
+}};
+
+const FormatRule* find_rule(std::string_view format) {
+  for (const auto& rule : RULES)
+    if (equals_ascii_nocase(rule.name, format)) return &rule;
+  return nullptr;
+}
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+bool equals_ascii_nocase(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
+}
+
+std::uint32_t effective_level(std::string_view format, std::uint32_t requested) {
+  const FormatRule* rule = find_rule(format);
+  const std::bitset<10> permitted = rule ? rule->levels : all_levels;
+  for (std::size_t n = std::min<std::uint32_t>(requested, 9); n >= 1; --n)
+    if (permitted[n]) return static_cast<std::uint32_t>(n);
+  for (std::size_t n = 0; n < permitted.size(); ++n)
+    if (permitted[n]) return static_cast<std::uint32_t>(n);
+  return 0;
+}
+
+std::string_view archive_extension(std::string_view format) {
+  const FormatRule* rule = find_rule(format);
+  return rule ? rule->extension : "7z";
+}
+
+bool is_single_file_format(std::string_view format) {
+  constexpr std::array<std::string_view, 6> single{"xz", "lz4", "gzip", "zstd", "lzma", "bzip2"};
+  return std::ranges::any_of(single, [&](std::string_view name) { return equals_ascii_nocase(name, format); });
+}

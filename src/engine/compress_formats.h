@@ -1,0 +1,19 @@
+#pragma once
+// What each format we write permits: levels, file extension, one input only.
+// Format names are compared without regard to ASCII case.
+#include <cstdint>
+#include <string_view>
+
+// The level the format really uses for a requested level: the highest
+// permitted level not above the request (capped at 9), else the format's
+// lowest permitted level.
+std::uint32_t effective_level(std::string_view format, std::uint32_t requested);
+
+// The file extension of an archive in `format`, without the dot; "7z" for
+// formats we do not know.
+std::string_view archive_extension(std::string_view format);
+
+// Formats that hold exactly one input file (xz, lz4, gzip, zstd, lzma, bzip2).
+bool is_single_file_format(std::string_view format);
+
+bool equals_ascii_nocase(std::string_view a, std::string_view b);

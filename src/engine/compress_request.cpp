@@ -1,0 +1,99 @@
+#include "engine/compress_request.h"
+
+#include <algorithm>
+#include <array>
+#include <system_error>
+
+#include "engine/password_rules.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// "dir/" names the same thing as "dir": drop the empty last component.
+fs::path without_trailing_separator(const fs::path& path) {
+  fs::path result = path;
+  while (result.has_relative_path() && !result.has_filename()) result = result.parent_path();
+  return result;
+}
+
+bool is_folder(const fs::path& path) {
+  std::error_code ec;
+  return fs::is_directory(path, ec);
+}
+
+// The archive name for one source: the full name for single-file formats and
+// folders, else the name without its last extension.
+std::string archive_base_name(const fs::path& source, std::string_view format) {
+  const fs::path clean = without_trailing_separator(source);
+  if (is_single_file_format(format) || is_folder(clean)) return clean.filename().string();
+  return clean.stem().string();
+}
+
+std::string ascii_lowercase(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+// A typed destination keeps its name; only a known archive extension follows
+// the format.
+std::string switch_extension(std::string_view destination, std::string_view format) {
+  const auto slash = destination.find_last_of('/');
+  const std::size_t name_start = slash == std::string_view::npos ? 0 : slash + 1;
+  const auto dot = destination.rfind('.');
+  if (dot == std::string_view::npos || dot <= name_start) return std::string{destination};
+
+  constexpr std::array<std::string_view, 7> known{"7z", "zip", "tar", "wim", "gz", "bz2", "xz"};
+  const std::string extension = ascii_lowercase(std::string{destination.substr(dot + 1)});
+  const std::string_view wanted = archive_extension(format);
+  if (std::ranges::find(known, extension) == known.end() || extension == wanted)
+    return std::string{destination};
+  return std::string{destination.substr(0, dot + 1)} + std::string{wanted};
+}
+
+}  // namespace
+
+std::optional<std::string_view> validate_compress_request(
+    const std::vector<fs::path>& sources, std::string_view format, std::string_view password,
+    std::string_view password_repeat, bool zip_crypto, bool each_separate) {
+  if (sources.empty()) return "nothing_selected";
+  if (is_single_file_format(format) &&
+      ((sources.size() > 1 && !each_separate) || std::ranges::any_of(sources, is_folder)))
+    return "single_file_format";
+  if ((format == "7z" || format == "zip") && !password.empty()) {
+    if (password != password_repeat) return "password_mismatch";
+    if (format == "zip") return check_zip_password(password, !zip_crypto);
+  }
+  return std::nullopt;
+}
+
+std::string suggest_destination(const std::vector<fs::path>& sources, std::string_view format,
+                                bool each_separate, std::string_view current, bool edited) {
+  if (edited) return each_separate ? std::string{current} : switch_extension(current, format);
+  if (sources.empty()) return {};
+
+  const fs::path parent = without_trailing_separator(sources.front()).parent_path();
+  if (each_separate) return parent.string();
+
+  std::string base;
+  if (sources.size() == 1) {
+    base = archive_base_name(sources.front(), format);
+  } else {
+    base = parent.filename().string();
+    if (base.empty()) base = "arquivos";
+  }
+  return (parent / (base + "." + std::string{archive_extension(format)})).string();
+}
+
+std::vector<CompressTarget> plan_targets(const std::vector<fs::path>& sources,
+                                         std::string_view destination, std::string_view format,
+                                         bool each_separate) {
+  if (!each_separate) return {CompressTarget{sources, fs::path{destination}}};
+  std::vector<CompressTarget> targets;
+  for (const auto& source : sources) {
+    const std::string name = archive_base_name(source, format) + "." + std::string{archive_extension(format)};
+    targets.push_back({{source}, fs::path{destination} / name});
+  }
+  return targets;
+}

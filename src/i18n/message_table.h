@@ -1,0 +1,14 @@
+#pragma once
+// The built-in interface texts: one row per message, one text per language.
+#include <span>
+#include <string_view>
+
+struct MessageRow {
+  std::string_view key;
+  std::string_view pt;
+  std::string_view en;
+  std::string_view es;
+};
+
+// Every row, in table order. Constant data that lives for the whole process.
+std::span<const MessageRow> message_table();

@@ -1,0 +1,77 @@
+#include "i18n/messages.h"
+
+#include <array>
+#include <charconv>
+#include <string_view>
+#include <unordered_map>
+
+#include "i18n/message_table.h"
+
+namespace {
+
+using TextMap = std::unordered_map<std::string_view, std::string_view>;
+
+// One key-to-text map per language, built on the first lookup. The map
+// entries point into the constant table, so nothing is copied.
+const std::array<TextMap, 3>& text_maps() {
+  static const std::array<TextMap, 3> maps = [] {
+    std::array<TextMap, 3> built;
+    auto rows = message_table();
+    for (auto& map : built) map.reserve(rows.size());
+    for (const MessageRow& row : rows) {
+      built[static_cast<std::size_t>(Lang::Pt)].emplace(row.key, row.pt);
+      built[static_cast<std::size_t>(Lang::En)].emplace(row.key, row.en);
+      built[static_cast<std::size_t>(Lang::Es)].emplace(row.key, row.es);
+    }
+    return built;
+  }();
+  return maps;
+}
+
+}  // namespace
+
+std::string_view tr(Lang lang, std::string_view key) {
+  const auto index = static_cast<std::size_t>(lang);
+  const auto& maps = text_maps();
+  if (index >= maps.size()) return key;
+  const TextMap& map = maps[index];
+  auto found = map.find(key);
+  return found == map.end() ? key : found->second;
+}
+
+std::string fill_placeholder(std::string_view text, std::string_view placeholder,
+                             std::string_view value) {
+  if (placeholder.empty()) return std::string(text);
+  std::string out;
+  out.reserve(text.size() + value.size());
+  for (;;) {
+    auto at = text.find(placeholder);
+    if (at == std::string_view::npos) break;
+    out.append(text.substr(0, at));
+    out.append(value);
+    text.remove_prefix(at + placeholder.size());
+  }
+  out.append(text);
+  return out;
+}
+
+std::string tr_n(Lang lang, std::string_view key, std::uint64_t n) {
+  char digits[24];
+  auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  return fill_placeholder(tr(lang, key), "{n}", std::string_view(digits, end));
+}
+
+std::string tr_engine_ok(Lang lang, std::string_view version, std::uint64_t formats) {
+  std::string with_count = tr_n(lang, "engine_ok", formats);
+  if (version.empty()) return fill_placeholder(with_count, " {v}", "");
+  return fill_placeholder(with_count, "{v}", version);
+}
+
+std::string_view language_name(Lang lang) {
+  switch (lang) {
+    case Lang::Pt: return "Português (Brasil)";
+    case Lang::En: return "English";
+    case Lang::Es: return "Español";
+  }
+  return "";
+}

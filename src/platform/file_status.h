@@ -1,0 +1,34 @@
+#pragma once
+// What the file system says about one path: kind, size, times and mode.
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <string>
+
+namespace platform {
+
+enum class FileKind : std::uint8_t { Regular, Directory, Symlink, Other };
+
+struct FileStatus {
+  FileKind kind = FileKind::Other;
+  std::uint64_t size = 0;
+  // FILETIME units (100 ns since 1601-01-01 UTC). `created` is the birth
+  // time where the file system keeps one, else the last status change.
+  std::uint64_t modified = 0;
+  std::uint64_t created = 0;
+  std::uint64_t accessed = 0;
+  // st_mode: file type and permission bits.
+  std::uint32_t mode = 0;
+};
+
+// The status of `path`, following a final symbolic link when `follow_links`;
+// the system's error text on failure.
+std::expected<FileStatus, std::string> file_status(const std::filesystem::path& path,
+                                                   bool follow_links);
+
+// Windows attribute bits (directory or archive, read-only) with 0x8000 and
+// the POSIX mode in the high 16 bits: the way the engine stores Unix
+// attributes in archives.
+std::uint32_t archive_attributes(const FileStatus& status);
+
+}  // namespace platform

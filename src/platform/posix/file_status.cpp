@@ -1,0 +1,57 @@
+#include "platform/file_status.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <system_error>
+
+namespace platform {
+
+namespace {
+
+// Seconds between 1601-01-01 and 1970-01-01.
+constexpr std::int64_t EPOCH_DIFFERENCE = 11644473600;
+
+std::uint64_t to_filetime(std::int64_t seconds, std::uint32_t nanoseconds) {
+  const std::int64_t since_1601 = seconds + EPOCH_DIFFERENCE;
+  if (since_1601 < 0) return 0;
+  return static_cast<std::uint64_t>(since_1601) * 10'000'000u + nanoseconds / 100u;
+}
+
+std::uint64_t to_filetime(const struct statx_timestamp& t) { return to_filetime(t.tv_sec, t.tv_nsec); }
+
+FileKind kind_of(std::uint32_t mode) {
+  if (S_ISREG(mode)) return FileKind::Regular;
+  if (S_ISDIR(mode)) return FileKind::Directory;
+  if (S_ISLNK(mode)) return FileKind::Symlink;
+  return FileKind::Other;
+}
+
+}  // namespace
+
+std::expected<FileStatus, std::string> file_status(const std::filesystem::path& path,
+                                                   bool follow_links) {
+  struct statx info {};
+  const int flags = follow_links ? 0 : AT_SYMLINK_NOFOLLOW;
+  if (statx(AT_FDCWD, path.c_str(), flags, STATX_BASIC_STATS | STATX_BTIME, &info) != 0)
+    return std::unexpected(std::system_category().message(errno));
+
+  FileStatus status;
+  status.mode = info.stx_mode;
+  status.kind = kind_of(info.stx_mode);
+  status.size = info.stx_size;
+  status.modified = to_filetime(info.stx_mtime);
+  status.accessed = to_filetime(info.stx_atime);
+  status.created = to_filetime((info.stx_mask & STATX_BTIME) ? info.stx_btime : info.stx_ctime);
+  return status;
+}
+
+std::uint32_t archive_attributes(const FileStatus& status) {
+  constexpr std::uint32_t READONLY = 0x01, DIRECTORY = 0x10, ARCHIVE = 0x20, UNIX_EXTENSION = 0x8000;
+  std::uint32_t attributes = status.kind == FileKind::Directory ? DIRECTORY : ARCHIVE;
+  if ((status.mode & S_IWUSR) == 0) attributes |= READONLY;
+  return attributes | UNIX_EXTENSION | ((status.mode & 0xFFFFu) << 16);
+}
+
+}  // namespace platform

@@ -1,0 +1,103 @@
+#include "engine/compress_request.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A folder "Fotos" and files "nota.txt" and "relatorio.tar" in a fresh
+// temporary folder.
+class CompressRequest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("uz-request-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir / "Fotos");
+    std::ofstream{dir / "nota.txt"} << "x";
+    std::ofstream{dir / "relatorio.tar"} << "x";
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  fs::path dir;
+};
+
+TEST_F(CompressRequest, ValidationReportsTheFirstFailingCheck) {
+  const fs::path folder = dir / "Fotos", file = dir / "nota.txt", missing = dir / "gone";
+  const struct {
+    std::vector<fs::path> sources;
+    std::string format, password, repeat;
+    bool zip_crypto, separate;
+    std::optional<std::string_view> key;
+  } cases[] = {
+      {{}, "7z", "", "", false, false, "nothing_selected"},
+      {{}, "gzip", "a", "b", false, false, "nothing_selected"},
+      {{folder, file}, "7z", "", "", false, true, std::nullopt},
+      {{folder, file}, "gzip", "", "", false, true, "single_file_format"},
+      {{file}, "gzip", "", "", false, false, std::nullopt},
+      {{file, file}, "xz", "", "", false, false, "single_file_format"},
+      {{file, file}, "xz", "", "", false, true, std::nullopt},
+      {{missing}, "xz", "", "", false, false, std::nullopt},
+      {{file}, "7z", "segredo", "segredo ", false, false, "password_mismatch"},
+      {{file}, "zip", "segredo", "segredo", false, false, std::nullopt},
+      {{file}, "zip", "pão", "pão", false, false, "zip_pw_ascii"},
+      {{file}, "zip", "pão", "pão", true, false, "zip_pw_ascii"},
+      {{file}, "zip", std::string(100, 'a'), std::string(100, 'a'), false, false, "zip_pw_long"},
+      {{file}, "zip", std::string(100, 'a'), std::string(100, 'a'), true, false, std::nullopt},
+      // Formats without passwords ignore the password fields.
+      {{file}, "tar", "a", "b", false, false, std::nullopt},
+      {{file}, "7z", "", "typed only here", false, false, std::nullopt},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(validate_compress_request(c.sources, c.format, c.password, c.repeat, c.zip_crypto, c.separate), c.key)
+        << c.format << " " << c.sources.size() << " [" << c.password << "]";
+}
+
+TEST_F(CompressRequest, ProposesADestinationUntilTheUserEditsIt) {
+  const fs::path folder = dir / "Fotos", file = dir / "nota.txt", tar = dir / "relatorio.tar";
+  const std::string d = dir.string();
+  const struct {
+    std::vector<fs::path> sources;
+    std::string format;
+    bool separate;
+    std::string current;
+    bool edited;
+    std::string expected;
+  } cases[] = {
+      {{}, "7z", false, "old.7z", false, ""},
+      {{tar}, "gzip", false, "", false, d + "/relatorio.tar.gz"},
+      {{tar}, "7z", false, "", false, d + "/relatorio.7z"},
+      {{folder}, "zip", false, "", false, d + "/Fotos.zip"},
+      {{dir / "Fotos/"}, "zip", false, "", false, d + "/Fotos.zip"},
+      {{dir / "gone.txt"}, "7z", false, "", false, d + "/gone.7z"},
+      {{dir / ".env"}, "7z", false, "", false, d + "/.env.7z"},
+      {{file, folder}, "7z", false, "", false, d + "/" + dir.filename().string() + ".7z"},
+      {{"/a.txt", "/b.txt"}, "7z", false, "", false, "/arquivos.7z"},
+      {{file, folder}, "bzip2", true, "", false, d},
+      {{file}, "7z", false, "/out/backup.zip", true, "/out/backup.7z"},
+      {{file}, "gzip", false, "/out/backup.tar.xz", true, "/out/backup.tar.gz"},
+      {{file}, "7z", false, "/out/backup.dat", true, "/out/backup.dat"},
+      {{file}, "7z", false, "/out/backup.7Z", true, "/out/backup.7Z"},
+      {{file}, "zip", false, "/out/.7z", true, "/out/.7z"},
+      {{file}, "zip", false, "/out.7z/backup", true, "/out.7z/backup"},
+      {{file}, "zip", true, "/out/x.7z", true, "/out/x.7z"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(suggest_destination(c.sources, c.format, c.separate, c.current, c.edited), c.expected)
+        << c.format << " [" << c.current << "]";
+}
+
+TEST_F(CompressRequest, PlansOneTargetOrOnePerSource) {
+  const fs::path folder = dir / "Fotos", file = dir / "nota.txt";
+  EXPECT_EQ(plan_targets({folder, file}, "/out/all.7z", "7z", false),
+            (std::vector<CompressTarget>{{{folder, file}, "/out/all.7z"}}));
+  EXPECT_EQ(plan_targets({folder, file}, "/out", "zip", true),
+            (std::vector<CompressTarget>{{{folder}, "/out/Fotos.zip"}, {{file}, "/out/nota.zip"}}));
+  EXPECT_EQ(plan_targets({file}, "/out", "gzip", true),
+            (std::vector<CompressTarget>{{{file}, "/out/nota.txt.gz"}}));
+}
+
+}  // namespace

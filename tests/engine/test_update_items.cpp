@@ -1,0 +1,98 @@
+#include "engine/update_items.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool make_fifo(const fs::path& path) {
+  return std::system(("mkfifo '" + path.string() + "'").c_str()) == 0;
+}
+
+class CollectUpdateItems : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("uz-collect-" + std::string{::testing::UnitTest::GetInstance()->current_test_info()->name()});
+    fs::remove_all(dir);
+    fs::create_directories(dir / "tree/b dir/empty");
+    std::ofstream{dir / "tree/b dir/inner.txt"} << "inner";
+    std::ofstream{dir / "tree/a.txt"} << "hello";
+    std::ofstream{dir / "tree/Z.txt"} << "zz";
+    std::ofstream{dir / "outside.txt"} << "outside";
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::vector<std::string> names(const CollectedItems& collected) {
+    std::vector<std::string> out;
+    for (const auto& item : collected.items) out.push_back(item.name);
+    return out;
+  }
+
+  fs::path dir;
+};
+
+TEST_F(CollectUpdateItems, WalksFoldersInByteOrderEachFolderFirst) {
+  const auto collected = collect_update_items({dir / "tree", dir / "outside.txt"});
+  EXPECT_EQ(names(collected), (std::vector<std::string>{"tree", "tree/Z.txt", "tree/a.txt", "tree/b dir",
+                                                         "tree/b dir/empty", "tree/b dir/inner.txt",
+                                                         "outside.txt"}));
+  EXPECT_TRUE(collected.warnings.empty());
+  const auto& items = collected.items;
+  EXPECT_TRUE(items[0].is_dir);
+  EXPECT_EQ(items[0].size, 0u);
+  EXPECT_EQ(items[2].size, 5u);
+  EXPECT_EQ(std::get<fs::path>(items[2].source), dir / "tree/a.txt");
+  EXPECT_TRUE(items[4].is_dir);
+  // Directory bit, and the file type in the high half.
+  EXPECT_EQ(items[0].attributes & 0x10u, 0x10u);
+  EXPECT_EQ(items[0].attributes >> 28, 0x4u);
+  EXPECT_EQ(items[2].attributes & 0x8030u, 0x8020u);
+  EXPECT_EQ(items[2].attributes >> 28, 0x8u);
+  // 2001-09-09 or later, in FILETIME units.
+  EXPECT_GT(items[2].modified, 126000000000000000u);
+  EXPECT_GT(items[2].accessed, 126000000000000000u);
+  EXPECT_GT(items[2].created, 126000000000000000u);
+}
+
+TEST_F(CollectUpdateItems, SkipsLinksInsideFoldersButFollowsLinkSources) {
+  fs::create_symlink(dir / "outside.txt", dir / "tree/link.txt");
+  fs::create_directory_symlink(dir / "tree/b dir", dir / "tree/link dir");
+  fs::create_symlink(dir / "outside.txt", dir / "given.txt");
+
+  const auto collected = collect_update_items({dir / "tree", dir / "given.txt"});
+  const auto got = names(collected);
+  EXPECT_EQ(std::ranges::count(got, "tree/link.txt"), 0);
+  EXPECT_EQ(std::ranges::count(got, "tree/link dir"), 0);
+  ASSERT_EQ(got.back(), "given.txt");
+  EXPECT_EQ(collected.items.back().size, 7u);
+  EXPECT_FALSE(collected.items.back().is_dir);
+}
+
+TEST_F(CollectUpdateItems, LeavesOutSpecialFilesWithAWarningAndMissingSourcesSilently) {
+  ASSERT_TRUE(make_fifo(dir / "tree/pipe"));
+  ASSERT_TRUE(make_fifo(dir / "pipe given"));
+
+  const auto collected = collect_update_items({dir / "missing", dir / "tree", dir / "pipe given"});
+  const auto got = names(collected);
+  EXPECT_EQ(std::ranges::count(got, "tree/pipe"), 0);
+  EXPECT_EQ(std::ranges::count(got, "pipe given"), 0);
+  EXPECT_EQ(got.front(), "tree");
+  ASSERT_EQ(collected.warnings.size(), 2u);
+  EXPECT_TRUE(collected.warnings[0].starts_with((dir / "tree/pipe").string() + ": "));
+  EXPECT_TRUE(collected.warnings[1].starts_with((dir / "pipe given").string() + ": "));
+}
+
+TEST_F(CollectUpdateItems, NamesSourcesByTheirLastComponent) {
+  const auto collected = collect_update_items({dir / "tree/", dir / "tree/b dir/.."});
+  ASSERT_EQ(collected.items.size(), 12u);
+  EXPECT_EQ(collected.items[0].name, "tree");
+  EXPECT_EQ(collected.items[1].name, "tree/Z.txt");
+  EXPECT_EQ(collected.items[6].name, "tree");
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+#include "i18n/messages.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "i18n/message_table.h"
+
+namespace {
+
+constexpr Lang kLangs[] = {Lang::Pt, Lang::En, Lang::Es};
+
+std::string_view text_of(const MessageRow& row, Lang lang) {
+  switch (lang) {
+    case Lang::Pt: return row.pt;
+    case Lang::En: return row.en;
+    case Lang::Es: return row.es;
+  }
+  return {};
+}
+
+// Every "{...}" in a text, sorted, so two translations can be compared.
+std::vector<std::string> placeholders(std::string_view text) {
+  std::vector<std::string> found;
+  for (auto open = text.find('{'); open != std::string_view::npos; open = text.find('{', open + 1)) {
+    auto close = text.find('}', open);
+    if (close == std::string_view::npos) break;
+    found.emplace_back(text.substr(open, close - open + 1));
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+bool is_valid_utf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    auto c = static_cast<unsigned char>(s[i]);
+    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (len == 0 || i + len > s.size()) return false;
+    for (std::size_t k = 1; k < len; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    i += len;
+  }
+  return true;
+}
+
+}  // namespace
+
+TEST(MessageTable, HasEveryRowOnceWithAllThreeTexts) {
+  auto rows = message_table();
+  EXPECT_EQ(rows.size(), 158u);
+  std::set<std::string_view> keys;
+  for (const MessageRow& row : rows) {
+    SCOPED_TRACE(std::string(row.key));
+    EXPECT_TRUE(keys.insert(row.key).second) << "duplicate key";
+    EXPECT_TRUE(std::all_of(row.key.begin(), row.key.end(),
+                            [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; }));
+    for (Lang lang : kLangs) {
+      std::string_view text = text_of(row, lang);
+      // The licence line is deliberately blank in every language.
+      if (row.key != "about_license") {
+        EXPECT_FALSE(text.empty());
+      }
+      EXPECT_TRUE(is_valid_utf8(text));
+      EXPECT_EQ(placeholders(text), placeholders(row.en));
+    }
+  }
+}
+
+TEST(MessageTable, NamesTheLinuxEngineNotTheWindowsOne) {
+  for (const MessageRow& row : message_table())
+    for (Lang lang : kLangs) {
+      std::string_view text = text_of(row, lang);
+      EXPECT_EQ(text.find("7z.dll"), std::string_view::npos) << row.key;
+      if (row.key.starts_with("context_menu")) {
+        EXPECT_EQ(text.find("Windows"), std::string_view::npos) << row.key;
+      }
+    }
+}
+
+TEST(Messages, LooksUpEachLanguageAndFallsBackToTheKey) {
+  struct Case { Lang lang; std::string_view key; std::string_view expected; };
+  const Case cases[] = {
+      {Lang::Pt, "compress", "Compactar"},
+      {Lang::En, "compress", "Compress"},
+      {Lang::Es, "compress", "Comprimir"},
+      {Lang::Es, "ok", "Aceptar"},
+      {Lang::En, "single_file_format",
+       "This format compresses a single file. Choose 7z/ZIP/TAR for several entries, or tick "
+       "\"separate archive for each item\"."},
+      {Lang::En, "no_such_key", "no_such_key"},
+      {Lang::Pt, "Compress", "Compress"},  // keys are case-sensitive
+      {Lang::En, "compress ", "compress "},
+      {Lang::En, "", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(tr(c.lang, c.key), c.expected) << c.key;
+}
+
+TEST(Messages, CountsReplaceEveryPlaceholderWithPlainDigits) {
+  struct Case { Lang lang; std::string_view key; std::uint64_t n; std::string_view expected; };
+  const Case cases[] = {
+      {Lang::En, "warn_more", 3, "and 3 more"},
+      {Lang::Es, "warn_more", 3, "y 3 más"},
+      {Lang::En, "files_ok", 0, "0 files without errors"},
+      {Lang::Pt, "files_ok", 1234567, "1234567 arquivos sem erros"},
+      {Lang::Es, "ow_text", 2, "2 archivos ya existen en la carpeta de destino. ¿Qué hacer?"},
+      {Lang::En, "files_count", UINT64_MAX, "18446744073709551615 files"},
+      {Lang::En, "ok", 5, "OK"},                   // no placeholder: unchanged
+      {Lang::En, "{n} of {n}", 7, "7 of 7"},       // unknown key, still filled
+      {Lang::En, "{n}{n}", 10, "1010"},
+      {Lang::En, "{n", 1, "{n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(tr_n(c.lang, c.key, c.n), c.expected) << c.key;
+}
+
+TEST(Messages, EngineLineShowsTheReportedVersion) {
+  EXPECT_EQ(tr_engine_ok(Lang::En, "26.02", 60), "Engine: 7-Zip 26.02 (7z.so) · 60 formats");
+  EXPECT_EQ(tr_engine_ok(Lang::Pt, "26.02", 60), "Motor: 7-Zip 26.02 (7z.so) · 60 formatos");
+  EXPECT_EQ(tr_engine_ok(Lang::Es, "", 1), "Motor: 7-Zip (7z.so) · 1 formatos");
+}
+
+TEST(Messages, LanguageNamesAreTheirOwn) {
+  EXPECT_EQ(language_name(Lang::Pt), "Português (Brasil)");
+  EXPECT_EQ(language_name(Lang::En), "English");
+  EXPECT_EQ(language_name(Lang::Es), "Español");
+}
