@@ -30,3 +30,7 @@ void App::open_settings_window() {
 void App::open_about_window() { about_open = true; }
 
 void App::go_home() { screen = Screen::Home; }
+
+void App::show_folder(const std::filesystem::path& folder) {
+  if (services_.open_folder) services_.open_folder(folder);
+}

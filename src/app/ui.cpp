@@ -35,14 +35,10 @@ void draw_icon(ImDrawList* list, Icon icon, ImVec2 min, float side, ImU32 colour
   const float t = std::max(0.075f * side, 1.2f);
   switch (icon) {
     case Icon::Compress: {
-      // An archive box with a zipper down its middle.
-      list->AddRect(s.at(0.18f, 0.12f), s.at(0.82f, 0.88f), colour, s.len(0.10f), 0, t);
-      for (int i = 0; i < 3; ++i) {
-        const float y = 0.22f + 0.10f * static_cast<float>(i);
-        const bool left = i % 2 == 0;
-        line(list, s, left ? 0.42f : 0.50f, y, left ? 0.50f : 0.58f, y, colour, t);
-      }
-      list->AddRect(s.at(0.41f, 0.52f), s.at(0.59f, 0.72f), colour, s.len(0.03f), 0, t);
+      // An archive box: a lid over a body with a handle slot.
+      list->AddRect(s.at(0.08f, 0.16f), s.at(0.92f, 0.34f), colour, s.len(0.05f), 0, t);
+      list->AddRect(s.at(0.14f, 0.34f), s.at(0.86f, 0.86f), colour, s.len(0.05f), 0, t);
+      line(list, s, 0.38f, 0.50f, 0.62f, 0.50f, colour, t);
       break;
     }
     case Icon::Extract: {

@@ -77,8 +77,7 @@ std::optional<CardAction> draw_card_row(const CardRowLayout& layout, Lang lang,
 
 bool path_exists(const std::string& path) {
   std::error_code error;
-  std::filesystem::status(path, error);
-  return !error;
+  return std::filesystem::exists(path, error);
 }
 
 struct RecentChoice {
@@ -96,12 +95,13 @@ RecentChoice draw_recent_card(App& app, const CardRowLayout& layout, float avail
   const float content = std::max(width - 34.0f, 100.0f);
   begin_card(width, content, {colours.card, colours.border, 16.0f, 14.0f});
 
-  const float line_left = ImGui::GetCursorPosX();
+  const ImVec2 line_start = ImGui::GetCursorScreenPos();
   text_bold(tr(lang, "recent"), 16.0f, colours.text);
   const auto& history = app.settings.history;
   if (!history.empty()) {
     const std::string clear(tr(lang, "clear_history"));
-    ImGui::SameLine(line_left + content - button_width(clear));
+    ImGui::SameLine();
+    ImGui::SetCursorScreenPos(ImVec2(line_start.x + content - button_width(clear), line_start.y));
     if (ImGui::Button(clear.c_str())) choice.clear = true;
   }
   if (history.empty()) {

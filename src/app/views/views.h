@@ -9,3 +9,7 @@ void draw_home_view(App& app);
 
 // The drop target shown while files are dragged over the window.
 void draw_drop_overlay(App& app);
+
+// The compress screen and the archive browser.
+void draw_compress_view(App& app);
+void draw_browser_view(App& app);
