@@ -12,6 +12,7 @@
 
 #include "platform/file_text.h"
 #include "platform/paths.h"
+#include "platform/scoped_env.h"
 #include "platform/scratch_dir.h"
 #include "settings/context_menu_files.h"
 #include "settings/launcher_parsing.h"
@@ -42,8 +43,8 @@ class ContextMenu : public testing::Test {
                "out=\"$ULMORA_FAKE_RECORD/call-$$\"\n"
                "for a do printf '%s\\0' \"$a\"; done > \"$out.tmp\" && mv \"$out.tmp\" \"$out\"\n");
     fs::permissions(program, fs::perms{0755});
-    setenv("ULMORA_FAKE_RECORD", records().c_str(), 1);
-    unsetenv("NAUTILUS_SCRIPT_SELECTED_FILE_PATHS");
+    record_env.set(records().string());
+    nautilus_env.set(std::nullopt);
   }
 
   fs::path records() const { return dir / "records"; }
@@ -87,6 +88,9 @@ class ContextMenu : public testing::Test {
   std::string text_of(const fs::path& relative) const { return read_text(data() / relative); }
 
   ScratchDir dir;
+  ScopedEnv record_env{"ULMORA_FAKE_RECORD", std::nullopt};
+  ScopedEnv nautilus_env{"NAUTILUS_SCRIPT_SELECTED_FILE_PATHS", std::nullopt};
+  ScopedEnv data_env{"XDG_DATA_HOME", std::nullopt};
   fs::path program = dir / "Program Files \"Q\" $X it's `b` back\\slash 100%" / "ulmora zip";
 };
 
@@ -324,10 +328,7 @@ TEST_F(ContextMenu, GnomeScriptsPassEachPathAsOneArgument) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.variable.empty())
-      unsetenv("NAUTILUS_SCRIPT_SELECTED_FILE_PATHS");
-    else
-      setenv("NAUTILUS_SCRIPT_SELECTED_FILE_PATHS", c.variable.c_str(), 1);
+    nautilus_env.set(c.variable.empty() ? std::nullopt : std::optional(c.variable));
     Argv words = {c.script};
     words.insert(words.end(), c.clicked.begin(), c.clicked.end());
     const std::string command = "cd " + shell_quote(shown.string()) + " && " + sh_command(words);
@@ -348,7 +349,7 @@ TEST_F(ContextMenu, DesktopFileValidateAcceptsTheApplicationEntry) {
 }
 
 TEST_F(ContextMenu, DefaultsUseXdgDataHomeAndThisProgram) {
-  setenv("XDG_DATA_HOME", data().c_str(), 1);
+  data_env.set(data().string());
   EXPECT_FALSE(context_menu_installed());
   ASSERT_TRUE(install_context_menu(Lang::En));
   EXPECT_TRUE(context_menu_installed(data()));
