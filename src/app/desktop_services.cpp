@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "app/theme.h"
 #include "platform/file_manager.h"
+#include "settings/context_menu.h"
 
 AppServices desktop_services(MainWindow& window) {
   AppServices services;
@@ -16,6 +17,6 @@ AppServices desktop_services(MainWindow& window) {
   services.open_folder = [](const std::filesystem::path& folder) {
     platform::open_in_file_manager(folder);
   };
-  services.context_menu_installed = [] { return false; };
+  services.context_menu_installed = [] { return context_menu_installed(); };
   return services;
 }
