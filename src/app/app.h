@@ -5,6 +5,7 @@
 // so tests drive them without a window.
 #include <chrono>
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -18,12 +19,14 @@
 #include "app/running_job.h"
 #include "app/screenshot.h"
 #include "app/window_host.h"
+#include "engine/compress_options.h"
 #include "engine/compress_result.h"
 #include "engine/estimate.h"
 #include "engine/extract.h"
 #include "engine/job_channel.h"
 #include "engine/job_event.h"
 #include "engine/open_archive.h"
+#include "engine/password_rules.h"
 #include "engine/safety.h"
 #include "settings/settings.h"
 
@@ -37,6 +40,7 @@ struct EngineStatus {
   std::string version;  // "26.02"; empty when the library does not say
   std::size_t format_count = 0;
   std::filesystem::path library_path;
+  std::string library_date;  // the library file's date, "2024-05-31"; empty when unknown
   std::string error;  // why loading failed
 };
 
@@ -156,7 +160,13 @@ struct AppServices {
   std::function<void(const std::filesystem::path&)> open_folder;
   // Whether the file-manager menu entries are installed.
   std::function<bool()> context_menu_installed;
+  // Adds (with labels in the given language) or removes those entries.
+  std::function<std::expected<void, std::string>(Lang)> install_context_menu;
+  std::function<std::expected<void, std::string>()> uninstall_context_menu;
 };
+
+// The badge after the repeated password.
+enum class PasswordMatch : std::uint8_t { Equal, Different, Pending };
 
 class MainWindow;
 
@@ -250,6 +260,47 @@ class App final : public FrameClient {
   void open_recent(const std::string& path);
   void save_settings_now();
 
+  // --- settings window (app_settings.cpp) -------------------------------------
+  // 1..logical_processors; all of them is stored as 0.
+  void set_default_threads(std::uint32_t threads);
+  void set_default_verify(bool verify);
+  void set_open_folder_after(bool open);
+  // Turns the file-manager menu on or off and reads back what is installed.
+  void toggle_context_menu();
+
+  // --- compress screen and options panel (app_compress.cpp) -----------------
+  // Picked paths go through add_inputs; a cancel changes nothing.
+  void pick_files_to_add();
+  void pick_folders_to_add();
+  void remove_input(std::size_t index);
+  // A choice that changes the archive: propose the destination again and
+  // make the estimate due.
+  void compress_choices_changed();
+  void set_compress_format(const std::string& format);
+  void set_preset(std::size_t preset);
+  void set_split(std::size_t split);
+  void set_custom_volume(std::string text);
+  void set_separate_archives(bool on);
+  void edit_destination(std::string text);
+  // The folder picker for separate archives, otherwise the save dialog.
+  void browse_destination();
+  // What the panel shows; decided here so that tests can ask.
+  std::vector<std::string> offered_formats() const;
+  std::uint32_t preset_level(std::size_t preset) const;
+  bool format_takes_password() const;
+  bool encrypt_names_available() const;
+  PasswordGrade password_grade() const;
+  PasswordMatch password_match() const;
+  std::optional<std::uint64_t> volume_size() const;
+  bool volumes_too_small() const;
+  // Volumes the estimated size fills; none without an estimate or splitting.
+  std::optional<std::uint64_t> estimated_parts() const;
+  // The validation message above the start button; none without inputs.
+  std::optional<std::string_view> compress_message() const;
+  bool can_start_compress() const;
+  // Builds the options and targets, stores format and preset, starts the job.
+  void start_compress();
+
   // Lower-case extensions of every catalogue format, plus "001".
   const std::set<std::string>& known_extensions() const { return known_extensions_; }
   bool is_known_archive(const std::filesystem::path& path) const;
@@ -291,6 +342,7 @@ class App final : public FrameClient {
   void handle_estimated(std::optional<SizeEstimate> estimate, std::uint64_t request,
                         std::uint64_t input_bytes, std::uint64_t input_count);
   void launch_estimate();
+  void launch_compress(std::vector<CompressTarget> targets, CompressOptions options, bool verify);
 
   AppServices services_;
   std::optional<StartMode> pending_start_;

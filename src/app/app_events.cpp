@@ -123,7 +123,8 @@ void App::handle_compressed(const std::vector<CompressResult>& results) {
 
 void App::handle_estimated(std::optional<SizeEstimate> estimate, std::uint64_t request,
                            std::uint64_t input_bytes, std::uint64_t input_count) {
-  if (request != compress.estimate_request) return;  // the form changed since
+  // A newer request, or a change whose estimate is still to come, makes this one stale.
+  if (request != compress.estimate_request || compress.last_change) return;
   compress.estimate = CompressForm::Estimate{input_bytes, input_count, estimate};
   compress.estimating = false;
 }

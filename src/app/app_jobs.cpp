@@ -56,6 +56,10 @@ void App::cancel_job(Clock::time_point now) {
 }
 
 void App::schedule_estimate(Clock::time_point now) {
+  // The spinner turns while an estimate runs.
+  if (compress.estimating && screen == Screen::Compress && services_.host) {
+    services_.host->redraw_after(std::chrono::milliseconds(50));
+  }
   if (!compress.last_change) return;
   if (now - *compress.last_change <= std::chrono::milliseconds(450)) {
     if (services_.host) services_.host->redraw_after(std::chrono::milliseconds(100));

@@ -1,4 +1,6 @@
 // Changes made from the header bar and the settings: each is saved at once.
+#include <algorithm>
+
 #include "app/app.h"
 
 void App::save_settings_now() {
@@ -33,4 +35,33 @@ void App::go_home() { screen = Screen::Home; }
 
 void App::show_folder(const std::filesystem::path& folder) {
   if (services_.open_folder) services_.open_folder(folder);
+}
+
+void App::set_default_threads(std::uint32_t threads) {
+  threads = std::clamp<std::uint32_t>(threads, 1, logical_processors);
+  settings.threads = threads == logical_processors ? 0 : threads;
+  compress.thread_count = threads;
+  save_settings_now();
+}
+
+void App::set_default_verify(bool verify) {
+  settings.verify = verify;
+  compress.verify = verify;
+  save_settings_now();
+}
+
+void App::set_open_folder_after(bool open) {
+  settings.open_folder_after = open;
+  save_settings_now();
+}
+
+void App::toggle_context_menu() {
+  const auto done = context_menu_installed
+                        ? (services_.uninstall_context_menu ? services_.uninstall_context_menu()
+                                                            : std::expected<void, std::string>{})
+                        : (services_.install_context_menu ? services_.install_context_menu(settings.lang)
+                                                          : std::expected<void, std::string>{});
+  if (!done) error_notice = done.error();
+  // Show what is really there, whichever way it went.
+  if (services_.context_menu_installed) context_menu_installed = services_.context_menu_installed();
 }

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -72,6 +73,7 @@ class AppTest : public ::testing::Test {
     services.settings_file = settings_path();
     services.open_folder = [this](const std::filesystem::path& folder) { opened_folders_.push_back(folder); };
     services.context_menu_installed = [] { return false; };
+    if (adjust_services) adjust_services(services);
     app_ = std::make_unique<App>(std::move(services), std::move(start), std::nullopt);
     return *app_;
   }
@@ -90,6 +92,9 @@ class AppTest : public ::testing::Test {
     }
     FAIL() << "no job event within 30 s";
   }
+
+  // Runs on the services before the App is built, to replace some of them.
+  std::function<void(AppServices&)> adjust_services;
 
   ScratchDir dir_;
   ScriptedPickers* pickers_ = nullptr;

@@ -8,7 +8,33 @@
 #include "app/theme.h"
 #include "app/ui.h"
 #include "app/views/windows.h"
+#include "i18n/format.h"
 #include "i18n/messages.h"
+
+namespace {
+
+#if defined(__x86_64__)
+constexpr const char* kArchitecture = "x64";
+#elif defined(__aarch64__)
+constexpr const char* kArchitecture = "arm64";
+#elif defined(__i386__)
+constexpr const char* kArchitecture = "x86";
+#else
+constexpr const char* kArchitecture = "";
+#endif
+
+// "(7-Zip 26.02 (x64)) · 2024-05-31", from what the loaded engine reports.
+std::string engine_line(const EngineStatus& engine) {
+  if (!engine.loaded) return {};
+  std::string line = "(7-Zip";
+  if (!engine.version.empty()) line += " " + engine.version;
+  if (*kArchitecture != '\0') line += std::string(" (") + kArchitecture + ")";
+  line += ")";
+  if (!engine.library_date.empty()) line += " · " + engine.library_date;
+  return line;
+}
+
+}  // namespace
 
 void draw_about_window(App& app) {
   const Lang lang = app.settings.lang;
@@ -19,10 +45,10 @@ void draw_about_window(App& app) {
   const ImVec2 logo_at = ImGui::GetCursorScreenPos();
   ImGui::Dummy(ImVec2(76.0f, 76.0f));
   draw_logo(ImGui::GetWindowDrawList(), logo_at, 76.0f);
-  ImGui::SameLine();
+  ImGui::SameLine(0.0f, 14.0f);
   ImGui::BeginGroup();
   text_bold("Ulmora Zip " ULMORA_VERSION, 26.0f, colours.text);
-  if (!app.engine.version.empty()) text_coloured("7-Zip " + app.engine.version, colours.muted);
+  if (const std::string engine = engine_line(app.engine); !engine.empty()) text_coloured(engine, colours.muted);
   ImGui::TextUnformatted(std::string(tr(lang, "about_text")).c_str());
   ImGui::EndGroup();
 
@@ -30,10 +56,10 @@ void draw_about_window(App& app) {
   ImGui::PushTextWrapPos(0.0f);
   ImGui::TextUnformatted(std::string(tr(lang, "about_mods")).c_str());
   ImGui::TextUnformatted(std::string(tr(lang, "about_engine")).c_str());
-  if (const auto license = tr(lang, "about_license"); !license.empty()) text_coloured(license, colours.muted, true);
+  if (const auto license = tr(lang, "about_license"); !license.empty()) text_coloured(license, colours.muted);
   if (app.engine.loaded) {
     ImGui::TextUnformatted((std::string(tr(lang, "about_dll")) + ": " + app.engine.library_path.string() + " · " +
-                            std::to_string(app.engine.format_count))
+                            format_count(app.engine.format_count))
                                .c_str());
   }
   ImGui::PopTextWrapPos();

@@ -1,23 +1,161 @@
-// The compress screen: the inputs gathered so far.
+// The compress screen: the inputs on the left, the options panel, the
+// validation line and the start button on the right.
 #include <imgui.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <system_error>
 
 #include "app/app.h"
+#include "app/fonts.h"
 #include "app/theme.h"
 #include "app/ui.h"
+#include "app/views/card_rule.h"
+#include "app/views/options_panel.h"
 #include "app/views/views.h"
 #include "i18n/messages.h"
+
+namespace {
+
+struct InputChoice {
+  bool add_files = false;
+  bool add_folder = false;
+  std::optional<std::size_t> remove;
+};
+
+bool is_folder(const std::filesystem::path& path) {
+  std::error_code error;
+  return std::filesystem::is_directory(path, error);
+}
+
+// "dir/" shows as "dir".
+std::filesystem::path shown(const std::filesystem::path& path) {
+  std::filesystem::path clean = path;
+  while (clean.has_relative_path() && !clean.has_filename()) clean = clean.parent_path();
+  return clean;
+}
+
+void draw_input_row(const std::filesystem::path& input, std::size_t index, float width, const Palette& colours,
+                    InputChoice& choice) {
+  constexpr float kIcon = 22.0f;
+  const std::filesystem::path path = shown(input);
+  const std::string name = path.has_filename() ? path.filename().string() : path.string();
+  const std::string parent = path.parent_path().string();
+  ImGui::PushID(static_cast<int>(index));
+
+  const ImVec2 top = ImGui::GetCursorScreenPos();
+  const float line = ImGui::GetTextLineHeight();
+  const float row_height = std::max(2.0f * line, kIcon);
+  const bool folder = is_folder(path);
+  draw_icon(ImGui::GetWindowDrawList(), folder ? Icon::Folder : Icon::Document,
+            ImVec2(top.x, top.y + (row_height - kIcon) * 0.5f), kIcon, folder ? accent::folder : colours.muted);
+
+  const float remove_width = ImGui::GetFrameHeight();
+  const float text_left = top.x + kIcon + 8.0f;
+  const float text_right = top.x + width - remove_width - 6.0f;
+  ImGui::PushClipRect(ImVec2(text_left, top.y), ImVec2(text_right, top.y + row_height), true);
+  ImGui::SetCursorScreenPos(ImVec2(text_left, top.y + (row_height - 2.0f * line) * 0.5f));
+  ImGui::TextUnformatted(name.c_str());
+  ImGui::SetCursorScreenPos(ImVec2(text_left, ImGui::GetCursorScreenPos().y - ImGui::GetStyle().ItemSpacing.y));
+  text_coloured(parent, colours.muted);
+  ImGui::PopClipRect();
+
+  ImGui::SetCursorScreenPos(ImVec2(top.x + width - remove_width, top.y + (row_height - remove_width) * 0.5f));
+  ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(0, 0, 0, 0));
+  ImGui::PushStyleColor(ImGuiCol_ButtonHovered, colours.card_hover);
+  if (ImGui::Button("×", ImVec2(remove_width, remove_width))) choice.remove = index;
+  ImGui::PopStyleColor(2);
+
+  ImGui::SetCursorScreenPos(top);
+  ImGui::Dummy(ImVec2(width, row_height));
+  ImGui::PopID();
+}
+
+InputChoice draw_inputs_card(App& app, float column_width, const Palette& colours) {
+  const Lang lang = app.settings.lang;
+  InputChoice choice;
+  const float content = std::max(column_width - 34.0f, 100.0f);
+  const float most = std::max(ImGui::GetContentRegionAvail().y - 110.0f, 120.0f);
+  begin_card(column_width, content, {colours.card, colours.border, 16.0f, 14.0f});
+  text_bold(tr(lang, "files_to_compress"), 16.0f, colours.text);
+  if (ImGui::Button(("+ " + std::string(tr(lang, "add_files"))).c_str())) choice.add_files = true;
+  ImGui::SameLine();
+  if (ImGui::Button(("+ " + std::string(tr(lang, "add_folder"))).c_str())) choice.add_folder = true;
+  card_rule(content, colours.border);
+
+  ImGui::BeginChild("srcs", ImVec2(content, most));
+  const auto& inputs = app.compress.inputs;
+  if (inputs.empty()) {
+    space(30.0f);
+    const std::string hint(tr(lang, "nothing_selected"));
+    const float hint_width = ImGui::CalcTextSize(hint.c_str()).x;
+    if (hint_width < content) ImGui::SetCursorPosX((content - hint_width) * 0.5f);
+    text_coloured(hint, colours.muted, hint_width >= content);
+  } else {
+    const float row_width = content - ImGui::GetStyle().ScrollbarSize;
+    ImGuiListClipper clipper;
+    clipper.Begin(static_cast<int>(inputs.size()));
+    while (clipper.Step()) {
+      for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
+        draw_input_row(inputs[static_cast<std::size_t>(i)], static_cast<std::size_t>(i), row_width, colours, choice);
+      }
+    }
+  }
+  ImGui::EndChild();
+  end_card();
+  return choice;
+}
+
+// The options, the validation line and the start button; true on a start.
+bool draw_options_card(App& app, float column_width, const Palette& colours) {
+  const Lang lang = app.settings.lang;
+  bool start = false;
+  ImGui::BeginChild("opts", ImVec2(column_width, 0.0f));
+  const float content = std::max(column_width - 14.0f - 34.0f, 100.0f);
+  begin_card(column_width - 14.0f, content, {colours.card, colours.border, 16.0f, 14.0f});
+  draw_options_panel(app, content);
+  space(6.0f);
+  if (const auto message = app.compress_message()) {
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + content);
+    text_coloured(tr(lang, *message), accent::amber);
+    ImGui::PopTextWrapPos();
+  }
+  const bool ready = app.can_start_compress();
+  ImGui::BeginDisabled(!ready);
+  const std::string label(tr(lang, "start_compress"));
+  ImGui::PushFont(bold(17.0f));
+  const float width = std::max(230.0f, ImGui::CalcTextSize(label.c_str()).x + 2.0f * ImGui::GetStyle().FramePadding.x);
+  ImGui::PopFont();
+  start = primary_button(label.c_str(), ImVec2(width, 44.0f), 17.0f) && ready;
+  ImGui::EndDisabled();
+  end_card();
+  ImGui::EndChild();
+  return start;
+}
+
+}  // namespace
 
 void draw_compress_view(App& app) {
   const Lang lang = app.settings.lang;
   const Palette colours = palette(app.settings.dark);
   text_bold(tr(lang, "compress"), 20.0f, colours.text);
   space(6.0f);
-  text_bold(tr(lang, "files_to_compress"), 16.0f, colours.text);
-  if (app.compress.inputs.empty()) text_coloured(tr(lang, "nothing_selected"), colours.muted);
-  for (const auto& input : app.compress.inputs) ImGui::TextUnformatted(input.string().c_str());
-  space(6.0f);
-  text_coloured(tr(lang, "destination"), colours.muted);
-  ImGui::TextUnformatted(app.compress.destination.c_str());
+
+  const float available = ImGui::GetContentRegionAvail().x;
+  const float left = std::min(std::max(0.4f * available, 300.0f), available);
+  const float right = std::max(available - left - ImGui::GetStyle().ItemSpacing.x, 0.0f);
+
+  ImGui::BeginGroup();
+  const InputChoice inputs = draw_inputs_card(app, left, colours);
+  ImGui::EndGroup();
+  ImGui::SameLine();
+  const bool start = draw_options_card(app, right, colours);
+
+  if (app.busy()) return;
+  if (inputs.remove) app.remove_input(*inputs.remove);
+  if (inputs.add_files) app.pick_files_to_add();
+  if (inputs.add_folder) app.pick_folders_to_add();
+  if (start) app.start_compress();
 }

@@ -1,0 +1,5 @@
+// The size estimate of the compress form.
+#include "app/app.h"
+
+// The estimate job is not wired in yet: the form shows no estimate.
+void App::launch_estimate() { compress.estimating = false; }

@@ -1,0 +1,373 @@
+// The options panel of the compress screen: destination, format, preset,
+// password, volumes, cores and the size estimate. Every control writes into
+// the compress form, through App where a change has consequences.
+#include "app/views/options_panel.h"
+
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "app/app.h"
+#include "app/fonts.h"
+#include "app/theme.h"
+#include "app/ui.h"
+#include "app/views/card_rule.h"
+#include "i18n/format.h"
+#include "i18n/messages.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr float kTitleSize = 15.5f;
+
+std::string upper(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return result;
+}
+
+std::string text(Lang lang, std::string_view key) { return std::string(tr(lang, key)); }
+
+void label(std::string_view text) {
+  ImGui::AlignTextToFramePadding();
+  ImGui::TextUnformatted(text.data(), text.data() + text.size());
+}
+
+std::string_view level_name_key(std::uint32_t level) {
+  switch (level) {
+    case 0:
+      return "lvl_0";
+    case 1:
+      return "lvl_1";
+    case 3:
+      return "lvl_3";
+    case 5:
+      return "lvl_5";
+    case 7:
+      return "lvl_7";
+    case 9:
+      return "lvl_9";
+    default:
+      return {};
+  }
+}
+
+ImU32 grade_colour(PasswordStrength strength, const Palette& colours) {
+  switch (strength) {
+    case PasswordStrength::Weak:
+      return accent::red;
+    case PasswordStrength::Fair:
+      return accent::amber;
+    case PasswordStrength::Good:
+      return accent::lime;
+    case PasswordStrength::Strong:
+      return accent::green;
+    case PasswordStrength::None:
+      break;
+  }
+  return colours.muted;
+}
+
+// An icon of `side` on the current line, vertically centred on a frame.
+void inline_icon(Icon icon, float side, ImU32 colour) {
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const float frame = ImGui::GetFrameHeight();
+  ImGui::Dummy(ImVec2(side, frame));
+  draw_icon(ImGui::GetWindowDrawList(), icon, ImVec2(at.x, at.y + (frame - side) * 0.5f), side, colour);
+}
+
+void draw_destination(App& app, Lang lang, float width) {
+  CompressForm& form = app.compress;
+  ImGui::TextUnformatted(text(lang, form.separate_archives ? "dest_folder" : "destination").c_str());
+  ImGui::SetNextItemWidth(std::max(width - 110.0f, 150.0f));
+  std::string destination = form.destination;
+  if (ImGui::InputText("##destination", &destination)) app.edit_destination(std::move(destination));
+  ImGui::SameLine();
+  if (ImGui::Button(text(lang, "browse").c_str()) && !app.busy()) app.browse_destination();
+}
+
+void draw_format(App& app, Lang lang) {
+  label(tr(lang, "format"));
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(110.0f);
+  if (ImGui::BeginCombo("##fmt", upper(app.compress.format).c_str())) {
+    for (const std::string& format : app.offered_formats()) {
+      if (ImGui::Selectable(upper(format).c_str(), format == app.compress.format)) app.set_compress_format(format);
+    }
+    ImGui::EndCombo();
+  }
+}
+
+void draw_presets(App& app, Lang lang, const Palette& colours, float available) {
+  ImGui::TextUnformatted(text(lang, "preset").c_str());
+  const float width = std::max((available - 22.0f) / 3.0f, 110.0f);
+  constexpr float kHeight = 54.0f;
+  ImDrawList* list = ImGui::GetWindowDrawList();
+  for (std::size_t p = 0; p < PRESETS.size(); ++p) {
+    if (p > 0) ImGui::SameLine(0.0f, 11.0f);
+    const ImVec2 min = ImGui::GetCursorScreenPos();
+    ImGui::PushID(static_cast<int>(p));
+    const bool clicked = ImGui::InvisibleButton("preset", ImVec2(width, kHeight));
+    ImGui::PopID();
+    if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+
+    const ImVec2 max(min.x + width, min.y + kHeight);
+    const bool current = app.compress.preset == p;
+    if (current) {
+      list->AddRectFilled(min, max, rgb(0x2f81f7, 0.22f), 10.0f);
+      list->AddRect(min, max, accent::blue, 10.0f, 0, 2.0f);
+    } else {
+      list->AddRectFilled(min, max, colours.card, 10.0f);
+      list->AddRect(min, max, colours.border, 10.0f, 0, 1.0f);
+    }
+    const float centre_x = min.x + width * 0.5f;
+    const float middle = min.y + kHeight * 0.5f;
+    draw_text_centred(list, bold(kTitleSize), kTitleSize, centre_x, middle - 9.0f - kTitleSize * 0.5f, colours.text,
+                      tr(lang, PRESETS[p].key));
+    const std::uint32_t level = app.preset_level(p);
+    std::string line = text(lang, "level") + " " + std::to_string(level);
+    if (const auto name = level_name_key(level); !name.empty()) line += " · " + text(lang, name);
+    constexpr float kLevelSize = 12.0f;
+    draw_text_centred(list, regular(kLevelSize), kLevelSize, centre_x, middle + 12.0f - kLevelSize * 0.5f,
+                      colours.muted, line);
+    if (clicked && !app.busy()) app.set_preset(p);
+  }
+}
+
+void draw_strength_bar(const PasswordGrade& grade, Lang lang, const Palette& colours) {
+  constexpr float kWidth = 200.0f;
+  constexpr float kHeight = 10.0f;
+  constexpr float kGap = 3.0f;
+  const float segment = (kWidth - 9.0f) / 4.0f;
+  const int g = static_cast<int>(grade.strength);
+  const ImU32 colour = grade_colour(grade.strength, colours);
+
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const float frame = ImGui::GetFrameHeight();
+  ImGui::Dummy(ImVec2(kWidth, frame));
+  ImDrawList* list = ImGui::GetWindowDrawList();
+  const float top = at.y + (frame - kHeight) * 0.5f;
+  for (int k = 0; k < 4; ++k) {
+    const float left = at.x + static_cast<float>(k) * (segment + kGap);
+    list->AddRectFilled(ImVec2(left, top), ImVec2(left + segment, top + kHeight), g > k ? colour : colours.border,
+                        2.0f);
+  }
+  ImGui::SameLine();
+  ImGui::AlignTextToFramePadding();
+  text_coloured(tr(lang, strength_key(grade.strength)), colour);
+  if (grade.bits > 0.0) {
+    ImGui::SameLine();
+    char bits[32];
+    std::snprintf(bits, sizeof bits, "≈%.0f bits", grade.bits);
+    text_coloured(bits, colours.muted);
+  }
+}
+
+void draw_password_grid(App& app, Lang lang, const Palette& colours) {
+  CompressForm& form = app.compress;
+  const ImGuiInputTextFlags hidden = form.show_password ? 0 : ImGuiInputTextFlags_Password;
+  ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(5.0f, 3.0f));  // 10 x 6 between cells
+  if (ImGui::BeginTable("pw", 2, ImGuiTableFlags_SizingFixedFit)) {
+    ImGui::TableNextRow();
+    ImGui::TableNextColumn();
+    label(tr(lang, "password"));
+    ImGui::TableNextColumn();
+    ImGui::SetNextItemWidth(230.0f);
+    ImGui::InputText("##password", &form.password, hidden);
+    ImGui::SameLine();
+    ImGui::Checkbox(text(lang, "show_password").c_str(), &form.show_password);
+
+    ImGui::TableNextRow();
+    ImGui::TableNextColumn();
+    label(tr(lang, "password_repeat"));
+    ImGui::TableNextColumn();
+    ImGui::SetNextItemWidth(230.0f);
+    ImGui::InputText("##password_repeat", &form.password_repeat, hidden);
+    constexpr float kBadge = 18.0f;
+    const float frame = ImGui::GetFrameHeight();
+    switch (app.password_match()) {
+      case PasswordMatch::Equal:
+      case PasswordMatch::Different: {
+        ImGui::SameLine();
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        ImGui::Dummy(ImVec2(kBadge, frame));
+        const bool equal = app.password_match() == PasswordMatch::Equal;
+        draw_badge(ImGui::GetWindowDrawList(), equal ? BadgeGlyph::Check : BadgeGlyph::Cross,
+                   ImVec2(at.x, at.y + (frame - kBadge) * 0.5f), kBadge, equal ? accent::green : accent::red);
+        break;
+      }
+      case PasswordMatch::Pending:
+        break;
+    }
+
+    ImGui::TableNextRow();
+    ImGui::TableNextColumn();
+    label(tr(lang, "strength"));
+    ImGui::TableNextColumn();
+    draw_strength_bar(app.password_grade(), lang, colours);
+    ImGui::EndTable();
+  }
+  ImGui::PopStyleVar();
+}
+
+void draw_security(App& app, Lang lang, const Palette& colours) {
+  CompressForm& form = app.compress;
+  text_bold(tr(lang, "security"), kTitleSize, colours.text);
+  if (!app.format_takes_password()) {
+    text_coloured(tr(lang, "no_password_format"), colours.muted);
+    return;
+  }
+  draw_password_grid(app, lang, colours);
+  const bool has_password = !form.password.empty();
+  if (form.format == "zip") {
+    const ImU32 lock = !has_password ? colours.muted : form.zip_crypto ? accent::amber : accent::green;
+    inline_icon(Icon::Lock, 16.0f, lock);
+    ImGui::SameLine();
+    if (ImGui::RadioButton(text(lang, "zip_aes").c_str(), !form.zip_crypto)) form.zip_crypto = false;
+    ImGui::SameLine();
+    if (ImGui::RadioButton(text(lang, "zip_crypto").c_str(), form.zip_crypto)) form.zip_crypto = true;
+    if (form.zip_crypto) {
+      text_coloured(tr(lang, "zip_crypto_note"), accent::amber);
+    } else {
+      text_coloured(tr(lang, "zip_aes_note"), colours.muted);
+    }
+  } else {
+    inline_icon(Icon::Lock, 16.0f, has_password ? accent::green : colours.muted);
+    ImGui::SameLine();
+    ImGui::AlignTextToFramePadding();
+    text_coloured(tr(lang, "aes_note"), colours.muted);
+  }
+  ImGui::BeginDisabled(!app.encrypt_names_available());
+  ImGui::Checkbox(text(lang, "encrypt_names").c_str(), &form.encrypt_file_names);
+  ImGui::EndDisabled();
+  if (form.format == "zip") {
+    ImGui::SameLine();
+    text_coloured(tr(lang, "encrypt_names_7z_only"), colours.muted);
+  }
+}
+
+void draw_split(App& app, Lang lang) {
+  CompressForm& form = app.compress;
+  label(tr(lang, "split"));
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(260.0f);
+  const std::size_t current = std::min(form.split, SPLIT_CHOICES.size() - 1);
+  if (ImGui::BeginCombo("##split", text(lang, SPLIT_CHOICES[current].key).c_str())) {
+    for (std::size_t row = 0; row < SPLIT_CHOICES.size(); ++row) {
+      if (ImGui::Selectable(text(lang, SPLIT_CHOICES[row].key).c_str(), row == current)) app.set_split(row);
+    }
+    ImGui::EndCombo();
+  }
+  if (form.split == SPLIT_CUSTOM_ROW) {
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(70.0f);
+    std::string custom = form.custom_volume_mb;
+    if (ImGui::InputText("##custom_mb", &custom)) app.set_custom_volume(std::move(custom));
+    ImGui::SameLine();
+    label("MB");
+  }
+}
+
+void draw_cores(App& app, Lang lang, const Palette& colours) {
+  CompressForm& form = app.compress;
+  label(tr(lang, "threads"));
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(200.0f);
+  const int most = static_cast<int>(std::max<std::uint32_t>(app.logical_processors, 1));
+  int threads = std::clamp(static_cast<int>(form.thread_count), 1, most);
+  if (ImGui::SliderInt("##threads", &threads, 1, most)) form.thread_count = static_cast<std::uint32_t>(threads);
+  if (threads == most) {
+    ImGui::SameLine();
+    ImGui::AlignTextToFramePadding();
+    text_coloured("(" + text(lang, "all_cores") + ")", colours.muted);
+  }
+}
+
+void spinner(float radius, ImU32 colour) {
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const float frame = ImGui::GetFrameHeight();
+  ImGui::Dummy(ImVec2(radius * 2.0f, frame));
+  const ImVec2 centre(at.x + radius, at.y + frame * 0.5f);
+  const float start = static_cast<float>(ImGui::GetTime()) * 6.0f;
+  ImDrawList* list = ImGui::GetWindowDrawList();
+  list->PathArcTo(centre, radius - 1.5f, start, start + kPi * 1.5f, 20);
+  list->PathStroke(colour, ImDrawFlags_None, 2.5f);
+}
+
+void draw_estimate(App& app, Lang lang, const Palette& colours) {
+  const CompressForm& form = app.compress;
+  bool first = true;
+  const auto next = [&first] {
+    if (!first) ImGui::SameLine();
+    first = false;
+  };
+  if (form.estimate) {
+    const auto& totals = *form.estimate;
+    next();
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted((text(lang, "original_size") + ": " + format_size(totals.input_bytes, lang) + " · " +
+                            format_count(totals.input_count) + " " + text(lang, "items"))
+                               .c_str());
+    next();
+    ImGui::TextUnformatted("→");
+    next();
+    if (totals.estimate) {
+      text_coloured(text(lang, "estimate") + ": ≈ " + format_size(totals.estimate->size, lang) + " (" +
+                        format_percent(totals.estimate->ratio * 100.0) + ")",
+                    accent::blue);
+      if (const auto parts = app.estimated_parts()) {
+        next();
+        text_coloured("≈ " + format_count(*parts) + " × " + format_size(*app.volume_size(), lang), colours.muted);
+      }
+    } else {
+      text_coloured(text(lang, "estimate") + ": —", colours.muted);
+    }
+  }
+  if (form.estimating) {
+    next();
+    spinner(7.0f, colours.muted);
+    next();
+    ImGui::AlignTextToFramePadding();
+    text_coloured(tr(lang, "estimating"), colours.muted);
+  }
+  if (first) ImGui::Dummy(ImVec2(0.0f, ImGui::GetFrameHeight()));  // keeps the panel from jumping
+}
+
+}  // namespace
+
+void draw_options_panel(App& app, float width) {
+  const Lang lang = app.settings.lang;
+  const Palette colours = palette(app.settings.dark);
+  CompressForm& form = app.compress;
+  // Long notes wrap at the card's edge.
+  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
+
+  draw_destination(app, lang, width);
+  space(4.0f);
+  draw_format(app, lang);
+  space(2.0f);
+  draw_presets(app, lang, colours, width);
+  space(6.0f);
+  card_rule(width, colours.border);
+  draw_security(app, lang, colours);
+  space(4.0f);
+  card_rule(width, colours.border);
+  draw_split(app, lang);
+  bool separate = form.separate_archives;
+  if (ImGui::Checkbox(text(lang, "each_separate").c_str(), &separate)) app.set_separate_archives(separate);
+  ImGui::Checkbox(text(lang, "verify_after").c_str(), &form.verify);
+  space(4.0f);
+  card_rule(width, colours.border);
+  draw_cores(app, lang, colours);
+  space(6.0f);
+  draw_estimate(app, lang, colours);
+  if (app.volumes_too_small()) text_coloured(tr(lang, "vol_small"), accent::amber);
+  ImGui::PopTextWrapPos();
+}

@@ -1,0 +1,302 @@
+// The compress form as the compress screen and its options panel drive it:
+// inputs, the proposed destination, the validation line, what the panel
+// shows, and the start of the job.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/app.h"
+#include "app_fixture.h"
+#include "engine/archive_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class CompressScreen : public AppTest {
+ protected:
+  void SetUp() override {
+    fixture::write_file(dir_ / "data" / "report.docx", "report");
+    fixture::write_file(dir_ / "data" / "notes.txt", "notes");
+    fixture::write_file(dir_ / "data" / "photos" / "a.jpg", "jpeg");
+  }
+  fs::path data(const char* name) const { return dir_ / "data" / name; }
+  std::string data_text(const char* name) const { return data(name).string(); }
+};
+
+TEST_F(CompressScreen, AddingProposesTheDestinationAndRemovingProposesItAgain) {
+  App& app = make_app();
+  app.add_inputs({data("report.docx")});
+  EXPECT_EQ(app.compress.destination, data_text("report.7z"));
+  app.add_inputs({data("notes.txt"), data("report.docx")});
+  EXPECT_EQ(app.compress.inputs, (std::vector<fs::path>{data("report.docx"), data("notes.txt")}));
+  EXPECT_EQ(app.compress.destination, data_text("data.7z")) << "several inputs take their folder's name";
+
+  app.remove_input(0);
+  EXPECT_EQ(app.compress.inputs, (std::vector<fs::path>{data("notes.txt")}));
+  EXPECT_EQ(app.compress.destination, data_text("notes.7z"));
+  app.compress.last_change.reset();
+  app.remove_input(5);
+  EXPECT_EQ(app.compress.inputs.size(), 1u);
+  EXPECT_FALSE(app.compress.last_change) << "a row that is not there changes nothing";
+  app.remove_input(0);
+  EXPECT_TRUE(app.compress.inputs.empty());
+  EXPECT_EQ(app.compress.destination, "");
+  EXPECT_EQ(app.screen, Screen::Compress) << "the empty form stays on screen";
+}
+
+TEST_F(CompressScreen, ChoicesThatChangeTheArchiveProposeTheDestinationAndMakeTheEstimateDue) {
+  App& app = make_app();
+  app.add_inputs({data("report.docx")});
+  const std::vector<std::function<void(App&)>> changes{
+      [](App& a) { a.set_compress_format("gzip"); },
+      [](App& a) { a.set_preset(2); },
+      [](App& a) { a.set_split(6); },
+      [](App& a) { a.set_custom_volume("10"); },
+      [](App& a) { a.set_separate_archives(true); },
+  };
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    app.compress.last_change.reset();
+    changes[i](app);
+    EXPECT_TRUE(app.compress.last_change) << "change " << i;
+  }
+  EXPECT_EQ(app.compress.destination, (dir_ / "data").string()) << "separate archives propose the folder";
+  app.set_separate_archives(false);
+  EXPECT_EQ(app.compress.destination, data_text("report.docx.gz"));
+
+  // Choosing what is already chosen is no change.
+  app.compress.last_change.reset();
+  app.set_compress_format("gzip");
+  app.set_preset(2);
+  app.set_preset(3);
+  app.set_split(6);
+  app.set_split(7);
+  app.set_custom_volume("10");
+  app.set_separate_archives(false);
+  EXPECT_FALSE(app.compress.last_change);
+  EXPECT_EQ(app.compress.preset, 2u);
+  EXPECT_EQ(app.compress.split, 6u);
+}
+
+TEST_F(CompressScreen, AnEditedDestinationKeepsItsNameAndFollowsTheFormatsExtension) {
+  App& app = make_app();
+  app.add_inputs({data("report.docx")});
+  app.edit_destination("/out/x.zip");
+  EXPECT_TRUE(app.compress.destination_edited);
+  app.set_compress_format("zip");
+  app.set_compress_format("7z");
+  EXPECT_EQ(app.compress.destination, "/out/x.7z");
+  app.add_inputs({data("notes.txt")});
+  EXPECT_EQ(app.compress.destination, "/out/x.7z") << "new inputs do not replace a typed destination";
+  app.edit_destination("/out/x.bak");
+  app.set_compress_format("zip");
+  EXPECT_EQ(app.compress.destination, "/out/x.bak");
+
+  app.set_separate_archives(true);
+  EXPECT_FALSE(app.compress.destination_edited) << "the option proposes the destination again";
+  EXPECT_EQ(app.compress.destination, (dir_ / "data").string());
+}
+
+TEST_F(CompressScreen, BrowseUsesTheSaveDialogOrTheFolderPicker) {
+  App& app = make_app();
+  app.add_inputs({data("report.docx")});
+
+  pickers_->answers.push_back({});
+  app.browse_destination();
+  ASSERT_EQ(pickers_->calls.size(), 1u);
+  ASSERT_EQ(pickers_->calls[0].filters.size(), 1u);
+  EXPECT_EQ(pickers_->calls[0].filters[0].name, "7z");
+  EXPECT_EQ(pickers_->calls[0].filters[0].extensions, (std::vector<std::string>{"7z"}));
+  EXPECT_EQ(app.compress.destination, data_text("report.7z")) << "a cancel changes nothing";
+  EXPECT_FALSE(app.compress.destination_edited);
+
+  app.set_compress_format("bzip2");
+  pickers_->answers.push_back({"/out/backup"});
+  app.browse_destination();
+  EXPECT_EQ(pickers_->calls.back().filters[0].name, "bz2");
+  EXPECT_EQ(app.compress.destination, "/out/backup.bz2") << "a name without extension gets the format's";
+  EXPECT_TRUE(app.compress.destination_edited);
+  pickers_->answers.push_back({"/out/backup.data"});
+  app.browse_destination();
+  EXPECT_EQ(app.compress.destination, "/out/backup.data");
+
+  app.set_separate_archives(true);
+  pickers_->answers.push_back({"/out/folder"});
+  app.browse_destination();
+  EXPECT_TRUE(pickers_->calls.back().filters.empty()) << "the folder picker";
+  EXPECT_EQ(app.compress.destination, "/out/folder");
+  EXPECT_TRUE(app.compress.destination_edited);
+}
+
+TEST_F(CompressScreen, AddButtonsPickFilesAndFolders) {
+  App& app = make_app();
+  pickers_->answers.push_back({data("report.docx")});
+  app.pick_files_to_add();
+  pickers_->answers.push_back({data("photos")});
+  app.pick_folders_to_add();
+  app.pick_files_to_add();  // cancelled
+  EXPECT_EQ(app.compress.inputs, (std::vector<fs::path>{data("report.docx"), data("photos")}));
+  ASSERT_EQ(pickers_->calls.size(), 3u);
+  EXPECT_EQ(pickers_->calls[0].title, "Adicionar arquivos");
+  EXPECT_EQ(pickers_->calls[1].title, "Adicionar pasta");
+}
+
+struct ValidationCase {
+  const char* name;
+  std::vector<const char*> inputs;  // names in the data folder
+  std::string format;
+  std::string password;
+  std::string repeat;
+  bool zip_crypto;
+  bool separate;
+  std::optional<std::string> message;
+  bool can_start;
+};
+
+void PrintTo(const ValidationCase& c, std::ostream* os) { *os << c.name; }
+
+class CompressValidation : public CompressScreen, public ::testing::WithParamInterface<ValidationCase> {};
+
+TEST_P(CompressValidation, ShowsTheFirstFailingCheckAndEnablesTheButtonOnlyWithout) {
+  const ValidationCase& c = GetParam();
+  App& app = make_app();
+  std::vector<fs::path> inputs;
+  for (const char* name : c.inputs) inputs.push_back(data(name));
+  if (!inputs.empty()) app.add_inputs(inputs);
+  app.set_compress_format(c.format);
+  app.set_separate_archives(c.separate);
+  app.compress.password = c.password;
+  app.compress.password_repeat = c.repeat;
+  app.compress.zip_crypto = c.zip_crypto;
+
+  const auto message = app.compress_message();
+  EXPECT_EQ(message ? std::optional<std::string>(std::string(*message)) : std::nullopt, c.message);
+  EXPECT_EQ(app.can_start_compress(), c.can_start);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CompressValidation,
+    ::testing::Values(
+        ValidationCase{"nothing yet: the list says it", {}, "7z", "", "", false, false, std::nullopt, false},
+        ValidationCase{"one file", {"report.docx"}, "7z", "", "", false, false, std::nullopt, true},
+        ValidationCase{"gzip of two", {"report.docx", "notes.txt"}, "gzip", "", "", false, false,
+                       "single_file_format", false},
+        ValidationCase{"gzip of two, separately", {"report.docx", "notes.txt"}, "gzip", "", "", false, true,
+                       std::nullopt, true},
+        ValidationCase{"xz of a folder, separately", {"photos"}, "xz", "", "", false, true, "single_file_format",
+                       false},
+        ValidationCase{"7z repetition differs", {"report.docx"}, "7z", "secret-1", "secret-2", false, false,
+                       "password_mismatch", false},
+        ValidationCase{"trailing blank differs", {"report.docx"}, "zip", "secret", "secret ", false, false,
+                       "password_mismatch", false},
+        ValidationCase{"7z matching", {"report.docx"}, "7z", "secret-1", "secret-1", false, false, std::nullopt,
+                       true},
+        ValidationCase{"zip accented", {"report.docx"}, "zip", "señal", "señal", true, false, "zip_pw_ascii",
+                       false},
+        ValidationCase{"zip 100 chars AES", {"report.docx"}, "zip", std::string(100, 'a'), std::string(100, 'a'),
+                       false, false, "zip_pw_long", false},
+        ValidationCase{"zip 100 chars ZipCrypto", {"report.docx"}, "zip", std::string(100, 'a'),
+                       std::string(100, 'a'), true, false, std::nullopt, true},
+        ValidationCase{"tar ignores the password", {"report.docx"}, "tar", "a", "b", false, false, std::nullopt,
+                       true}));
+
+TEST_F(CompressScreen, ABlankDestinationOrAMissingEngineDisablesWithoutAMessage) {
+  App& app = make_app();
+  app.add_inputs({data("report.docx")});
+  ASSERT_TRUE(app.can_start_compress());
+  app.edit_destination("   ");
+  EXPECT_FALSE(app.compress_message());
+  EXPECT_FALSE(app.can_start_compress());
+  app.edit_destination(" /out/a.7z ");
+  EXPECT_TRUE(app.can_start_compress());
+  app.engine.loaded = false;
+  EXPECT_FALSE(app.can_start_compress());
+  app.start_compress();
+  EXPECT_FALSE(app.running) << "a disabled start does nothing";
+}
+
+TEST_F(CompressScreen, PresetCardsShowTheLevelTheFormatReallyUses) {
+  App& app = make_app();
+  const std::vector<std::pair<std::string, std::array<std::uint32_t, 3>>> cases{
+      {"7z", {3, 5, 7}}, {"zip", {3, 5, 7}}, {"gzip", {1, 5, 7}},
+      {"bzip2", {3, 5, 7}}, {"tar", {0, 0, 0}}, {"wim", {0, 0, 0}}};
+  for (const auto& [format, levels] : cases) {
+    app.set_compress_format(format);
+    for (std::size_t p = 0; p < 3; ++p) EXPECT_EQ(app.preset_level(p), levels[p]) << format << " preset " << p;
+  }
+}
+
+TEST_F(CompressScreen, TheFormatListHoldsTheWritableFormatsInOrder) {
+  App& app = make_app();
+  const std::vector<std::string> all{"7z", "zip", "tar", "wim", "gzip", "bzip2", "xz"};
+  EXPECT_EQ(app.offered_formats(), all) << "the engine writes every one of them";
+  app.engine.loaded = false;
+  EXPECT_EQ(app.offered_formats(), all);
+}
+
+TEST_F(CompressScreen, PasswordBlockFollowsTheFormat) {
+  App& app = make_app();
+  struct Case {
+    std::string format;
+    std::string password;
+    bool takes_password;
+    bool encrypt_names;
+  };
+  for (const Case& c : {Case{"7z", "", true, false}, Case{"7z", "pw", true, true}, Case{"zip", "pw", true, false},
+                        Case{"tar", "pw", false, false}, Case{"xz", "pw", false, false}}) {
+    app.set_compress_format(c.format);
+    app.compress.password = c.password;
+    EXPECT_EQ(app.format_takes_password(), c.takes_password) << c.format;
+    EXPECT_EQ(app.encrypt_names_available(), c.encrypt_names) << c.format << " '" << c.password << "'";
+  }
+  app.compress.password = "correct horse battery staple";
+  EXPECT_EQ(app.password_grade().strength, PasswordStrength::Strong);
+}
+
+TEST_F(CompressScreen, RepetitionBadge) {
+  App& app = make_app();
+  struct Case {
+    std::string password;
+    std::string repeat;
+    PasswordMatch badge;
+  };
+  for (const Case& c : {Case{"", "", PasswordMatch::Equal}, Case{"abc", "", PasswordMatch::Pending},
+                        Case{"abc", "abc", PasswordMatch::Equal}, Case{"abc", "abd", PasswordMatch::Different},
+                        Case{"", "x", PasswordMatch::Different}}) {
+    app.compress.password = c.password;
+    app.compress.password_repeat = c.repeat;
+    EXPECT_EQ(app.password_match(), c.badge) << "'" << c.password << "' / '" << c.repeat << "'";
+  }
+}
+
+TEST_F(CompressScreen, VolumesTheirWarningAndTheNumberOfParts) {
+  App& app = make_app();
+  struct Case {
+    std::size_t split;
+    std::string custom;
+    std::optional<std::uint64_t> size;
+    bool small;
+  };
+  for (const Case& c : {Case{0, "50", std::nullopt, false}, Case{2, "50", 100u << 20, false},
+                        Case{6, "0,05", 52428u, true}, Case{6, "0.0977", 102445u, false}, Case{6, "0", std::nullopt, false},
+                        Case{6, "many", std::nullopt, false}}) {
+    app.set_split(c.split);
+    app.set_custom_volume(c.custom);
+    EXPECT_EQ(app.volume_size(), c.size) << c.split << " " << c.custom;
+    EXPECT_EQ(app.volumes_too_small(), c.small) << c.split << " " << c.custom;
+  }
+
+  app.set_split(2);  // 100 MB
+  EXPECT_FALSE(app.estimated_parts()) << "no estimate yet";
+  app.compress.estimate = CompressForm::Estimate{1, 1, std::nullopt};
+  EXPECT_FALSE(app.estimated_parts()) << "only the input totals";
+  for (const auto& [size, parts] : std::vector<std::pair<std::uint64_t, std::uint64_t>>{
+           {0, 1}, {1, 1}, {100u << 20, 1}, {(100u << 20) + 1, 2}, {250u << 20, 3}}) {
+    app.compress.estimate = CompressForm::Estimate{1, 1, SizeEstimate{size, 1.0}};
+    EXPECT_EQ(app.estimated_parts(), parts) << size;
+  }
+  app.set_split(0);
+  EXPECT_FALSE(app.estimated_parts()) << "not split";
+}
+
+}  // namespace

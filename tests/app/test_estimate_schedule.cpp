@@ -1,0 +1,50 @@
+// When the compress form asks for a size estimate, and which answers it keeps.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "app/app.h"
+#include "app_fixture.h"
+#include "engine/archive_fixture.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+
+class EstimateSchedule : public AppTest {
+ protected:
+  void SetUp() override { fixture::write_file(dir_ / "data" / "notes.txt", std::string(100000, 'a')); }
+};
+
+TEST_F(EstimateSchedule, QuickChangesStartOneEstimateAfterTheLastOne) {
+  App& app = make_app();
+  app.add_inputs({dir_ / "data" / "notes.txt"});
+  const auto first = *app.compress.last_change;
+  app.schedule_estimate(first + milliseconds(300));
+  app.set_preset(2);
+  app.set_compress_format("zip");
+  const auto last = *app.compress.last_change;
+  ASSERT_GE(last, first);
+
+  app.schedule_estimate(last + milliseconds(450));
+  EXPECT_EQ(app.compress.estimate_request, 0u) << "not more than 450 ms yet";
+  EXPECT_FALSE(app.compress.estimating);
+  app.schedule_estimate(last + milliseconds(451));
+  EXPECT_EQ(app.compress.estimate_request, 1u);
+  EXPECT_TRUE(app.compress.estimating);
+  EXPECT_FALSE(app.compress.last_change);
+  app.schedule_estimate(last + milliseconds(2000));
+  EXPECT_EQ(app.compress.estimate_request, 1u) << "nothing changed since";
+}
+
+TEST_F(EstimateSchedule, OptionsThatDoNotChangeTheArchiveAskForNothing) {
+  App& app = make_app();
+  app.add_inputs({dir_ / "data" / "notes.txt"});
+  app.compress.last_change.reset();
+  app.edit_destination("/out/x.7z");
+  app.set_default_verify(false);
+  app.set_default_threads(1);
+  EXPECT_FALSE(app.compress.last_change);
+}
+
+}  // namespace

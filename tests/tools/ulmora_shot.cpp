@@ -1,0 +1,81 @@
+// A picture of the program in a state only a user could otherwise reach: a
+// password typed, ZipCrypto chosen, the settings or About window open. Used
+// by the GUI script tests; it runs the real window, App and views.
+//
+//   ulmora-shot --screenshot out.png [--format F] [--password P] [--repeat R]
+//               [--zip-crypto] [--encrypt-names] [--split ROW] [--custom MB]
+//               [--settings | --about] [FILES...]
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/app.h"
+#include "app/icon.h"
+#include "app/main_window.h"
+
+int main(int argc, char** argv) {
+  std::filesystem::path shot;
+  std::vector<std::filesystem::path> files;
+  std::optional<std::string> format, password, repeat, custom;
+  std::optional<std::size_t> split;
+  bool zip_crypto = false, encrypt_names = false, settings = false, about = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    const auto value = [&]() -> std::string {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "missing value after %s\n", argv[i]);
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (arg == "--screenshot") shot = value();
+    else if (arg == "--format") format = value();
+    else if (arg == "--password") password = value();
+    else if (arg == "--repeat") repeat = value();
+    else if (arg == "--split") split = std::stoul(value());
+    else if (arg == "--custom") custom = value();
+    else if (arg == "--zip-crypto") zip_crypto = true;
+    else if (arg == "--encrypt-names") encrypt_names = true;
+    else if (arg == "--settings") settings = true;
+    else if (arg == "--about") about = true;
+    else files.emplace_back(arg);
+  }
+  if (shot.empty()) {
+    std::fprintf(stderr, "usage: ulmora-shot --screenshot FILE [options] [FILES...]\n");
+    return 2;
+  }
+
+  WindowOptions options;
+  options.app_name = "Ulmora Zip";
+  options.title = "Ulmora Zip " ULMORA_VERSION;
+  options.width = 1120;
+  options.height = 740;
+  options.min_width = 880;
+  options.min_height = 600;
+  options.icon = window_icon();
+  options.screenshot = true;
+  auto window = MainWindow::create(options);
+  if (!window) {
+    std::fprintf(stderr, "Error: %s\n", window.error().c_str());
+    return 1;
+  }
+  StartMode start = start::None{};
+  if (!files.empty()) start = start::Compress{files};
+  App app(desktop_services(**window), start, shot);
+  // Set before the first frame, which adds the files and proposes the
+  // destination for this format.
+  if (format) app.compress.format = *format;
+  if (password) app.compress.password = *password;
+  app.compress.password_repeat = repeat.value_or(app.compress.password);
+  app.compress.zip_crypto = zip_crypto;
+  app.compress.encrypt_file_names = encrypt_names;
+  if (split) app.compress.split = *split;
+  if (custom) app.compress.custom_volume_mb = *custom;
+  app.settings_open = settings;
+  app.about_open = about;
+  (*window)->run(app);
+  return 0;
+}
