@@ -62,13 +62,13 @@ class DestinationTree {
 
   // The folder made of the first `count` components, created as needed.
   platform::IoResult<std::shared_ptr<platform::File>> folder(const std::vector<std::string>& components,
-                                                             std::size_t count) {
+                                                             std::size_t count, bool create = true) {
     if (!root_) return std::unexpected(root_error_);
     const std::vector<std::string> wanted(components.begin(), components.begin() + static_cast<long>(count));
     if (cached_ && wanted == cached_path_) return cached_;
     std::shared_ptr<platform::File> at = root_;
     for (const auto& name : wanted) {
-      auto next = platform::open_subdirectory(*at, name, true);
+      auto next = platform::open_subdirectory(*at, name, create);
       if (!next) {
         // A file or a link where a folder should be.
         if (next.error().value() == ENOTDIR &&
@@ -161,6 +161,18 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
     pending_.reset();
   }
 
+  // Folders get their time last: writing the files inside changed it.
+  void restore_folder_times() {
+    std::lock_guard lock(lock_);
+    std::stable_sort(folder_times_.begin(), folder_times_.end(),
+                     [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    for (const auto& [components, modified] : folder_times_) {
+      if (auto folder = tree_.folder(components, components.size(), false)) {
+        (void)platform::set_modified_time(**folder, modified);
+      }
+    }
+  }
+
   ExtractOutcome outcome() {
     std::lock_guard lock(lock_);
     ExtractOutcome result;
@@ -221,6 +233,7 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
     if (is_dir) {
       auto folder = tree_.folder(components, components.size());
       if (!folder && folder.error().value() == ELOOP) add_error(full_path_of(components) + ": " + kThroughLink);
+      if (folder && found->modified >= kUnixEpochFiletime) folder_times_.push_back({components, found->modified});
       return S_OK;
     }
 
@@ -327,6 +340,7 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
   DestinationTree tree_;
   std::uint32_t umask_;
   std::optional<Pending> pending_;
+  std::vector<std::pair<std::vector<std::string>, std::uint64_t>> folder_times_;
   std::vector<std::string> errors_;
   std::uint64_t files_ok_ = 0;
   std::uint64_t skipped_ = 0;
@@ -367,6 +381,7 @@ ExtractOutcome run_extract(OpenedArchive& archive, const std::optional<std::vect
     result = archive.handle->Extract(nullptr, 0xFFFFFFFFu, test ? 1 : 0, callback.get());
   }
   callback->abandon_pending();
+  if (!test && result != E_ABORT && !job->cancel.load()) callback->restore_folder_times();
 
   ExtractOutcome outcome = callback->outcome();
   if (result == E_ABORT || job->cancel.load()) {

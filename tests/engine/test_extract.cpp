@@ -62,6 +62,8 @@ TEST_F(Extract, WritesEveryItemWithItsContentAndTime) {
   // The archive keeps 100 ns steps.
   const auto drift = fs::last_write_time(dir / "out/a.txt") - fs::last_write_time(dir / "src/a.txt");
   EXPECT_LT(std::chrono::abs(drift), std::chrono::microseconds(1));
+  const auto folder_drift = fs::last_write_time(dir / "out/sub") - fs::last_write_time(dir / "src/sub");
+  EXPECT_LT(std::chrono::abs(folder_drift), std::chrono::microseconds(1));
 }
 
 TEST_F(Extract, TestRunWritesNothingAndCountsGoodFiles) {
@@ -205,6 +207,29 @@ with zipfile.ZipFile('l.zip', 'w') as z:
   ASSERT_EQ(outcome.errors.size(), 2u);
   EXPECT_NE(outcome.errors[0].find("link simbólico"), std::string::npos) << outcome.errors[0];
   EXPECT_EQ(outcome.errors[1].rfind((dir / "out/dangling.txt").string() + ": ", 0), 0u) << outcome.errors[1];
+}
+
+TEST_F(Extract, LinksInTheArchiveBecomePlainFilesHoldingTheirTarget) {
+  fs::create_directories(dir / "links");
+  fs::create_symlink("/etc/passwd", dir / "links/evil");
+  fs::create_symlink("../../outside", dir / "links/up");
+  ASSERT_TRUE(fixture::run("cd " + fixture::quote((dir / "links").string()) + " && tar cf ../links.tar evil up"));
+  auto archive = open(dir / "links.tar");
+  auto outcome = extract(archive);
+  EXPECT_TRUE(outcome.errors.empty());
+  EXPECT_FALSE(fs::is_symlink(dir / "out/evil"));
+  EXPECT_EQ(fixture::read_file(dir / "out/evil"), "/etc/passwd");
+  EXPECT_EQ(fs::status(dir / "out/up").permissions() & fs::perms::owner_exec, fs::perms::none);
+}
+
+TEST_F(Extract, ADestinationThatIsAFileFailsEveryFileWithALine) {
+  fixture::seven_zip(dir / "src", dir / "t.zip", "a.txt sub");
+  fixture::write_file(dir / "out", "a file");
+  auto archive = open(dir / "t.zip");
+  auto outcome = extract(archive);
+  ASSERT_EQ(outcome.errors.size(), 2u);
+  EXPECT_EQ(outcome.errors[0], (dir / "out/a.txt").string() + ": Not a directory");
+  EXPECT_EQ(fixture::read_file(dir / "out"), "a file");
 }
 
 TEST_F(Extract, RestoresPermissionBitsButNeverSpecialOnes) {
