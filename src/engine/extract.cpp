@@ -146,8 +146,10 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
   }
 
   HRESULT query_extra(const GUID& riid, void** out) noexcept {
-    return PasswordCallback::answer(riid, out, settings_.password);
+    return PasswordCallback::answer(riid, out, settings_.password, password_asked_);
   }
+
+  bool password_asked() const { return password_asked_->load(); }
 
   // After the engine call: an item it left unfinished (cancel, a failed write).
   void abandon_pending() {
@@ -336,6 +338,7 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
   }
 
   Settings settings_;
+  std::shared_ptr<std::atomic<bool>> password_asked_ = std::make_shared<std::atomic<bool>>(false);
   std::mutex lock_;
   DestinationTree tree_;
   std::uint32_t umask_;
@@ -346,6 +349,10 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
   std::uint64_t skipped_ = 0;
   bool wrong_password_ = false;
 };
+
+bool settings_password_given(const std::optional<std::string>& password, const OpenedArchive& archive) {
+  return password.has_value() || archive.password.has_value();
+}
 
 }  // namespace
 
@@ -384,7 +391,14 @@ ExtractOutcome run_extract(OpenedArchive& archive, const std::optional<std::vect
   if (!test && result != E_ABORT && !job->cancel.load()) callback->restore_folder_times();
 
   ExtractOutcome outcome = callback->outcome();
-  if (result == E_ABORT || job->cancel.load()) {
+  if (result == E_ABORT && !job->cancel.load() && !settings_password_given(password, archive) &&
+      callback->password_asked()) {
+    // The engine stopped for a password nobody gave: a failure to report, not
+    // a cancel the user never asked for.
+    const std::string item = job->current_item();
+    outcome.errors.push_back((item.empty() ? archive.path.string() : item) + ": senha necessária");
+    outcome.wrong_password = true;
+  } else if (result == E_ABORT || job->cancel.load()) {
     outcome.cancelled = true;
   } else if (result != S_OK && outcome.errors.empty()) {
     outcome.errors.push_back("o motor do 7-Zip retornou " + hresult_text(result));

@@ -114,12 +114,16 @@ TEST_F(Extract, ReplaceSwapsInTheNewFileOnlyWhenItIsGood) {
   EXPECT_EQ(files_under(dir / "out"), std::vector<std::string>{"a.txt"});
 }
 
-TEST_F(Extract, NoPasswordForEncryptedDataIsCancelledNotWrong) {
+TEST_F(Extract, MissingPasswordIsAFailureNotACancel) {
   fixture::seven_zip(dir / "src", dir / "p.7z", "a.txt", "-psecret");
   auto archive = open(dir / "p.7z");
-  auto outcome = extract(archive);
-  EXPECT_FALSE(outcome.wrong_password);
-  EXPECT_TRUE(outcome.cancelled || !outcome.errors.empty());
+  for (bool test : {false, true}) {
+    auto outcome = run_extract(archive, std::nullopt, dir / "out", test, std::nullopt, Overwrite::Replace, job);
+    EXPECT_FALSE(outcome.cancelled);
+    EXPECT_TRUE(outcome.wrong_password);
+    // 7z asks before it names an item, so the line names the archive.
+    EXPECT_EQ(outcome.errors, std::vector<std::string>{(dir / "p.7z").string() + ": senha necessária"});
+  }
 }
 
 TEST_F(Extract, CorruptDataGivesAPerItemLineAndFlagsAWrongPasswordOnlyWithOne) {
@@ -140,6 +144,24 @@ TEST_F(Extract, CorruptDataGivesAPerItemLineAndFlagsAWrongPasswordOnlyWithOne) {
 
   auto with_password = extract(archive, Overwrite::Replace, "any");
   EXPECT_TRUE(with_password.wrong_password);
+}
+
+TEST_F(Extract, TruncatedArchiveKeepsWhatIsWholeAndNamesTheCutItem) {
+  fixture::python(dir.path(), R"(
+import tarfile, io
+with tarfile.open('t.tar', 'w') as t:
+    for n in range(3):
+        info = tarfile.TarInfo(f'f{n}'); info.size = 5000
+        t.addfile(info, io.BytesIO(b'x' * 5000))
+data = open('t.tar', 'rb').read()
+open('cut.tar', 'wb').write(data[:9000])
+)");
+  auto archive = open(dir / "cut.tar");
+  auto outcome = extract(archive);
+  EXPECT_EQ(outcome.files_ok, 1u);
+  ASSERT_EQ(outcome.errors.size(), 1u);
+  EXPECT_EQ(outcome.errors[0], "f1: erro nos dados");
+  EXPECT_EQ(fixture::read_file(dir / "out/f0"), std::string(5000, 'x'));
 }
 
 TEST_F(Extract, SelectionIsSortedAndDeduplicated) {
