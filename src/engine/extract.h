@@ -1,0 +1,47 @@
+#pragma once
+// Extracting and testing: one engine call (Extract) with our callback, which
+// decides where each item goes, applies the overwrite policy, restores times
+// and permissions, copies the download mark, and collects one Portuguese
+// error line per failed item.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/job_control.h"
+#include "engine/open_archive.h"
+
+enum class Overwrite : std::uint8_t { Replace = 0, Skip = 1, Rename = 2 };
+
+struct ExtractOptions {
+  std::filesystem::path destination;
+  // Item indices; none means every item.
+  std::optional<std::vector<std::uint32_t>> selection;
+  std::optional<std::string> password;
+  bool open_folder_after = false;
+  // The user chose Ask: existing files are counted and asked about before the
+  // job starts; a job never starts with this set and files to overwrite.
+  bool ask_overwrite = false;
+  Overwrite overwrite = Overwrite::Replace;
+};
+
+struct ExtractOutcome {
+  std::vector<std::string> errors;
+  std::string destination;
+  // Files the engine reported as fine (written, skipped, or deliberately not written).
+  std::uint64_t files_ok = 0;
+  std::uint64_t total_bytes = 0;
+  std::uint64_t skipped = 0;
+  bool wrong_password = false;
+  bool cancelled = false;
+};
+
+// Extracts (or with `test`, only checks) the selected items of an open
+// archive. The caller holds the archive's lock for the whole call. A test run
+// writes nothing and never touches the destination.
+ExtractOutcome run_extract(OpenedArchive& archive, const std::optional<std::vector<std::uint32_t>>& selection,
+                           const std::filesystem::path& destination, bool test,
+                           const std::optional<std::string>& password, Overwrite overwrite,
+                           std::shared_ptr<JobControl> job);

@@ -1,0 +1,52 @@
+#include "engine/jobs.h"
+
+#include <cstdio>
+#include <exception>
+#include <thread>
+
+void spawn_worker(std::function<void()> work) {
+  try {
+    std::thread(std::move(work)).detach();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "Error: %s\n", e.what());
+    std::terminate();
+  }
+}
+
+void start_open_job(std::shared_ptr<JobChannel> channel, std::filesystem::path path,
+                    std::optional<std::string> password, OpenFollowUp follow_up, std::shared_ptr<JobControl> job) {
+  spawn_worker([channel = std::move(channel), path = std::move(path), password = std::move(password), follow_up,
+                job = std::move(job)]() mutable {
+    auto outcome = open_archive(path, password, job);
+    channel->send(job_event::Opened{std::move(path), follow_up, std::move(outcome)});
+  });
+}
+
+void start_test_job(std::shared_ptr<JobChannel> channel, std::shared_ptr<SharedArchive> archive,
+                    std::optional<std::string> password, std::shared_ptr<JobControl> job) {
+  spawn_worker([channel = std::move(channel), archive = std::move(archive), password = std::move(password),
+                job = std::move(job)]() mutable {
+    ExtractOutcome outcome;
+    {
+      std::lock_guard lock(archive->lock);
+      outcome = run_extract(archive->archive, std::nullopt, ".", true, password, Overwrite::Replace, job);
+    }
+    archive.reset();
+    channel->send(job_event::Tested{std::move(outcome)});
+  });
+}
+
+void start_extract_job(std::shared_ptr<JobChannel> channel, std::shared_ptr<SharedArchive> archive,
+                       ExtractOptions options, std::shared_ptr<JobControl> job) {
+  spawn_worker([channel = std::move(channel), archive = std::move(archive), options = std::move(options),
+                job = std::move(job)]() mutable {
+    ExtractOutcome outcome;
+    {
+      std::lock_guard lock(archive->lock);
+      outcome = run_extract(archive->archive, options.selection, options.destination, false, options.password,
+                            options.overwrite, job);
+    }
+    archive.reset();
+    channel->send(job_event::Extracted{std::move(outcome), std::move(options)});
+  });
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Starting the open, test and extract jobs: each runs on a new detached
+// thread that owns its inputs, and ends by sending exactly one JobEvent.
+// The interface keeps the JobControl it passed in to show progress and to
+// pause or cancel.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/extract.h"
+#include "engine/job_channel.h"
+#include "engine/job_control.h"
+#include "engine/open_archive.h"
+
+// Runs `work` on a new detached thread. A thread that cannot be started ends
+// the program: there is no way to carry on without workers.
+void spawn_worker(std::function<void()> work);
+
+// The open job can be cancelled through `job` (the event then carries
+// Engine("operação cancelada")).
+void start_open_job(std::shared_ptr<JobChannel> channel, std::filesystem::path path,
+                    std::optional<std::string> password, OpenFollowUp follow_up, std::shared_ptr<JobControl> job);
+
+void start_test_job(std::shared_ptr<JobChannel> channel, std::shared_ptr<SharedArchive> archive,
+                    std::optional<std::string> password, std::shared_ptr<JobControl> job);
+
+void start_extract_job(std::shared_ptr<JobChannel> channel, std::shared_ptr<SharedArchive> archive,
+                       ExtractOptions options, std::shared_ptr<JobControl> job);

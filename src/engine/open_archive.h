@@ -1,0 +1,74 @@
+#pragma once
+// Opening an archive: which engine format reads it, whether it needs a
+// password, and its complete listing.
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/archive_error.h"
+#include "engine/job_control.h"
+#include "sevenzip/com_ptr.h"
+#include "sevenzip/interfaces.h"
+
+struct ArchiveItem {
+  // As the engine gives it (either separator may occur); "[index]" when it gives none.
+  std::string path;
+  std::string method;
+  std::optional<std::uint32_t> crc;
+  std::uint64_t size = 0;
+  std::uint64_t packed_size = 0;
+  // FILETIME units (100 ns since 1601-01-01 UTC); 0 when not reported.
+  std::uint64_t modified = 0;
+  std::uint32_t index = 0;
+  bool is_dir = false;
+  bool encrypted = false;
+  // The POSIX permission bits when the archive stores them (tar, and zip or 7z
+  // made on a Unix system).
+  std::optional<std::uint32_t> permissions;
+};
+
+class OpenedArchive {
+ public:
+  OpenedArchive() = default;
+  OpenedArchive(OpenedArchive&&) noexcept = default;
+  OpenedArchive& operator=(OpenedArchive&& other) noexcept;
+  ~OpenedArchive();
+
+  std::filesystem::path path;
+  // The catalogue name of the format that opened it.
+  std::string format;
+  std::vector<ArchiveItem> items;
+  std::optional<std::string> password;
+  sevenzip::ComPtr<sevenzip::IInArchive> handle;
+  bool any_encrypted = false;
+
+ private:
+  void close();
+};
+
+// The open archive as the interface shares it with test and extract jobs: a
+// worker holds the lock for its whole engine run.
+struct SharedArchive {
+  explicit SharedArchive(OpenedArchive opened) : archive(std::move(opened)) {}
+  std::mutex lock;
+  OpenedArchive archive;
+};
+
+// Tries the formats whose extensions match the path, then those whose
+// signature matches the first 64 KiB, then every other one. A format that asks
+// for a password ends the search with NeedPassword (none given) or
+// WrongPassword. With a job, opening can be cancelled (the result is then
+// Engine("operação cancelada")) and reports the bytes read in `completed`.
+std::expected<OpenedArchive, ArchiveError> open_archive(const std::filesystem::path& path,
+                                                        const std::optional<std::string>& password,
+                                                        std::shared_ptr<JobControl> job = nullptr);
+
+// Reads every item's properties from an open engine archive.
+std::vector<ArchiveItem> read_listing(sevenzip::IInArchive& archive, const JobControl* job = nullptr);
+
+inline constexpr const char* kOpenCancelled = "operação cancelada";

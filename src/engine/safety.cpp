@@ -1,0 +1,138 @@
+#include "engine/safety.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "platform/file_io.h"
+
+namespace {
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool is_separator(char c) { return c == '/' || c == '\\'; }
+
+std::string_view trim(std::string_view text) {
+  while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::vector<std::string_view> split_path(std::string_view path) {
+  std::vector<std::string_view> pieces;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= path.size(); ++i) {
+    if (i == path.size() || is_separator(path[i])) {
+      pieces.push_back(path.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return pieces;
+}
+
+bool selected(const Selection& selection, const std::unordered_set<std::uint32_t>& set, std::uint32_t index) {
+  return !selection || set.contains(index);
+}
+
+std::unordered_set<std::uint32_t> selection_set(const Selection& selection) {
+  if (!selection) return {};
+  return {selection->begin(), selection->end()};
+}
+
+}  // namespace
+
+bool is_risky_name(std::string_view path) {
+  const auto slash = path.find_last_of("/\\");
+  const std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const auto dot = last.rfind('.');
+  if (dot == std::string_view::npos) return false;
+  std::string extension(last.substr(dot + 1));
+  for (char& c : extension) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return std::find(RISKY_EXTENSIONS.begin(), RISKY_EXTENSIONS.end(), extension) != RISKY_EXTENSIONS.end();
+}
+
+bool escapes_destination(std::string_view path) {
+  const std::string_view text = trim(path);
+  if (!text.empty() && is_separator(text.front())) return true;
+  if (text.size() >= 2 && text[1] == ':') return true;
+  const auto pieces = split_path(text);
+  return std::any_of(pieces.begin(), pieces.end(), [](std::string_view piece) { return piece == ".."; });
+}
+
+std::vector<SuspiciousItem> find_suspicious(const std::vector<ArchiveItem>& items, const Selection& selection) {
+  const auto set = selection_set(selection);
+  std::vector<SuspiciousItem> found;
+  for (const auto& item : items) {
+    if (!selected(selection, set, item.index)) continue;
+    const bool risky = !item.is_dir && is_risky_name(item.path);
+    const bool traversal = escapes_destination(item.path);
+    if (risky || traversal) found.push_back({item.path, item.index, risky, traversal});
+  }
+  return found;
+}
+
+std::string sanitize_component(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || c == '<' || c == '>' || c == ':' || c == '"' || c == '|' || c == '?' || c == '*') c = '_';
+  }
+  return out;
+}
+
+std::vector<std::string> safe_components(std::string_view item_path) {
+  std::vector<std::string> components;
+  for (std::string_view raw : split_path(item_path)) {
+    const std::string_view piece = trim(raw);
+    if (piece.empty() || piece == "." || piece == ".." || (piece.size() == 2 && piece[1] == ':')) continue;
+    std::string clean = sanitize_component(piece);
+    while (!clean.empty() && (clean.back() == '.' || clean.back() == ' ')) clean.pop_back();
+    if (clean.empty()) continue;
+    components.push_back(std::move(clean));
+  }
+  return components;
+}
+
+std::filesystem::path safe_relative_path(std::string_view item_path) {
+  std::filesystem::path relative;
+  for (auto& component : safe_components(item_path)) relative /= component;
+  return relative;
+}
+
+std::uint64_t count_existing(const std::vector<ArchiveItem>& items, const Selection& selection,
+                             const std::filesystem::path& destination) {
+  const auto set = selection_set(selection);
+  std::uint64_t count = 0;
+  for (const auto& item : items) {
+    if (item.is_dir || !selected(selection, set, item.index)) continue;
+    const auto relative = safe_relative_path(item.path);
+    if (relative.empty()) continue;
+    if (platform::is_regular_file(destination / relative)) ++count;
+  }
+  return count;
+}
+
+std::string unique_name(const std::string& name, const std::function<bool(const std::string&)>& taken) {
+  std::string stem = name;
+  std::string extension;
+  const auto dot = name.rfind('.');
+  if (dot != std::string::npos && dot != 0 && name != "..") {
+    stem = name.substr(0, dot);
+    extension = name.substr(dot);
+  }
+  for (int n = 1; n <= 99999; ++n) {
+    std::string candidate = stem + "_" + std::to_string(n) + extension;
+    if (!taken(candidate)) return candidate;
+  }
+  return name;
+}
+
+std::filesystem::path unique_path(const std::filesystem::path& path) {
+  const auto folder = path.parent_path();
+  const std::string name = unique_name(path.filename().string(), [&](const std::string& candidate) {
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(folder / candidate, ec);
+    return !ec && status.type() != std::filesystem::file_type::not_found;
+  });
+  return folder / name;
+}

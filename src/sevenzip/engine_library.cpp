@@ -1,0 +1,205 @@
+#include "sevenzip/engine_library.h"
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <system_error>
+
+#include "platform/paths.h"
+#include "sevenzip/bstr.h"
+#include "sevenzip/prop_variant.h"
+
+namespace {
+
+using sevenzip::HRESULT;
+using sevenzip::PROPID;
+using sevenzip::PROPVARIANT;
+using sevenzip::PropVariant;
+
+using GetNumberOfFormatsFn = HRESULT (*)(std::uint32_t* count);
+using GetHandlerProperty2Fn = HRESULT (*)(std::uint32_t format, PROPID prop, PROPVARIANT* value);
+using GetModulePropFn = HRESULT (*)(PROPID prop, PROPVARIANT* value);
+
+constexpr const char* kLibraryName = "7z.so";
+constexpr const char* kNotFound = "7z.so não encontrado";
+
+std::vector<std::string> split_on_space(std::string_view text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : text) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') {
+      if (!word.empty()) words.push_back(std::move(word));
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  if (!word.empty()) words.push_back(std::move(word));
+  return words;
+}
+
+std::optional<FormatInfo> read_format(GetHandlerProperty2Fn get, std::uint32_t index) {
+  namespace hp = sevenzip::handler_prop;
+  const auto prop = [&](PROPID id) {
+    PropVariant value;
+    if (get(index, id, value.out()) != sevenzip::S_OK) value.clear();
+    return value;
+  };
+
+  FormatInfo info;
+  info.index = index;
+  info.name = prop(hp::kName).text().value_or("");
+
+  const PropVariant class_id = prop(hp::kClassID);
+  const auto id_bytes = class_id.bytes();
+  if (!id_bytes || id_bytes->size() < sizeof(sevenzip::GUID)) return std::nullopt;
+  std::memcpy(&info.class_id, id_bytes->data(), sizeof(sevenzip::GUID));
+
+  if (auto extensions = prop(hp::kExtension).text()) info.extensions = split_on_space(*extensions);
+  info.add_extension = prop(hp::kAddExtension).text().value_or("");
+  info.can_update = prop(hp::kUpdate).is_true();
+
+  const PropVariant signature = prop(hp::kSignature);
+  if (auto bytes = signature.bytes(); bytes && !bytes->empty()) {
+    const auto* first = reinterpret_cast<const std::uint8_t*>(bytes->data());
+    info.signatures.emplace_back(first, first + bytes->size());
+  }
+  const PropVariant multi = prop(hp::kMultiSignature);
+  if (auto bytes = multi.bytes()) {
+    for (auto& s : parse_multi_signature(*bytes)) info.signatures.push_back(std::move(s));
+  }
+
+  info.signature_offset = prop(hp::kSignatureOffset).u32().value_or(0);
+  return info;
+}
+
+std::uint32_t read_version(platform::LibraryHandle library) {
+  auto get = reinterpret_cast<GetModulePropFn>(platform::library_symbol(library, "GetModuleProp"));
+  if (!get) return 0;
+  PropVariant value;
+  if (get(sevenzip::module_prop::kVersion, value.out()) != sevenzip::S_OK) return 0;
+  if (value.type() != sevenzip::VT_UI4) return 0;
+  return value.raw().ulVal;
+}
+
+bool ascii_iequals(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string EngineLibrary::version_text() const {
+  if (version == 0) return {};
+  char text[16];
+  std::snprintf(text, sizeof text, "%u.%02u", version >> 16, version & 0xFFFFu);
+  return text;
+}
+
+std::vector<std::vector<std::uint8_t>> parse_multi_signature(std::span<const std::byte> packed) {
+  std::vector<std::vector<std::uint8_t>> signatures;
+  std::size_t at = 0;
+  while (at < packed.size()) {
+    const auto length = static_cast<std::size_t>(packed[at]);
+    if (length == 0 || at + 1 + length > packed.size()) break;
+    const auto* first = reinterpret_cast<const std::uint8_t*>(packed.data() + at + 1);
+    signatures.emplace_back(first, first + length);
+    at += 1 + length;
+  }
+  return signatures;
+}
+
+std::vector<std::filesystem::path> engine_candidates(const std::filesystem::path& executable) {
+  std::vector<std::filesystem::path> candidates{std::filesystem::path("/usr/lib/p7zip") / kLibraryName};
+  if (executable.empty()) return candidates;
+  const auto folder = executable.parent_path();
+  candidates.push_back(folder / kLibraryName);
+  candidates.push_back(folder / "vendor" / kLibraryName);
+  if (folder.has_relative_path() && folder.parent_path().has_relative_path()) {
+    candidates.push_back(folder.parent_path().parent_path() / "vendor" / kLibraryName);
+  }
+  return candidates;
+}
+
+std::expected<EngineLibrary, std::string> load_engine(const std::vector<std::filesystem::path>& candidates) {
+  std::string error = kNotFound;
+  for (const auto& path : candidates) {
+    std::error_code ec;
+    (void)std::filesystem::status(path, ec);
+    if (ec) continue;
+    const std::string prefix = path.string() + ": ";
+
+    auto library = platform::load_library(path);
+    if (!library) {
+      error = prefix + library.error();
+      continue;
+    }
+    const auto symbol = [&](const char* name) { return platform::library_symbol(*library, name); };
+    void* create_object = nullptr;
+    void* get_count = nullptr;
+    void* get_property = nullptr;
+    const char* missing = nullptr;
+    if (!(create_object = symbol("CreateObject"))) missing = "CreateObject";
+    else if (!(get_count = symbol("GetNumberOfFormats"))) missing = "GetNumberOfFormats";
+    else if (!(get_property = symbol("GetHandlerProperty2"))) missing = "GetHandlerProperty2";
+
+    sevenzip::BstrFunctions strings;
+    if (!missing) {
+      strings.alloc_len = reinterpret_cast<decltype(strings.alloc_len)>(symbol("SysAllocStringLen"));
+      strings.alloc_byte_len = reinterpret_cast<decltype(strings.alloc_byte_len)>(symbol("SysAllocStringByteLen"));
+      strings.free = reinterpret_cast<decltype(strings.free)>(symbol("SysFreeString"));
+      if (!strings.alloc_len) missing = "SysAllocStringLen";
+      else if (!strings.alloc_byte_len) missing = "SysAllocStringByteLen";
+      else if (!strings.free) missing = "SysFreeString";
+    }
+    if (missing) {
+      error = prefix + "função " + missing + " ausente";
+      platform::unload_library(*library);
+      continue;
+    }
+
+    std::uint32_t count = 0;
+    if (reinterpret_cast<GetNumberOfFormatsFn>(get_count)(&count) != sevenzip::S_OK) {
+      error = prefix + "GetNumberOfFormats falhou";
+      platform::unload_library(*library);
+      continue;
+    }
+
+    // The strings of this library are freed with its own allocator from now on.
+    sevenzip::install_bstr_functions(strings);
+    EngineLibrary engine;
+    engine.path = path;
+    engine.library = *library;
+    engine.create_object = reinterpret_cast<CreateObjectFn>(create_object);
+    engine.version = read_version(*library);
+    const auto get = reinterpret_cast<GetHandlerProperty2Fn>(get_property);
+    for (std::uint32_t i = 0; i < count; ++i) {
+      if (auto format = read_format(get, i)) engine.formats.push_back(std::move(*format));
+    }
+    return engine;
+  }
+  return std::unexpected(error);
+}
+
+const std::expected<EngineLibrary, std::string>& engine_library() {
+  // A function-local static is initialised once; concurrent callers wait.
+  static const std::expected<EngineLibrary, std::string> slot =
+      load_engine(engine_candidates(platform::executable_path()));
+  return slot;
+}
+
+const FormatInfo* find_format(const EngineLibrary& engine, std::string_view name) {
+  for (const auto& format : engine.formats) {
+    if (ascii_iequals(format.name, name)) return &format;
+  }
+  return nullptr;
+}
+
+const FormatInfo* find_format(std::string_view name) {
+  const auto& engine = engine_library();
+  return engine ? find_format(*engine, name) : nullptr;
+}

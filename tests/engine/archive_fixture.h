@@ -1,0 +1,75 @@
+#pragma once
+// Test archives made at test time, in a fresh temporary folder per test,
+// with the 7z command-line tool and Python's zipfile and tarfile.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+namespace fixture {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+ public:
+  TempDir() {
+    std::random_device random;
+    path_ = fs::temp_directory_path() / ("uz_test_" + std::to_string(random()) + std::to_string(random()));
+    fs::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const fs::path& path() const { return path_; }
+  fs::path operator/(const fs::path& child) const { return path_ / child; }
+
+ private:
+  fs::path path_;
+};
+
+inline std::string quote(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// Runs a shell command; true when it exits with 0.
+inline bool run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+
+inline void write_file(const fs::path& path, const std::string& content) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+inline std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// `7z a` with extra switches, run inside `from` so names stay relative.
+inline void seven_zip(const fs::path& from, const fs::path& archive, const std::string& inputs,
+                      const std::string& switches = "") {
+  const std::string command = "cd " + quote(from.string()) + " && 7z a -bd -y " + switches + " " +
+                              quote(archive.string()) + " " + inputs;
+  ASSERT_TRUE(run(command)) << command;
+}
+
+// Runs a Python script (given as its text) with the folder as its working directory.
+inline void python(const fs::path& in, const std::string& script) {
+  const fs::path file = in / "make_fixture.py";
+  write_file(file, script);
+  const std::string command = "cd " + quote(in.string()) + " && python3 " + quote(file.string());
+  ASSERT_TRUE(run(command)) << script;
+  fs::remove(file);
+}
+
+}  // namespace fixture

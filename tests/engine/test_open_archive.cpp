@@ -1,0 +1,94 @@
+#include "engine/open_archive.h"
+
+#include <gtest/gtest.h>
+
+#include "archive_fixture.h"
+
+using fixture::TempDir;
+namespace fs = std::filesystem;
+
+class OpenArchive : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fixture::write_file(dir / "src/a.txt", "alpha");
+    fixture::write_file(dir / "src/sub/b.txt", std::string(5000, 'b'));
+  }
+  TempDir dir;
+};
+
+TEST_F(OpenArchive, ListsA7zArchive) {
+  fixture::seven_zip(dir / "src", dir / "t.7z", "a.txt sub");
+  auto opened = open_archive(dir / "t.7z", std::nullopt);
+  ASSERT_TRUE(opened.has_value()) << to_text(opened.error());
+  EXPECT_EQ(opened->format, "7z");
+  ASSERT_EQ(opened->items.size(), 3u);
+  const ArchiveItem* b = nullptr;
+  for (const auto& item : opened->items) {
+    if (item.path == "sub/b.txt") b = &item;
+  }
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->size, 5000u);
+  EXPECT_FALSE(b->is_dir);
+  EXPECT_TRUE(b->crc.has_value());
+  EXPECT_GT(b->modified, 116444736000000000ull);
+  EXPECT_FALSE(opened->any_encrypted);
+}
+
+TEST_F(OpenArchive, ZipStoredUnderA7zNameOpensBySignature) {
+  fixture::seven_zip(dir / "src", dir / "x.zip", "a.txt");
+  fs::rename(dir / "x.zip", dir / "x.7z");
+  auto opened = open_archive(dir / "x.7z", std::nullopt);
+  ASSERT_TRUE(opened.has_value()) << to_text(opened.error());
+  EXPECT_EQ(opened->format, "zip");
+}
+
+TEST_F(OpenArchive, VolumeSetOpensFromAnyVolume) {
+  fixture::write_file(dir / "src/big.bin", std::string(300000, 'x') + "end");
+  fixture::seven_zip(dir / "src", dir / "v.7z", "big.bin", "-v40k -mx0");
+  ASSERT_TRUE(fs::exists(dir / "v.7z.003"));
+  auto opened = open_archive(dir / "v.7z.003", std::nullopt);
+  ASSERT_TRUE(opened.has_value()) << to_text(opened.error());
+  EXPECT_EQ(opened->format, "7z");
+  ASSERT_EQ(opened->items.size(), 1u);
+  EXPECT_EQ(opened->items[0].size, 300003u);
+}
+
+TEST_F(OpenArchive, PasswordIsAskedForAndChecked) {
+  fixture::seven_zip(dir / "src", dir / "p.7z", "a.txt", "-psecret -mhe=on");
+  EXPECT_EQ(open_archive(dir / "p.7z", std::nullopt).error(), ArchiveError{archive_error::NeedPassword{}});
+  EXPECT_EQ(open_archive(dir / "p.7z", "wrong").error(), ArchiveError{archive_error::WrongPassword{}});
+  auto opened = open_archive(dir / "p.7z", "secret");
+  ASSERT_TRUE(opened.has_value());
+  EXPECT_TRUE(opened->any_encrypted);
+  EXPECT_EQ(opened->password, "secret");
+}
+
+TEST_F(OpenArchive, EncryptedItemsWithPlainNamesOpenWithoutAPassword) {
+  fixture::seven_zip(dir / "src", dir / "p.zip", "a.txt", "-psecret");
+  auto opened = open_archive(dir / "p.zip", std::nullopt);
+  ASSERT_TRUE(opened.has_value());
+  EXPECT_TRUE(opened->any_encrypted);
+  EXPECT_TRUE(opened->items[0].encrypted);
+}
+
+TEST_F(OpenArchive, BadInputGivesAClearError) {
+  fixture::write_file(dir / "notes.txt", "just some text, not an archive");
+  fixture::write_file(dir / "empty.zip", "");
+  fs::create_directories(dir / "folder.zip");
+  EXPECT_EQ(open_archive(dir / "notes.txt", std::nullopt).error(), ArchiveError{archive_error::NotArchive{}});
+  EXPECT_EQ(open_archive(dir / "empty.zip", std::nullopt).error(), ArchiveError{archive_error::NotArchive{}});
+  auto folder = open_archive(dir / "folder.zip", std::nullopt);
+  ASSERT_FALSE(folder.has_value());
+  EXPECT_TRUE(std::holds_alternative<archive_error::Io>(folder.error()));
+  auto missing = open_archive(dir / "missing.7z", std::nullopt);
+  ASSERT_FALSE(missing.has_value());
+  EXPECT_EQ(missing.error(), ArchiveError{archive_error::Io{"No such file or directory"}});
+}
+
+TEST_F(OpenArchive, TruncatedArchiveDoesNotOpenAsFine) {
+  fixture::seven_zip(dir / "src", dir / "t.7z", "a.txt sub");
+  const std::string whole = fixture::read_file(dir / "t.7z");
+  fixture::write_file(dir / "cut.7z", whole.substr(0, whole.size() / 2));
+  auto opened = open_archive(dir / "cut.7z", std::nullopt);
+  EXPECT_FALSE(opened.has_value());
+}
