@@ -154,13 +154,11 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
   // After the engine call: an item it left unfinished (cancel, a failed write).
   void abandon_pending() {
     std::lock_guard lock(lock_);
-    settle_unreported();
     if (!pending_) return;
     if (auto* output = std::get_if<Output>(&pending_->state)) {
       if (!output->writer->first_error().empty()) add_error(output->full_path + ": " + output->writer->first_error());
-      discard(*output);
     }
-    pending_.reset();
+    settle_unreported();
   }
 
   // Folders get their time last: writing the files inside changed it.
@@ -200,10 +198,12 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
 
   void add_error(std::string line) { errors_.push_back(std::move(line)); }
 
+  // The engine moved on without a result for the pending item.
   void settle_unreported() {
-    if (!pending_ || !pending_->fine_unless_reported) return;
+    if (!pending_) return;
+    if (pending_->fine_unless_reported) count_fine_file();
+    if (auto* output = std::get_if<Output>(&pending_->state)) discard(*output);
     pending_.reset();
-    count_fine_file();
   }
 
   void count_fine_file() {
@@ -289,6 +289,12 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
     auto* output = std::get_if<Output>(&pending.state);
 
     if (code != op_result::kOK) {
+      // A failed write (disk full) is the cause, not what the engine made of it.
+      if (output && !output->writer->first_error().empty()) {
+        add_error(output->full_path + ": " + output->writer->first_error());
+        discard(*output);
+        return;
+      }
       add_error(path + ": " + operation_result_message(code));
       const bool has_password = settings_.password.has_value();
       if (code == op_result::kWrongPassword ||
