@@ -1,5 +1,6 @@
 // The entry point: read the command line, run the self-test or open the window.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -37,9 +38,15 @@ int run_window(const CommandLine& command_line) {
 
   auto window = MainWindow::create(options);
   if (!window) return fail(window.error());
-  App app(desktop_services(**window), command_line.mode, command_line.screenshot);
-  (*window)->run(app);
-  return 0;
+  {
+    App app(desktop_services(**window), command_line.mode, command_line.screenshot);
+    (*window)->run(app);
+  }
+  window->reset();
+  // A job may still be running on a worker thread; its partial output stays as
+  // the engine left it. End here, without tearing down static state under it.
+  std::fflush(nullptr);
+  std::_Exit(0);
 }
 
 }  // namespace
