@@ -158,9 +158,9 @@ struct AppServices {
   std::function<void(bool dark)> use_theme;
   // Shows a folder in the file manager.
   std::function<void(const std::filesystem::path&)> open_folder;
-  // Whether the file-manager menu entries are installed.
+  // The file-manager menu entries: whether they are installed, and adding or
+  // removing them (the error is the reason shown to the user).
   std::function<bool()> context_menu_installed;
-  // Adds (with labels in the given language) or removes those entries.
   std::function<std::expected<void, std::string>(Lang)> install_context_menu;
   std::function<std::expected<void, std::string>()> uninstall_context_menu;
 };
@@ -254,6 +254,9 @@ class App final : public FrameClient {
   void set_language(Lang lang);
   void clear_history();
   void open_settings_window();
+  // Turns the file-manager menu on or off; a failure becomes the error
+  // notice. The state is read again either way.
+  void set_context_menu(bool on);
   void open_about_window();
   void go_home();
   // A row of the recent list: browse that archive.
@@ -265,8 +268,6 @@ class App final : public FrameClient {
   void set_default_threads(std::uint32_t threads);
   void set_default_verify(bool verify);
   void set_open_folder_after(bool open);
-  // Turns the file-manager menu on or off and reads back what is installed.
-  void toggle_context_menu();
 
   // --- compress screen and options panel (app_compress.cpp) -----------------
   // Picked paths go through add_inputs; a cancel changes nothing.

@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "engine/compress_formats.h"
+#include "engine/compress_job.h"
 #include "engine/compress_request.h"
 #include "i18n/messages.h"
 #include "sevenzip/engine_library.h"
@@ -175,8 +176,6 @@ void App::start_compress() {
   launch_compress(std::move(targets), std::move(options), compress.verify);
 }
 
-// The compress job is not wired in yet.
-void App::launch_compress(std::vector<CompressTarget>, CompressOptions, bool) {
-  running.reset();
-  error_notice = "compress job not available yet";
+void App::launch_compress(std::vector<CompressTarget> targets, CompressOptions options, bool verify) {
+  start_compress_job(channel, std::move(targets), std::move(options), verify, running->control, running->phase);
 }

@@ -1,5 +1,12 @@
 // The size estimate of the compress form.
 #include "app/app.h"
+#include "engine/compress_job.h"
 
-// The estimate job is not wired in yet: the form shows no estimate.
-void App::launch_estimate() { compress.estimating = false; }
+void App::launch_estimate() {
+  // Without the password: it never changes the size, and the estimate job
+  // is no place to carry it.
+  CompressOptions options =
+      build_compress_options(compress.format, compress.preset, {}, false, false, compress.thread_count,
+                             compress.split, compress.custom_volume_mb);
+  start_estimate_job(channel, compress.inputs, std::move(options), compress.estimate_request);
+}

@@ -29,6 +29,14 @@ void App::open_settings_window() {
   settings_open = true;
 }
 
+void App::set_context_menu(bool on) {
+  std::expected<void, std::string> done;
+  if (on && services_.install_context_menu) done = services_.install_context_menu(settings.lang);
+  if (!on && services_.uninstall_context_menu) done = services_.uninstall_context_menu();
+  if (!done) error_notice = done.error();
+  if (services_.context_menu_installed) context_menu_installed = services_.context_menu_installed();
+}
+
 void App::open_about_window() { about_open = true; }
 
 void App::go_home() { screen = Screen::Home; }
@@ -53,15 +61,4 @@ void App::set_default_verify(bool verify) {
 void App::set_open_folder_after(bool open) {
   settings.open_folder_after = open;
   save_settings_now();
-}
-
-void App::toggle_context_menu() {
-  const auto done = context_menu_installed
-                        ? (services_.uninstall_context_menu ? services_.uninstall_context_menu()
-                                                            : std::expected<void, std::string>{})
-                        : (services_.install_context_menu ? services_.install_context_menu(settings.lang)
-                                                          : std::expected<void, std::string>{});
-  if (!done) error_notice = done.error();
-  // Show what is really there, whichever way it went.
-  if (services_.context_menu_installed) context_menu_installed = services_.context_menu_installed();
 }

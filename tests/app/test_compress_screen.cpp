@@ -299,4 +299,49 @@ TEST_F(CompressScreen, VolumesTheirWarningAndTheNumberOfParts) {
   EXPECT_FALSE(app.estimated_parts()) << "not split";
 }
 
+TEST_F(CompressScreen, StartWritesTheArchiveWithTheChosenOptionsAndRemembersFormatAndPreset) {
+  App& app = make_app();
+  app.add_inputs({data("report.docx"), data("photos")});
+  app.set_compress_format("zip");
+  app.set_preset(0);
+  app.compress.password = "secret";
+  app.compress.password_repeat = "secret";
+  app.compress.zip_crypto = true;
+  app.start_compress();
+  ASSERT_TRUE(app.running);
+  EXPECT_EQ(app.running->phase_key, "compressing");
+  const Settings saved = load_settings(settings_path());
+  EXPECT_EQ(saved.format, "zip");
+  EXPECT_EQ(saved.preset, 0u);
+  app.start_compress();
+  EXPECT_EQ(app.running->phase_key, "compressing") << "no second job while one runs";
+
+  finish_job();
+  EXPECT_FALSE(app.running);
+  ASSERT_TRUE(app.result);
+  EXPECT_EQ(app.result->state, ResultState::Done) << ::testing::PrintToString(app.result->errors);
+  ASSERT_GE(app.result->lines.size(), 3u);
+  EXPECT_EQ(app.result->lines[0], "Criado: " + data_text("data.zip"));
+  EXPECT_EQ(app.result->lines.back(), "Verificação CRC: OK (2 arquivos testados)");
+  EXPECT_EQ(app.result->digests.size(), 1u);
+  EXPECT_TRUE(fixture::run("7z l -slt -psecret " + fixture::quote(data_text("data.zip")) +
+                           " | grep -q 'Method = ZipCrypto'"));
+}
+
+TEST_F(CompressScreen, SeparateArchivesGoIntoTheChosenFolder) {
+  App& app = make_app();
+  app.set_default_verify(false);
+  app.add_inputs({data("notes.txt"), data("photos")});
+  app.set_compress_format("7z");
+  app.set_separate_archives(true);
+  app.edit_destination((dir_ / "out").string());
+  app.start_compress();
+  finish_job();
+  ASSERT_TRUE(app.result);
+  EXPECT_EQ(app.result->state, ResultState::Done) << ::testing::PrintToString(app.result->errors);
+  EXPECT_TRUE(fs::exists(dir_ / "out" / "notes.7z"));
+  EXPECT_TRUE(fs::exists(dir_ / "out" / "photos.7z"));
+  EXPECT_TRUE(app.result->digests.empty()) << "no verification asked";
+}
+
 }  // namespace

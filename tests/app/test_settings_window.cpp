@@ -92,10 +92,10 @@ TEST_F(ContextMenuSwitch, TurnsOnInTheCurrentLanguageAndOffAgain) {
   write_settings(stored);
   App& app = make_app();
   EXPECT_FALSE(app.context_menu_installed);
-  app.toggle_context_menu();
+  app.set_context_menu(!app.context_menu_installed);
   EXPECT_TRUE(app.context_menu_installed);
   EXPECT_EQ(installed_with_, std::vector<Lang>{Lang::Es});
-  app.toggle_context_menu();
+  app.set_context_menu(!app.context_menu_installed);
   EXPECT_FALSE(app.context_menu_installed);
   EXPECT_FALSE(app.error_notice);
 }
@@ -103,7 +103,7 @@ TEST_F(ContextMenuSwitch, TurnsOnInTheCurrentLanguageAndOffAgain) {
 TEST_F(ContextMenuSwitch, AFailureShowsItsTextAndTheStateFound) {
   App& app = make_app();
   fail_with_ = "/home/u/.local/share/applications: Permission denied";
-  app.toggle_context_menu();
+  app.set_context_menu(!app.context_menu_installed);
   EXPECT_EQ(app.error_notice, fail_with_);
   EXPECT_FALSE(app.context_menu_installed);
 
@@ -113,7 +113,7 @@ TEST_F(ContextMenuSwitch, AFailureShowsItsTextAndTheStateFound) {
   app.error_notice.reset();
   app.open_settings_window();
   EXPECT_TRUE(app.context_menu_installed);
-  app.toggle_context_menu();
+  app.set_context_menu(!app.context_menu_installed);
   EXPECT_EQ(app.error_notice, fail_with_);
   EXPECT_TRUE(app.context_menu_installed);
 }

@@ -77,7 +77,7 @@ void draw_settings_window(App& app) {
 
   if (dark && *dark != app.settings.dark) app.set_dark(*dark);
   if (language) app.set_language(*language);
-  if (toggle_menu) app.toggle_context_menu();
+  if (toggle_menu) app.set_context_menu(!app.context_menu_installed);
   if (threads_moved) app.set_default_threads(static_cast<std::uint32_t>(threads));
   if (verify_changed) app.set_default_verify(verify);
   if (open_folder_changed) app.set_open_folder_after(open_folder);
