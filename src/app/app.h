@@ -200,6 +200,10 @@ class App final : public FrameClient {
   // The checks before an extraction: risky items, then files that exist.
   void confirm_extract(ExtractOptions request);
   void start_extract(ExtractOptions request);
+  void start_compress(std::vector<CompressTarget> targets, CompressOptions options, bool verify);
+  // The compress screen's start button: the form's options and targets, its
+  // format and preset saved as the new defaults.
+  void start_compress_from_form();
   bool job_running() const { return running.has_value(); }
 
   // --- the progress window ------------------------------------------------------

@@ -34,6 +34,11 @@ void App::handle_event(JobEvent event) {
         } else if constexpr (std::is_same_v<Event, job_event::Tested>) {
           running.reset();
           handle_tested(e);
+        } else if constexpr (std::is_same_v<Event, job_event::Compressed>) {
+          running.reset();
+          handle_compressed(e.results);
+        } else if constexpr (std::is_same_v<Event, job_event::Estimated>) {
+          handle_estimated(e.estimate, e.request, e.input_bytes, e.input_count);
         }
       },
       event);
