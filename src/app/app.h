@@ -206,6 +206,10 @@ class App final : public FrameClient {
   // The checks before an extraction: risky items, then files that exist.
   void confirm_extract(ExtractOptions request);
   void start_extract(ExtractOptions request);
+  void start_compress(std::vector<CompressTarget> targets, CompressOptions options, bool verify);
+  // The compress screen's start button: the form's options and targets, its
+  // format and preset saved as the new defaults.
+  void start_compress_from_form();
   bool job_running() const { return running.has_value(); }
 
   // --- the progress window ------------------------------------------------------
@@ -299,8 +303,6 @@ class App final : public FrameClient {
   // The validation message above the start button; none without inputs.
   std::optional<std::string_view> compress_message() const;
   bool can_start_compress() const;
-  // Builds the options and targets, stores format and preset, starts the job.
-  void start_compress();
 
   // Lower-case extensions of every catalogue format, plus "001".
   const std::set<std::string>& known_extensions() const { return known_extensions_; }
@@ -343,7 +345,6 @@ class App final : public FrameClient {
   void handle_estimated(std::optional<SizeEstimate> estimate, std::uint64_t request,
                         std::uint64_t input_bytes, std::uint64_t input_count);
   void launch_estimate();
-  void launch_compress(std::vector<CompressTarget> targets, CompressOptions options, bool verify);
 
   AppServices services_;
   std::optional<StartMode> pending_start_;

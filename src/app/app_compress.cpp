@@ -1,5 +1,5 @@
 // The compress form: its inputs, the choices of the options panel, what the
-// panel shows for them, and the start of the compress job.
+// panel shows for them, and the compress job.
 #include <algorithm>
 #include <array>
 #include <string>
@@ -162,7 +162,9 @@ bool App::can_start_compress() const {
                                     compress.zip_crypto, compress.separate_archives);
 }
 
-void App::start_compress() {
+void App::start_compress_from_form() {
+  // The start button is disabled in these cases; a request that fails its
+  // checks never reaches the engine.
   if (!can_start_compress()) return;
   CompressOptions options = build_compress_options(compress.format, compress.preset, compress.password,
                                                    compress.encrypt_file_names, compress.zip_crypto,
@@ -172,10 +174,10 @@ void App::start_compress() {
   settings.format = compress.format;
   settings.preset = compress.preset;
   save_settings_now();
-  running.emplace("compressing", Clock::now());
-  launch_compress(std::move(targets), std::move(options), compress.verify);
+  start_compress(std::move(targets), std::move(options), compress.verify);
 }
 
-void App::launch_compress(std::vector<CompressTarget> targets, CompressOptions options, bool verify) {
+void App::start_compress(std::vector<CompressTarget> targets, CompressOptions options, bool verify) {
+  running.emplace("compressing", Clock::now());
   start_compress_job(channel, std::move(targets), std::move(options), verify, running->control, running->phase);
 }

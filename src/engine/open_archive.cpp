@@ -94,7 +94,9 @@ std::vector<const FormatInfo*> candidates(const EngineLibrary& engine, const std
   for (const auto& format : engine.formats) {
     if (signature_matches(format, header)) add(format);
   }
-  for (const auto& format : engine.formats) add(format);
+  for (const auto& format : engine.formats) {
+    if (!format.open_by_extension_only) add(format);
+  }
   return order;
 }
 

@@ -70,6 +70,8 @@ std::optional<FormatInfo> read_format(GetHandlerProperty2Fn get, std::uint32_t i
   }
 
   info.signature_offset = prop(hp::kSignatureOffset).u32().value_or(0);
+  constexpr std::uint32_t kByExtensionOnlyFlag = 1u << 12;
+  info.open_by_extension_only = (prop(hp::kFlags).u32().value_or(0) & kByExtensionOnlyFlag) != 0;
   return info;
 }
 

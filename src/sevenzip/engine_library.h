@@ -25,6 +25,9 @@ struct FormatInfo {
   std::uint32_t index = 0;
   std::uint32_t signature_offset = 0;
   bool can_update = false;
+  // The engine's own advice: try this format only when the extension names it,
+  // never as a guess (Base64 and the like accept almost any text).
+  bool open_by_extension_only = false;
 };
 
 using CreateObjectFn = sevenzip::HRESULT (*)(const sevenzip::GUID* class_id, const sevenzip::GUID* iid,

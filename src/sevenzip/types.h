@@ -88,6 +88,7 @@ inline constexpr PROPID kKeepName = 5;
 inline constexpr PROPID kSignature = 6;
 inline constexpr PROPID kMultiSignature = 7;
 inline constexpr PROPID kSignatureOffset = 8;
+inline constexpr PROPID kFlags = 11;
 }  // namespace handler_prop
 
 // Item properties (GetProperty of an archive, GetProperty of an update callback).

@@ -211,7 +211,7 @@ TEST_F(CompressScreen, ABlankDestinationOrAMissingEngineDisablesWithoutAMessage)
   EXPECT_TRUE(app.can_start_compress());
   app.engine.loaded = false;
   EXPECT_FALSE(app.can_start_compress());
-  app.start_compress();
+  app.start_compress_from_form();
   EXPECT_FALSE(app.running) << "a disabled start does nothing";
 }
 
@@ -307,13 +307,13 @@ TEST_F(CompressScreen, StartWritesTheArchiveWithTheChosenOptionsAndRemembersForm
   app.compress.password = "secret";
   app.compress.password_repeat = "secret";
   app.compress.zip_crypto = true;
-  app.start_compress();
+  app.start_compress_from_form();
   ASSERT_TRUE(app.running);
   EXPECT_EQ(app.running->phase_key, "compressing");
   const Settings saved = load_settings(settings_path());
   EXPECT_EQ(saved.format, "zip");
   EXPECT_EQ(saved.preset, 0u);
-  app.start_compress();
+  app.start_compress_from_form();
   EXPECT_EQ(app.running->phase_key, "compressing") << "no second job while one runs";
 
   finish_job();
@@ -335,7 +335,7 @@ TEST_F(CompressScreen, SeparateArchivesGoIntoTheChosenFolder) {
   app.set_compress_format("7z");
   app.set_separate_archives(true);
   app.edit_destination((dir_ / "out").string());
-  app.start_compress();
+  app.start_compress_from_form();
   finish_job();
   ASSERT_TRUE(app.result);
   EXPECT_EQ(app.result->state, ResultState::Done) << ::testing::PrintToString(app.result->errors);

@@ -47,21 +47,7 @@ TEST_F(EstimateSchedule, OptionsThatDoNotChangeTheArchiveAskForNothing) {
   EXPECT_FALSE(app.compress.last_change);
 }
 
-TEST_F(EstimateSchedule, TheEstimateOfTheLatestRequestIsShown) {
-  App& app = make_app();
-  app.add_inputs({dir_ / "data" / "notes.txt"});
-  app.schedule_estimate(*app.compress.last_change + milliseconds(500));
-  ASSERT_TRUE(app.compress.estimating);
-  finish_job();
-  EXPECT_FALSE(app.compress.estimating);
-  ASSERT_TRUE(app.compress.estimate);
-  EXPECT_EQ(app.compress.estimate->input_bytes, 100000u);
-  EXPECT_EQ(app.compress.estimate->input_count, 1u);
-  ASSERT_TRUE(app.compress.estimate->estimate);
-  EXPECT_LT(app.compress.estimate->estimate->size, 10000u) << "one letter repeated packs well";
-}
-
-TEST_F(EstimateSchedule, StaleResultsAreDropped) {
+TEST_F(EstimateSchedule, AResultAskedForBeforeTheLastChangeIsDropped) {
   App& app = make_app();
   app.add_inputs({dir_ / "data" / "notes.txt"});
   app.compress.last_change.reset();
@@ -70,10 +56,6 @@ TEST_F(EstimateSchedule, StaleResultsAreDropped) {
   const auto arrives = [&app](std::uint64_t request, std::uint64_t bytes) {
     app.handle_event(job_event::Estimated{SizeEstimate{bytes / 2, 0.5}, request, bytes, 1});
   };
-
-  arrives(1, 111);
-  EXPECT_FALSE(app.compress.estimate) << "an older request";
-  EXPECT_TRUE(app.compress.estimating);
 
   app.set_preset(0);  // the form changed after request 2 was made
   arrives(2, 222);

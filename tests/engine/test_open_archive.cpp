@@ -74,7 +74,12 @@ TEST_F(OpenArchive, EncryptedItemsWithPlainNamesOpenWithoutAPassword) {
 TEST_F(OpenArchive, BadInputGivesAClearError) {
   fixture::write_file(dir / "notes.txt", "just some text, not an archive");
   fixture::write_file(dir / "empty.zip", "");
+  // A single word is valid Base64: such formats must not claim it by guessing.
+  fixture::write_file(dir / "hostname", "workstation42\n");
+  fixture::write_file(dir / "word.7z", "notanarchiveatall");
   fs::create_directories(dir / "folder.zip");
+  EXPECT_EQ(open_archive(dir / "hostname", std::nullopt).error(), ArchiveError{archive_error::NotArchive{}});
+  EXPECT_EQ(open_archive(dir / "word.7z", std::nullopt).error(), ArchiveError{archive_error::NotArchive{}});
   EXPECT_EQ(open_archive(dir / "notes.txt", std::nullopt).error(), ArchiveError{archive_error::NotArchive{}});
   EXPECT_EQ(open_archive(dir / "empty.zip", std::nullopt).error(), ArchiveError{archive_error::NotArchive{}});
   auto folder = open_archive(dir / "folder.zip", std::nullopt);

@@ -157,5 +157,5 @@ void draw_compress_view(App& app) {
   if (inputs.remove) app.remove_input(*inputs.remove);
   if (inputs.add_files) app.pick_files_to_add();
   if (inputs.add_folder) app.pick_folders_to_add();
-  if (start) app.start_compress();
+  if (start) app.start_compress_from_form();
 }
