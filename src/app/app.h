@@ -15,6 +15,7 @@
 
 #include "app/command_line.h"
 #include "app/file_pickers.h"
+#include "app/item_search.h"
 #include "app/running_job.h"
 #include "app/screenshot.h"
 #include "app/window_host.h"
@@ -91,6 +92,7 @@ struct OpenArchive {
   std::vector<std::size_t> filtered;  // positions in `items` that pass the filter
   std::string filtered_for;           // the lower-cased filter `filtered` was built for
   std::set<std::uint32_t> selection;  // item indices
+  ItemSearchIndex search;             // lower-cased paths, built on the first filter
 };
 
 // The extract options window's form.
@@ -156,6 +158,8 @@ struct AppServices {
   std::function<void(const std::filesystem::path&)> open_folder;
   // Whether the file-manager menu entries are installed.
   std::function<bool()> context_menu_installed;
+  // Puts text on the clipboard.
+  std::function<void(const std::string&)> set_clipboard;
 };
 
 class MainWindow;
@@ -230,6 +234,30 @@ class App final : public FrameClient {
   // --- browser --------------------------------------------------------------------
   // Drops the open archive and shows the home screen.
   void close_archive();
+
+  // --- archive browser and its windows (app_browser.cpp, app_windows.cpp) -----
+  // Rebuilds the filtered view when the filter text has changed since.
+  void refresh_filter();
+  // A click on the row of item `index`; `toggle` while Ctrl is held.
+  void click_item(std::uint32_t index, bool toggle);
+  // The extract options for the selected items, hidden ones included.
+  void extract_selected();
+  // How the browser marks an item: a name that runs code, a path that leaves
+  // the destination.
+  struct ItemMarks {
+    bool risky = false;
+    bool escapes = false;
+  };
+  static ItemMarks item_marks(const ArchiveItem& item);
+  // The extract options can be confirmed: a destination that is not blank,
+  // and a password when the archive has encrypted items.
+  bool extract_form_ready() const;
+  // The folder chooser; a picked folder replaces the destination.
+  void browse_extract_destination();
+  // "Copy" of a digest row: "digest  name", as checksum files write it.
+  void copy_digest(std::size_t row);
+  void close_result();
+  void close_error_notice();
 
   // --- what the screens and windows call -----------------------------------
   // A job is running or a window is open: screens ignore clicks.

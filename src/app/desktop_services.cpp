@@ -1,4 +1,6 @@
 // The services App uses when it runs on the desktop.
+#include <imgui.h>
+
 #include "app/app.h"
 #include "app/fonts.h"
 #include "app/main_window.h"
@@ -18,5 +20,6 @@ AppServices desktop_services(MainWindow& window) {
     platform::open_in_file_manager(folder);
   };
   services.context_menu_installed = [] { return context_menu_installed(); };
+  services.set_clipboard = [](const std::string& text) { ImGui::SetClipboardText(text.c_str()); };
   return services;
 }

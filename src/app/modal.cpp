@@ -1,6 +1,7 @@
 #include "app/modal.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <cfloat>
 #include <string>
@@ -34,6 +35,11 @@ void draw_veil() {
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
                    ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav);
+  // The toolkit files a window that never comes to the front behind all
+  // others, the screens' panels included; lift it over them once as it
+  // appears. The windows that appear after it stay above it, and clicks on
+  // it never lift it again.
+  if (ImGui::IsWindowAppearing()) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
   ImGui::End();
   ImGui::PopStyleColor();
   ImGui::PopStyleVar(2);
