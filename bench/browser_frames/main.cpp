@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -82,8 +83,14 @@ class ScrollingFrames final : public FrameClient {
 
   void frame() override {
     const auto now = BenchClock::now();
-    if (count_ > kWarmUp) intervals_.push_back(now - last_);
+    const std::clock_t cpu = std::clock();
+    if (count_ > kWarmUp) {
+      intervals_.push_back(now - last_);
+      cpu_.push_back(std::chrono::duration_cast<BenchClock::duration>(
+          std::chrono::duration<double>(static_cast<double>(cpu - last_cpu_) / CLOCKS_PER_SEC)));
+    }
     last_ = now;
+    last_cpu_ = cpu;
     if (ImGuiWindow* table = table_window(); table && count_ >= kWarmUp) {
       float y = table->Scroll.y + kStep;
       if (y > table->ScrollMax.y) y = 0.0f;
@@ -101,13 +108,16 @@ class ScrollingFrames final : public FrameClient {
     std::sort(times.begin(), times.end());
     double total = 0;
     for (auto t : times) total += ms(t);
-    std::printf("%-24s mean %.3f ms  median %.3f ms  p95 %.3f ms  max %.3f ms  (%zu frames)\n", what,
+    std::printf("%-26s mean %.3f ms  median %.3f ms  p95 %.3f ms  max %.3f ms  (%zu frames)\n", what,
                 total / static_cast<double>(times.size()), ms(times[times.size() / 2]),
                 ms(times[times.size() * 95 / 100]), ms(times.back()), times.size());
   }
 
   std::vector<BenchClock::duration> intervals_;
   std::vector<BenchClock::duration> layouts_;
+  // Processor time of the whole process (the software renderer's threads
+  // included) per frame: what a frame costs when the machine is shared.
+  std::vector<BenchClock::duration> cpu_;
 
  private:
   static constexpr int kWarmUp = 30;
@@ -117,6 +127,7 @@ class ScrollingFrames final : public FrameClient {
   int frames_;
   int count_ = 0;
   BenchClock::time_point last_;
+  std::clock_t last_cpu_ = 0;
 };
 
 }  // namespace
@@ -151,17 +162,20 @@ int main(int argc, char** argv) {
 
   ScrollingFrames client(app, **window, frames);
   (*window)->run(client);
-  ScrollingFrames::report("frame (whole)", client.intervals_);
+  ScrollingFrames::report("frame (wall clock)", client.intervals_);
+  ScrollingFrames::report("frame (processor time)", client.cpu_);
   ScrollingFrames::report("App::frame (layout)", client.layouts_);
 
-  // Filter rebuilds, as typing would cause them; the first also builds the
-  // lower-cased index of every path.
+  // Filter rebuilds, as typing causes them.
   for (const char* text : {"f", "fi", "file_1", "FILE_12345", "relatório_árvore", "module_0042/", "zzz", ""}) {
     app.archive->filter = text;
     const auto start = BenchClock::now();
+    const std::clock_t cpu = std::clock();
     app.refresh_filter();
-    std::printf("filter %-20s %8.2f ms  %zu items shown\n", ("\"" + std::string(text) + "\"").c_str(),
-                ms(BenchClock::now() - start), app.archive->filtered.size());
+    const double cpu_ms = 1000.0 * static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC;
+    std::printf("filter %-20s %8.2f ms (processor %6.2f ms)  %zu items shown\n",
+                ("\"" + std::string(text) + "\"").c_str(), ms(BenchClock::now() - start), cpu_ms,
+                app.archive->filtered.size());
   }
   std::error_code ignored;
   std::filesystem::remove_all(scratch, ignored);

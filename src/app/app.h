@@ -15,7 +15,6 @@
 
 #include "app/command_line.h"
 #include "app/file_pickers.h"
-#include "app/item_search.h"
 #include "app/running_job.h"
 #include "app/screenshot.h"
 #include "app/window_host.h"
@@ -92,7 +91,6 @@ struct OpenArchive {
   std::vector<std::size_t> filtered;  // positions in `items` that pass the filter
   std::string filtered_for;           // the lower-cased filter `filtered` was built for
   std::set<std::uint32_t> selection;  // item indices
-  ItemSearchIndex search;             // lower-cased paths, built on the first filter
 };
 
 // The extract options window's form.

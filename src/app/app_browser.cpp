@@ -1,5 +1,6 @@
 // The archive browser's state: the filtered view and the selection.
 #include "app/app.h"
+#include "app/item_search.h"
 #include "engine/safety.h"
 
 void App::refresh_filter() {
@@ -7,8 +8,7 @@ void App::refresh_filter() {
   OpenArchive& open = *archive;
   std::string lowered = lower_case(open.filter);
   if (lowered == open.filtered_for) return;
-  if (open.search.size() != open.items.size()) open.search.build(open.items);
-  open.filtered = open.search.matching(lowered);
+  filter_items(open.items, lowered, open.filtered);
   open.filtered_for = std::move(lowered);
 }
 

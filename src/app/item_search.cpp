@@ -24,17 +24,14 @@ bool is_ascii(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-void append_ascii_lower(std::string& out, std::string_view text) {
-  for (char c : text) out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 }  // namespace
 
 std::string lower_case(std::string_view text) {
-  std::string lower;
-  lower.reserve(text.size());
   if (is_ascii(text)) {
-    append_ascii_lower(lower, text);
+    std::string lower(text);
+    for (char& c : lower) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
     return lower;
   }
   std::wstring wide = sevenzip::utf8_to_wide(text);
@@ -42,37 +39,27 @@ std::string lower_case(std::string_view text) {
   return sevenzip::wide_to_utf8(wide);
 }
 
-void ItemSearchIndex::build(const std::vector<ArchiveItem>& items) {
-  text_.clear();
-  ends_.clear();
-  ends_.reserve(items.size());
-  std::size_t bytes = 0;
-  for (const ArchiveItem& item : items) bytes += item.path.size();
-  text_.reserve(bytes);
-  for (const ArchiveItem& item : items) {
-    if (is_ascii(item.path)) {
-      append_ascii_lower(text_, item.path);
-    } else {
-      text_ += lower_case(item.path);
-    }
-    ends_.push_back(text_.size());
-  }
-}
-
-std::vector<std::size_t> ItemSearchIndex::matching(std::string_view lowered_filter) const {
-  std::vector<std::size_t> positions;
+void filter_items(const std::vector<ArchiveItem>& items, std::string_view lowered_filter,
+                  std::vector<std::size_t>& positions) {
+  positions.clear();
   if (lowered_filter.empty()) {
-    positions.resize(ends_.size());
+    positions.resize(items.size());
     for (std::size_t i = 0; i < positions.size(); ++i) positions[i] = i;
-    return positions;
+    return;
   }
-  const std::string_view all(text_);
-  std::size_t begin = 0;
-  for (std::size_t i = 0; i < ends_.size(); ++i) {
-    if (all.substr(begin, ends_[i] - begin).find(lowered_filter) != std::string_view::npos) {
-      positions.push_back(i);
+  // Most names are ASCII: lowered into one reused buffer; the rare others
+  // go through the Unicode tables.
+  std::string lowered;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const std::string& path = items[i].path;
+    lowered.assign(path);
+    unsigned char high_bits = 0;
+    for (char& c : lowered) {
+      const auto byte = static_cast<unsigned char>(c);
+      high_bits |= byte;
+      if (static_cast<unsigned char>(byte - 'A') < 26u) c = static_cast<char>(byte + ('a' - 'A'));
     }
-    begin = ends_[i];
+    if (high_bits & 0x80u) lowered = lower_case(path);
+    if (lowered.find(lowered_filter) != std::string::npos) positions.push_back(i);
   }
-  return positions;
 }

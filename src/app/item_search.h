@@ -11,18 +11,8 @@
 // gives "árvore".
 std::string lower_case(std::string_view text);
 
-// The lower-cased paths of a listing, kept in one buffer so that a search
-// over hundreds of thousands of items stays within a frame or two.
-class ItemSearchIndex {
- public:
-  void build(const std::vector<ArchiveItem>& items);
-  std::size_t size() const { return ends_.size(); }
-
-  // Positions (into the listing) whose path contains `lowered_filter`, in
-  // listing order; every position for an empty filter.
-  std::vector<std::size_t> matching(std::string_view lowered_filter) const;
-
- private:
-  std::string text_;
-  std::vector<std::size_t> ends_;  // end of each path in text_
-};
+// Fills `positions` with the positions of the items whose lower-cased path
+// contains `lowered_filter`, in listing order (every position for an empty
+// filter). Reuses the vector's memory: a rebuild allocates nothing.
+void filter_items(const std::vector<ArchiveItem>& items, std::string_view lowered_filter,
+                  std::vector<std::size_t>& positions);

@@ -52,6 +52,7 @@ TEST_F(Browser, FilterMatchesPartsOfPathsWhateverTheirCase) {
       {"árvore/índice", {"Árvore/ÍNDICE.md"}},
       {"ÁRVORE", {"Árvore/ÍNDICE.md"}},
       {"nothing like it", {}},
+      {"txtdocs", {}},  // the end of one path and the start of the next
       {"", {"docs/readme.txt", "docs/Guide.PDF", "Árvore/ÍNDICE.md", "src/main.cpp"}},
   };
   for (const auto& c : cases) {
