@@ -1,8 +1,10 @@
 """Which colours a box of a screenshot holds, read once for several checks.
 
-usage: window_colours.py FILE X,Y,W,H [has:RRGGBB:NAME | lacks:RRGGBB:NAME ...]
-"has" passes when some pixel in the box has the colour, "lacks" when none
-has it. Prints what failed and exits 1, or exits 0.
+usage: window_colours.py FILE X,Y,W,H [has|near|lacks:RRGGBB:NAME ...]
+"has" passes when some pixel in the box has the colour, "near" when some
+pixel is within 40 of it in every channel (smoothed text never reaches its
+full colour), "lacks" when no pixel has it. Prints what failed and exits 1,
+or exits 0.
 """
 import os
 import sys
@@ -23,9 +25,13 @@ def main():
     failures = []
     for check in sys.argv[3:]:
         kind, colour, name = check.split(":", 2)
-        present = bytes.fromhex(colour) in colours
-        if present != (kind == "has"):
-            failures.append("%s: %s %s (%s)" % (path, "no" if kind == "has" else "unexpected", name, colour))
+        wanted = bytes.fromhex(colour)
+        if kind == "near":
+            present = any(all(abs(a - b) <= 40 for a, b in zip(c, wanted)) for c in colours)
+        else:
+            present = wanted in colours
+        if present != (kind != "lacks"):
+            failures.append("%s: %s %s (%s)" % (path, "unexpected" if kind == "lacks" else "no", name, colour))
     for failure in failures:
         print(failure)
     sys.exit(1 if failures else 0)
