@@ -81,7 +81,11 @@ void App::frame() {
   schedule_estimate(now);
   draw();
   update_progress(now);
-  if (running && services_.host) services_.host->redraw_after(std::chrono::milliseconds(100));
+  if (running && services_.host) {
+    // The bar sweeps until the first bytes are done; the figures change slower.
+    const bool sweeping = running->control->completed.load() == 0 && !running->paused();
+    services_.host->redraw_after(std::chrono::milliseconds(sweeping ? 33 : 100));
+  }
   draw_windows();
   handle_screenshot();
   // Text fields blink their caret; nothing else needs time to pass.

@@ -17,9 +17,12 @@ void begin_modal(const char* id, std::string_view title, float content_width) {
   std::string label(title);
   label += "###";
   label += id;
+  // These are the theme's windows; the screens' panels use the panel fill.
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, ImGui::GetStyleColorVec4(ImGuiCol_PopupBg));
   ImGui::Begin(label.c_str(), nullptr,
                ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
                    ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
+  ImGui::PopStyleColor();
 }
 
 void end_modal() { ImGui::End(); }
@@ -35,10 +38,9 @@ void draw_veil() {
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
                    ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav);
-  // The toolkit files a window that never comes to the front behind all
-  // others, the screens' panels included; lift it over them once as it
-  // appears. The windows that appear after it stay above it, and clicks on
-  // it never lift it again.
+  // The toolkit keeps windows that never come to the front at the back, under
+  // the screens; lift the veil once, when it appears. The windows begun after
+  // it appear later and so stay above it, and a click on it lifts nothing.
   if (ImGui::IsWindowAppearing()) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
   ImGui::End();
   ImGui::PopStyleColor();

@@ -3,7 +3,8 @@ checks its size and the colours at given places.
 
 usage: png_check.py FILE WIDTH HEIGHT [NAME:X,Y[,W,H]:RRGGBB ...]
 A plain point must have exactly that colour; a box passes when any pixel in
-it has the colour. Prints what failed and exits 1, or exits 0.
+it has the colour. RRGGBB~T allows T steps of difference per channel.
+Prints what failed and exits 1, or exits 0.
 """
 import struct
 import sys
@@ -56,6 +57,12 @@ def pixel(rows, x, y):
     return "%02x%02x%02x" % (r, g, b), a
 
 
+def matches(found, wanted):
+    colour, _, tolerance = wanted.partition("~")
+    tolerance = int(tolerance or 0)
+    return all(abs(int(found[i:i + 2], 16) - int(colour[i:i + 2], 16)) <= tolerance for i in (0, 2, 4))
+
+
 def main():
     path, width, height = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
     w, h, rows = read_png(path)
@@ -71,7 +78,7 @@ def main():
             x, y = numbers[0], numbers[1]
             bw, bh = (numbers[2], numbers[3]) if len(numbers) == 4 else (1, 1)
             found = [pixel(rows, px, py)[0] for py in range(y, y + bh) for px in range(x, x + bw)]
-            if colour.lower() not in found:
+            if not any(matches(f, colour.lower()) for f in found):
                 failures.append("%s at %s: %s, expected %s" % (name, place, found[0] if len(found) == 1 else "no match", colour))
     for failure in failures:
         print("%s: %s" % (path, failure))
