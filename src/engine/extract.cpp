@@ -41,6 +41,10 @@ struct Output {
 struct Pending {
   std::uint32_t index = 0;
   std::variant<NoOutput, Output> state;
+  // A file deliberately not written (skipped, or its name cleaned to nothing).
+  // Most formats report no result for an item that got no stream, so it
+  // counts as fine once the engine moves on.
+  bool fine_unless_reported = false;
 };
 
 std::string error_text(const std::error_code& ec) {
@@ -153,6 +157,7 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
   // After the engine call: an item it left unfinished (cancel, a failed write).
   void abandon_pending() {
     std::lock_guard lock(lock_);
+    settle_unreported();
     if (!pending_) return;
     if (auto* output = std::get_if<Output>(&pending_->state)) {
       if (!output->writer->first_error().empty()) add_error(output->full_path + ": " + output->writer->first_error());
@@ -186,6 +191,17 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
 
   void add_error(std::string line) { errors_.push_back(std::move(line)); }
 
+  void settle_unreported() {
+    if (!pending_ || !pending_->fine_unless_reported) return;
+    pending_.reset();
+    count_fine_file();
+  }
+
+  void count_fine_file() {
+    ++files_ok_;
+    settings_.job->files_done.fetch_add(1);
+  }
+
   std::string full_path_of(const std::vector<std::string>& components) const {
     std::filesystem::path path = settings_.destination;
     for (const auto& c : components) path /= c;
@@ -206,11 +222,15 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
     const std::string path = found ? found->path : std::string();
     const bool is_dir = found && found->is_dir;
     settings_.job->set_current_item(path);
+    settle_unreported();
     pending_ = Pending{index, NoOutput{}};
 
     if (mode != ask_mode::kExtract || settings_.test) return S_OK;
     auto components = safe_components(path);
-    if (components.empty()) return S_OK;
+    if (components.empty()) {
+      pending_->fine_unless_reported = !is_dir;
+      return S_OK;
+    }
     if (too_long(components, is_dir)) return S_OK;
 
     if (is_dir) {
@@ -231,6 +251,7 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
       switch (settings_.overwrite) {
         case Overwrite::Skip:
           ++skipped_;
+          pending_->fine_unless_reported = true;
           return S_OK;
         case Overwrite::Rename:
           name = unique_name(name, [&](const std::string& candidate) {
@@ -279,10 +300,7 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
       return;
     }
     if (output && !complete(*output, found)) return;
-    if (!is_dir) {
-      ++files_ok_;
-      settings_.job->files_done.fetch_add(1);
-    }
+    if (!is_dir) count_fine_file();
   }
 
   // Flushes, applies time, permissions and the download mark, and moves a

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/file_text.h"
+#include "platform/scoped_env.h"
 #include "platform/scratch_dir.h"
 
 namespace fs = std::filesystem;
@@ -92,7 +93,7 @@ TEST(Settings, FailedSaveKeepsTheOldFileAndSaysWhy) {
 
 TEST(Settings, DefaultLocationFollowsXdgConfigHome) {
   ScratchDir dir;
-  setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
+  ScopedEnv config_env("XDG_CONFIG_HOME", dir.path().string());
   const auto file = dir / "ulmora-zip" / "0.2" / "settings.json";
   EXPECT_EQ(settings_file(), file);
   EXPECT_EQ(load_settings(), Settings{});

@@ -10,6 +10,8 @@ struct WideCase {
   std::string utf8;
 };
 
+void PrintTo(const WideCase& c, std::ostream* os) { *os << wide_to_utf8(c.wide); }
+
 class WideToUtf8 : public ::testing::TestWithParam<WideCase> {};
 
 TEST_P(WideToUtf8, ConvertsAndReplacesInvalidCodePoints) { EXPECT_EQ(wide_to_utf8(GetParam().wide), GetParam().utf8); }
@@ -28,6 +30,8 @@ struct Utf8Case {
   std::string utf8;
   std::wstring wide;
 };
+
+void PrintTo(const Utf8Case& c, std::ostream* os) { *os << c.utf8.size() << "-byte input"; }
 
 class Utf8ToWide : public ::testing::TestWithParam<Utf8Case> {};
 

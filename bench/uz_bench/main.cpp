@@ -1,0 +1,105 @@
+// uz-bench: runs one archive operation through the program's own engine layer
+// and prints one line of figures, so bench/compare can time it against the
+// 7z tool on the same data. Exit status 0 only when the operation had no error.
+//
+//   uz-bench list ARCHIVE [--password P]
+//   uz-bench test ARCHIVE [--password P]
+//   uz-bench extract ARCHIVE DEST [--overwrite replace|skip|rename] [--password P]
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/extract.h"
+#include "engine/open_archive.h"
+
+namespace {
+
+struct Request {
+  std::string operation;
+  std::string archive;
+  std::string destination;
+  Overwrite overwrite = Overwrite::Replace;
+  std::optional<std::string> password;
+};
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: uz-bench list|test ARCHIVE [--password P]\n"
+               "       uz-bench extract ARCHIVE DEST [--overwrite replace|skip|rename] [--password P]\n");
+  return 2;
+}
+
+std::optional<Request> parse(const std::vector<std::string>& args) {
+  Request request;
+  std::vector<std::string> positional;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--password" && i + 1 < args.size()) {
+      request.password = args[++i];
+    } else if (args[i] == "--overwrite" && i + 1 < args.size()) {
+      const std::string& policy = args[++i];
+      if (policy == "replace") request.overwrite = Overwrite::Replace;
+      else if (policy == "skip") request.overwrite = Overwrite::Skip;
+      else if (policy == "rename") request.overwrite = Overwrite::Rename;
+      else return std::nullopt;
+    } else {
+      positional.push_back(args[i]);
+    }
+  }
+  if (positional.size() < 2) return std::nullopt;
+  request.operation = positional[0];
+  request.archive = positional[1];
+  if (request.operation == "extract") {
+    if (positional.size() != 3) return std::nullopt;
+    request.destination = positional[2];
+  } else if ((request.operation != "list" && request.operation != "test") || positional.size() != 2) {
+    return std::nullopt;
+  }
+  return request;
+}
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto request = parse(std::vector<std::string>(argv + 1, argv + argc));
+  if (!request) return usage();
+
+  const auto start = std::chrono::steady_clock::now();
+  auto opened = open_archive(request->archive, request->password);
+  const double open_seconds = seconds_since(start);
+  if (!opened) {
+    std::printf("op=%s error=%s seconds=%.3f\n", request->operation.c_str(), to_text(opened.error()).c_str(),
+                open_seconds);
+    return 1;
+  }
+
+  std::uint64_t total_size = 0;
+  for (const auto& item : opened->items) total_size += item.size;
+  if (request->operation == "list") {
+    std::printf("op=list format=%s items=%zu bytes=%llu seconds=%.3f\n", opened->format.c_str(),
+                opened->items.size(), static_cast<unsigned long long>(total_size), open_seconds);
+    return 0;
+  }
+
+  const bool test = request->operation == "test";
+  auto job = std::make_shared<JobControl>();
+  const auto outcome = run_extract(*opened, std::nullopt, test ? "." : request->destination, test,
+                                   request->password, request->overwrite, job);
+  const double total_seconds = seconds_since(start);
+  for (std::size_t i = 0; i < outcome.errors.size() && i < 10; ++i) {
+    std::fprintf(stderr, "%s\n", outcome.errors[i].c_str());
+  }
+  std::printf(
+      "op=%s format=%s items=%zu files_ok=%llu skipped=%llu errors=%zu bytes=%llu open_seconds=%.3f "
+      "seconds=%.3f%s\n",
+      request->operation.c_str(), opened->format.c_str(), opened->items.size(),
+      static_cast<unsigned long long>(outcome.files_ok), static_cast<unsigned long long>(outcome.skipped),
+      outcome.errors.size(), static_cast<unsigned long long>(outcome.total_bytes), open_seconds, total_seconds,
+      outcome.cancelled ? " cancelled" : "");
+  return outcome.errors.empty() && !outcome.cancelled ? 0 : 1;
+}
