@@ -1,1 +1,61 @@
-int main() { return 0; }
+// The entry point: read the command line, run the self-test or open the window.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/app.h"
+#include "app/command_line.h"
+#include "app/icon.h"
+#include "app/main_window.h"
+
+namespace {
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "Error: %s\n", message.c_str());
+  return 1;
+}
+
+int run_selftest(const std::filesystem::path& folder) {
+  std::error_code ignored;  // the self-test reports a folder it cannot use
+  std::filesystem::create_directories(folder, ignored);
+  // The self-test run lands here once it exists.
+  return fail("self-test not available");
+}
+
+int run_window(const CommandLine& command_line) {
+  WindowOptions options;
+  options.app_name = "Ulmora Zip";
+  options.title = "Ulmora Zip " ULMORA_VERSION;
+  options.width = 1120;
+  options.height = 740;
+  options.min_width = 880;
+  options.min_height = 600;
+  options.icon = window_icon();
+  options.screenshot = command_line.screenshot.has_value();
+
+  auto window = MainWindow::create(options);
+  if (!window) return fail(window.error());
+  {
+    App app(desktop_services(**window), command_line.mode, command_line.screenshot);
+    (*window)->run(app);
+  }
+  window->reset();
+  // A job may still be running on a worker thread; its partial output stays as
+  // the engine left it. End here, without tearing down static state under it.
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  auto command_line = parse_command_line(args);
+  if (!command_line) return fail(command_line.error());
+  if (command_line->selftest_dir) return run_selftest(*command_line->selftest_dir);
+  return run_window(*command_line);
+}

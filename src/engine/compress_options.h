@@ -84,8 +84,9 @@ CompressOptions build_compress_options(std::string_view format, std::size_t pres
 // One handler property, before conversion for the engine: a uint32 is sent
 // as VT_UI4, a bool as VT_BOOL, a string as VT_BSTR.
 struct EngineProperty {
+  using Value = std::variant<std::uint32_t, bool, std::string>;
   std::string name;
-  std::variant<std::uint32_t, bool, std::string> value;
+  Value value;
 
   bool operator==(const EngineProperty&) const = default;
 };

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/file_io.h"
+
 namespace platform {
 
 enum class FileKind : std::uint8_t { Regular, Directory, Symlink, Other };
@@ -30,5 +32,9 @@ std::expected<FileStatus, std::string> file_status(const std::filesystem::path& 
 // the POSIX mode in the high 16 bits: the way the engine stores Unix
 // attributes in archives.
 std::uint32_t archive_attributes(const FileStatus& status);
+
+// Opens `path` (links followed) for reading only when it is a regular file:
+// a FIFO, socket or device fails at once with EINVAL instead of blocking.
+IoResult<File> open_regular_for_reading(const std::filesystem::path& path);
 
 }  // namespace platform

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include "engine/compress_test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -13,16 +13,13 @@ namespace {
 class CompressRequest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("uz-request-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
     fs::create_directories(dir / "Fotos");
-    std::ofstream{dir / "nota.txt"} << "x";
-    std::ofstream{dir / "relatorio.tar"} << "x";
+    temp.write("nota.txt", "x");
+    temp.write("relatorio.tar", "x");
   }
-  void TearDown() override { fs::remove_all(dir); }
 
-  fs::path dir;
+  compress_test::TempFolder temp;
+  const fs::path dir = temp.path();
 };
 
 TEST_F(CompressRequest, ValidationReportsTheFirstFailingCheck) {

@@ -4,7 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
+
+#include "engine/compress_test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -17,15 +18,12 @@ bool make_fifo(const fs::path& path) {
 class CollectUpdateItems : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("uz-collect-" + std::string{::testing::UnitTest::GetInstance()->current_test_info()->name()});
-    fs::remove_all(dir);
     fs::create_directories(dir / "tree/b dir/empty");
-    std::ofstream{dir / "tree/b dir/inner.txt"} << "inner";
-    std::ofstream{dir / "tree/a.txt"} << "hello";
-    std::ofstream{dir / "tree/Z.txt"} << "zz";
-    std::ofstream{dir / "outside.txt"} << "outside";
+    temp.write("tree/b dir/inner.txt", "inner");
+    temp.write("tree/a.txt", "hello");
+    temp.write("tree/Z.txt", "zz");
+    temp.write("outside.txt", "outside");
   }
-  void TearDown() override { fs::remove_all(dir); }
 
   std::vector<std::string> names(const CollectedItems& collected) {
     std::vector<std::string> out;
@@ -33,7 +31,8 @@ class CollectUpdateItems : public ::testing::Test {
     return out;
   }
 
-  fs::path dir;
+  compress_test::TempFolder temp;
+  const fs::path dir = temp.path();
 };
 
 TEST_F(CollectUpdateItems, WalksFoldersInByteOrderEachFolderFirst) {

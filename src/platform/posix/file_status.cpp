@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <system_error>
@@ -52,6 +53,21 @@ std::uint32_t archive_attributes(const FileStatus& status) {
   std::uint32_t attributes = status.kind == FileKind::Directory ? DIRECTORY : ARCHIVE;
   if ((status.mode & S_IWUSR) == 0) attributes |= READONLY;
   return attributes | UNIX_EXTENSION | ((status.mode & 0xFFFFu) << 16);
+}
+
+IoResult<File> open_regular_for_reading(const std::filesystem::path& path) {
+  // O_NONBLOCK keeps open() from waiting for a writer on a FIFO; it changes
+  // nothing for reads of a regular file.
+  int fd = -1;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return std::unexpected(std::error_code{errno, std::system_category()});
+  File file{fd};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return std::unexpected(std::error_code{errno, std::system_category()});
+  if (!S_ISREG(info.st_mode)) return std::unexpected(std::error_code{EINVAL, std::system_category()});
+  return file;
 }
 
 }  // namespace platform

@@ -1,0 +1,181 @@
+#include "app/app.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "app/modal.h"
+#include "app/theme.h"
+#include "app/views/views.h"
+#include "app/views/windows.h"
+
+namespace {
+
+constexpr float kHeaderHeight = 56.0f;
+constexpr float kStatusHeight = 30.0f;
+
+std::uint32_t processor_count() {
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// A full-width panel at a fixed place, below every window.
+bool begin_panel(const char* id, ImVec2 pos, ImVec2 size, ImU32 fill, ImVec2 padding) {
+  ImGui::SetNextWindowPos(pos);
+  ImGui::SetNextWindowSize(size);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, padding);
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, fill);
+  const bool open = ImGui::Begin(id, nullptr,
+                                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                     ImGuiWindowFlags_NoSavedSettings |
+                                     ImGuiWindowFlags_NoBringToFrontOnFocus);
+  ImGui::PopStyleColor();
+  ImGui::PopStyleVar(3);
+  return open;
+}
+
+// The line between a bar and the screen, across the whole window.
+void draw_edge(float y, float width, ImU32 colour) {
+  ImDrawList* list = ImGui::GetWindowDrawList();
+  list->PushClipRectFullScreen();
+  const float left = ImGui::GetMainViewport()->Pos.x;
+  list->AddLine(ImVec2(left, y + 0.5f), ImVec2(left + width, y + 0.5f), colour);
+  list->PopClipRect();
+}
+
+}  // namespace
+
+App::App(AppServices services, StartMode start, std::optional<std::filesystem::path> screenshot_target)
+    : services_(std::move(services)) {
+  settings = load_settings(services_.settings_file);
+  if (services_.install_fonts_and_theme) services_.install_fonts_and_theme(settings.dark);
+  channel = std::make_shared<JobChannel>(services_.host ? services_.host->redraw_waker()
+                                                        : std::function<void()>{});
+  load_engine_status();
+
+  logical_processors = processor_count();
+  compress.format = settings.format;
+  compress.preset = static_cast<std::size_t>(std::min<std::uint64_t>(settings.preset, 2));
+  compress.verify = settings.verify;
+  compress.thread_count = settings.threads == 0 ? logical_processors : settings.threads;
+  compress.custom_volume_mb = "50";
+
+  if (services_.context_menu_installed) context_menu_installed = services_.context_menu_installed();
+  pending_start_ = std::move(start);
+  if (screenshot_target) screenshot.emplace(std::move(*screenshot_target));
+  screen = Screen::Home;
+}
+
+App::~App() {
+  // Workers that end later find the channel closed and wake nobody.
+  if (channel) channel->close();
+}
+
+void App::frame() {
+  const auto now = Clock::now();
+  apply_start_mode();
+  drain_job_events();
+  if (services_.host) handle_drop(services_.host->take_dropped_paths());
+  schedule_estimate(now);
+  draw();
+  update_progress(now);
+  if (running && services_.host) {
+    // The bar sweeps until the first bytes are done; the figures change slower.
+    const bool sweeping = running->control->completed.load() == 0 && !running->paused();
+    services_.host->redraw_after(std::chrono::milliseconds(sweeping ? 33 : 100));
+  }
+  draw_windows();
+  handle_screenshot();
+  // Text fields blink their caret; nothing else needs time to pass.
+  if (services_.host && ImGui::GetIO().WantTextInput) {
+    services_.host->redraw_after(std::chrono::milliseconds(530));
+  }
+}
+
+void App::draw() {
+  const Palette colours = palette(settings.dark);
+  const ImGuiViewport* viewport = ImGui::GetMainViewport();
+  const ImVec2 origin = viewport->Pos;
+  const ImVec2 size = viewport->Size;
+
+  if (begin_panel("top", origin, ImVec2(size.x, kHeaderHeight), colours.background,
+                  ImVec2(16.0f, (kHeaderHeight - 38.0f) * 0.5f))) {
+    draw_header_bar(*this);
+  }
+  draw_edge(origin.y + kHeaderHeight - 1.0f, size.x, colours.border);
+  ImGui::End();
+
+  const float status_top = origin.y + size.y - kStatusHeight;
+  if (begin_panel("status", ImVec2(origin.x, status_top), ImVec2(size.x, kStatusHeight),
+                  colours.background, ImVec2(16.0f, (kStatusHeight - ImGui::GetFontSize()) * 0.5f))) {
+    draw_status_bar(*this);
+  }
+  draw_edge(status_top, size.x, colours.border);
+  ImGui::End();
+
+  const float central_height = std::max(size.y - kHeaderHeight - kStatusHeight, 0.0f);
+  if (begin_panel("central", ImVec2(origin.x, origin.y + kHeaderHeight), ImVec2(size.x, central_height),
+                  colours.background, ImVec2(24.0f, 16.0f))) {
+    if (screen == Screen::Browser && !archive) screen = Screen::Home;
+    switch (screen) {
+      case Screen::Home:
+        draw_home_view(*this);
+        break;
+      case Screen::Compress:
+        draw_compress_view(*this);
+        break;
+      case Screen::Browser:
+        draw_browser_view(*this);
+        break;
+    }
+  }
+  ImGui::End();
+
+  if (busy()) draw_veil();
+  if (drag_hovering) draw_drop_overlay(*this);
+}
+
+void App::draw_windows() {
+  if (running) draw_progress_window(*this);
+  if (extract_form) draw_extract_options_window(*this);
+  if (pending_warning) draw_warning_window(*this);
+  if (pending_overwrite) draw_overwrite_window(*this);
+  if (password_prompt) draw_password_prompt(*this);
+  if (result) draw_result_window(*this);
+  if (error_notice) draw_error_notice(*this);
+  if (about_open) draw_about_window(*this);
+  if (settings_open) draw_settings_window(*this);
+}
+
+void App::handle_screenshot() {
+  if (!screenshot || !services_.host) return;
+  WindowHost& host = *services_.host;
+  host.redraw_after(std::chrono::milliseconds(0));
+  if (screenshot->count_frame()) {
+    host.request_capture([this](CapturedImage image) {
+      if (screenshot) screenshot->deliver(std::move(image));
+      if (services_.host) services_.host->redraw_after(std::chrono::milliseconds(0));
+    });
+  }
+  if (screenshot->write_if_ready()) host.close();
+}
+
+bool App::busy() const {
+  return running || extract_form || pending_warning || pending_overwrite || password_prompt || result ||
+         error_notice || about_open || settings_open;
+}
+
+void App::apply_start_mode() {
+  if (!pending_start_) return;
+  StartMode start = std::move(*pending_start_);
+  pending_start_.reset();
+  if (auto* compress_start = std::get_if<start::Compress>(&start)) {
+    add_inputs(compress_start->paths);
+  } else if (auto* open = std::get_if<start::Open>(&start)) {
+    start_open_job(open->path, OpenFollowUp::Browse, std::nullopt);
+  } else if (auto* here = std::get_if<start::ExtractHere>(&start)) {
+    start_open_job(here->path, OpenFollowUp::ExtractHere, std::nullopt);
+  }
+}

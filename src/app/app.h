@@ -1,0 +1,298 @@
+#pragma once
+// The application state: everything the window shows and every question the
+// user has not answered yet. The frame loop owns it; screens and windows draw
+// from it and write the user's choices back; state changes are methods here,
+// so tests drive them without a window.
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/file_pickers.h"
+#include "app/running_job.h"
+#include "app/screenshot.h"
+#include "app/window_host.h"
+#include "engine/compress_result.h"
+#include "engine/estimate.h"
+#include "engine/extract.h"
+#include "engine/job_channel.h"
+#include "engine/job_event.h"
+#include "engine/open_archive.h"
+#include "engine/safety.h"
+#include "settings/settings.h"
+
+enum class Screen : std::uint8_t { Home = 0, Compress = 1, Browser = 2 };
+
+using Clock = std::chrono::steady_clock;
+
+// What the status bar and the About window say about the engine library.
+struct EngineStatus {
+  bool loaded = false;
+  std::string version;  // "26.02"; empty when the library does not say
+  std::size_t format_count = 0;
+  std::filesystem::path library_path;
+  std::string error;  // why loading failed
+};
+
+// The compress form: lives as long as the application, so leaving the
+// compress screen keeps what was chosen.
+struct CompressForm {
+  std::vector<std::filesystem::path> inputs;
+  std::string destination;
+  std::string format = "7z";
+  std::string password;
+  std::string password_repeat;
+  std::string custom_volume_mb = "50";
+  std::size_t preset = 1;  // row of the presets: fast, balanced, maximum
+  std::size_t split = 0;   // row of the split choices
+  std::uint32_t thread_count = 1;
+  bool destination_edited = false;
+  bool show_password = false;
+  bool encrypt_file_names = false;
+  bool zip_crypto = false;
+  bool separate_archives = false;
+  bool verify = true;
+
+  // Last change that affects the estimate; none when no estimate is due.
+  std::optional<Clock::time_point> last_change;
+
+  // The size estimate: absent, only the input totals, or complete.
+  struct Estimate {
+    std::uint64_t input_bytes = 0;
+    std::uint64_t input_count = 0;
+    std::optional<SizeEstimate> estimate;
+  };
+  std::optional<Estimate> estimate;
+  bool estimating = false;
+  std::uint64_t estimate_request = 0;  // number of the latest estimate asked for
+};
+
+// The archive on screen in the browser.
+struct OpenArchive {
+  std::filesystem::path path;
+  std::string format;
+  // The interface's own copy of the listing, read every frame without a lock.
+  std::vector<ArchiveItem> items;
+  // The engine's archive, shared with the test and extract jobs.
+  std::shared_ptr<SharedArchive> shared;
+  std::optional<std::string> password;
+  bool any_encrypted = false;
+  std::uint64_t total_size = 0;
+  std::uint64_t total_packed = 0;
+
+  // The browser's filter and selection.
+  std::string filter;
+  std::vector<std::size_t> filtered;  // positions in `items` that pass the filter
+  std::string filtered_for;           // the lower-cased filter `filtered` was built for
+  std::set<std::uint32_t> selection;  // item indices
+};
+
+// The extract options window's form.
+enum class OverwriteChoice : std::uint8_t { Ask = 0, Replace = 1, Skip = 2, Rename = 3 };
+
+struct ExtractForm {
+  std::string destination;
+  std::string password;
+  std::optional<std::vector<std::uint32_t>> selection;  // none: every item
+  std::size_t selected_count = 0;
+  OverwriteChoice overwrite = OverwriteChoice::Ask;
+  bool open_folder_after = true;
+};
+
+// Flagged items waiting for the pre-extraction warning's answer.
+struct PendingWarning {
+  ExtractOptions request;
+  std::vector<SuspiciousItem> flagged;
+};
+
+// Files that already exist, waiting for the overwrite question's answer.
+struct PendingOverwrite {
+  ExtractOptions request;
+  std::uint64_t existing = 0;
+};
+
+enum class PasswordPurpose : std::uint8_t { Open, Test };
+
+struct PasswordPrompt {
+  std::filesystem::path archive;
+  std::string text;
+  bool wrong = false;  // the last try was wrong
+  PasswordPurpose after = PasswordPurpose::Open;
+  OpenFollowUp follow_up = OpenFollowUp::Browse;  // for an open
+};
+
+enum class ResultState : std::uint8_t { Done, Problems, Cancelled };
+
+// What the result window shows when a job has ended.
+struct ResultSummary {
+  ResultState state = ResultState::Done;
+  std::vector<std::string> lines;
+  struct Digest {
+    std::string file_name;
+    std::string sha256;
+  };
+  std::vector<Digest> digests;
+  std::vector<std::string> errors;
+  std::vector<std::string> warnings;
+  std::optional<std::filesystem::path> folder;  // what "Open folder" opens
+};
+
+// What App needs from the outside world; tests replace each piece.
+struct AppServices {
+  WindowHost* host = nullptr;
+  std::unique_ptr<FilePickers> pickers;
+  // Where the settings live (the user's settings file by default).
+  std::filesystem::path settings_file;
+  // Fonts and both themes, before the first frame; then the theme switch.
+  std::function<void(bool dark)> install_fonts_and_theme;
+  std::function<void(bool dark)> use_theme;
+  // Shows a folder in the file manager.
+  std::function<void(const std::filesystem::path&)> open_folder;
+  // Whether the file-manager menu entries are installed.
+  std::function<bool()> context_menu_installed;
+};
+
+class MainWindow;
+
+// The real services: GTK choosers, the user's settings file, the toolkit's
+// fonts and themes, the desktop's file manager.
+AppServices desktop_services(MainWindow& window);
+
+class App final : public FrameClient {
+ public:
+  App(AppServices services, StartMode start, std::optional<std::filesystem::path> screenshot);
+
+  // One frame, called by the window between the toolkit's NewFrame and Render.
+  void frame() override;
+
+  ~App() override;
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // --- the steps of a frame that hold decisions ---------------------------
+  // Acts once on the command line's start mode.
+  void apply_start_mode();
+  // Handles every job event that has arrived, in order, without waiting.
+  void drain_job_events();
+  void handle_event(JobEvent event);
+  // Files dropped on the window this frame.
+  void handle_drop(const std::vector<std::filesystem::path>& paths);
+  // Starts the size estimate 450 ms after the compress form's last change.
+  void schedule_estimate(Clock::time_point now);
+  // Speed and fraction of the running job.
+  void update_progress(Clock::time_point now);
+
+  // --- job starters -----------------------------------------------------------
+  void start_open_job(const std::filesystem::path& path, OpenFollowUp follow_up,
+                      std::optional<std::string> password);
+  // Asks for the password first when the archive has encrypted items and none is known.
+  void start_test();
+  // The checks before an extraction: risky items, then files that exist.
+  void confirm_extract(ExtractOptions request);
+  void start_extract(ExtractOptions request);
+  bool job_running() const { return running.has_value(); }
+
+  // --- the progress window ------------------------------------------------------
+  void toggle_pause(Clock::time_point now);
+  void cancel_job(Clock::time_point now);
+
+  // --- extract options window ---------------------------------------------------
+  // Opens the form for the open archive: every item, or the given indices.
+  void open_extract_options(std::optional<std::vector<std::uint32_t>> selection);
+  // Extract: saves the open-folder choice, closes the form and checks the request.
+  void confirm_extract_form();
+  void cancel_extract_form();
+
+  // --- pre-extraction warning, overwrite question, password prompt ------------
+  void warning_extract_safe();
+  void warning_extract_anyway();
+  void warning_cancel();
+  void answer_overwrite(Overwrite policy);
+  void overwrite_cancel();
+  // OK with an empty entry does nothing.
+  void confirm_password();
+  void cancel_password();
+
+  // --- the desktop's choosers, for the screens ------------------------------------
+  // Empty when cancelled.
+  FilePickers* pickers() { return services_.pickers.get(); }
+
+  // --- result window ----------------------------------------------------------------
+  // Shows a folder in the file manager.
+  void show_folder(const std::filesystem::path& folder);
+
+  // --- browser --------------------------------------------------------------------
+  // Drops the open archive and shows the home screen.
+  void close_archive();
+
+  // --- what the screens and windows call -----------------------------------
+  // A job is running or a window is open: screens ignore clicks.
+  bool busy() const;
+  // Adds paths not listed yet to the compress form and shows it.
+  void add_inputs(const std::vector<std::filesystem::path>& paths);
+  // The archive chooser; opens the pick for browsing or for extraction.
+  void choose_archive(bool extract);
+  // The compress card: pick files, or go back to a form that has some.
+  void choose_files_to_compress();
+  void set_dark(bool dark);
+  void set_language(Lang lang);
+  void clear_history();
+  void open_settings_window();
+  void open_about_window();
+  void go_home();
+  // A row of the recent list: browse that archive.
+  void open_recent(const std::string& path);
+  void save_settings_now();
+
+  // Lower-case extensions of every catalogue format, plus "001".
+  const std::set<std::string>& known_extensions() const { return known_extensions_; }
+  bool is_known_archive(const std::filesystem::path& path) const;
+
+  // --- state ----------------------------------------------------------------
+  std::shared_ptr<JobChannel> channel;
+  std::optional<RunningJob> running;
+  Settings settings;
+  Screen screen = Screen::Home;
+  CompressForm compress;
+  EngineStatus engine;
+  bool context_menu_installed = false;
+  std::optional<OpenArchive> archive;
+  std::optional<ExtractForm> extract_form;
+  std::optional<PendingWarning> pending_warning;
+  std::optional<PendingOverwrite> pending_overwrite;
+  std::optional<PasswordPrompt> password_prompt;
+  std::optional<ResultSummary> result;
+  std::optional<std::string> error_notice;
+  bool about_open = false;
+  bool settings_open = false;
+  std::optional<ScreenshotState> screenshot;
+  // Processors the system reports, at least 1.
+  std::uint32_t logical_processors = 1;
+  // Files are being dragged over the window. GLFW 3.3 reports only the drop
+  // itself, so the window cannot set this yet.
+  bool drag_hovering = false;
+
+ private:
+  void load_engine_status();
+  void draw();
+  void draw_windows();
+  void handle_screenshot();
+  void continue_extract(ExtractOptions request);  // the overwrite step onwards
+  void handle_opened(job_event::Opened& event);
+  void handle_extracted(job_event::Extracted& event);
+  void handle_tested(job_event::Tested& event);
+  void handle_compressed(const std::vector<CompressResult>& results);
+  void handle_estimated(std::optional<SizeEstimate> estimate, std::uint64_t request,
+                        std::uint64_t input_bytes, std::uint64_t input_count);
+  void launch_estimate();
+
+  AppServices services_;
+  std::optional<StartMode> pending_start_;
+  std::set<std::string> known_extensions_;
+};

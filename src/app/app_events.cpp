@@ -1,0 +1,129 @@
+// What the end of each job changes.
+#include <type_traits>
+
+#include "app/app.h"
+#include "app/extract_paths.h"
+#include "app/result_lines.h"
+#include "i18n/messages.h"
+
+namespace {
+
+std::uint64_t sum_sizes(const std::vector<ArchiveItem>& items, bool packed) {
+  std::uint64_t total = 0;
+  for (const ArchiveItem& item : items) total += packed ? item.packed_size : item.size;
+  return total;
+}
+
+}  // namespace
+
+void App::drain_job_events() {
+  if (!channel) return;
+  for (JobEvent& event : channel->drain()) handle_event(std::move(event));
+}
+
+void App::handle_event(JobEvent event) {
+  std::visit(
+      [this](auto& e) {
+        using Event = std::decay_t<decltype(e)>;
+        if constexpr (std::is_same_v<Event, job_event::Opened>) {
+          running.reset();
+          handle_opened(e);
+        } else if constexpr (std::is_same_v<Event, job_event::Extracted>) {
+          running.reset();
+          handle_extracted(e);
+        } else if constexpr (std::is_same_v<Event, job_event::Tested>) {
+          running.reset();
+          handle_tested(e);
+        }
+      },
+      event);
+}
+
+void App::handle_opened(job_event::Opened& event) {
+  const Lang lang = settings.lang;
+  if (!event.outcome) {
+    const ArchiveError& error = event.outcome.error();
+    if (std::holds_alternative<archive_error::NeedPassword>(error) ||
+        std::holds_alternative<archive_error::WrongPassword>(error)) {
+      password_prompt = PasswordPrompt{event.path, {},
+                                       std::holds_alternative<archive_error::WrongPassword>(error),
+                                       PasswordPurpose::Open, event.follow_up};
+    } else if (std::holds_alternative<archive_error::NotArchive>(error)) {
+      error_notice = std::string(tr(lang, "not_archive")) + "\n" + event.path.string();
+    } else if (const auto* io = std::get_if<archive_error::Io>(&error)) {
+      error_notice = io->text;
+    } else if (const auto* engine_error = std::get_if<archive_error::Engine>(&error)) {
+      error_notice = engine_error->text;
+    }
+    return;
+  }
+
+  push_history(settings, event.path.string());
+  save_settings_now();
+
+  OpenedArchive& opened = *event.outcome;
+  OpenArchive open;
+  open.path = event.path;
+  open.format = opened.format;
+  open.items = opened.items;
+  open.password = opened.password;
+  open.any_encrypted = opened.any_encrypted;
+  open.total_size = sum_sizes(open.items, false);
+  open.total_packed = sum_sizes(open.items, true);
+  open.filtered.reserve(open.items.size());
+  for (std::size_t i = 0; i < open.items.size(); ++i) open.filtered.push_back(i);
+  open.shared = std::make_shared<SharedArchive>(std::move(opened));
+  archive = std::move(open);
+  screen = Screen::Browser;
+
+  switch (event.follow_up) {
+    case OpenFollowUp::Browse:
+      break;
+    case OpenFollowUp::ExtractOptions:
+      open_extract_options(std::nullopt);
+      break;
+    case OpenFollowUp::ExtractHere:
+      if (archive->any_encrypted && !archive->password) {
+        open_extract_options(std::nullopt);
+      } else {
+        ExtractOptions request;
+        request.destination = extract_here_destination(archive->path, archive->items);
+        request.password = archive->password;
+        request.open_folder_after = true;
+        request.ask_overwrite = true;
+        confirm_extract(std::move(request));
+      }
+      break;
+  }
+}
+
+void App::handle_extracted(job_event::Extracted& event) {
+  if (archive) {
+    if (event.outcome.wrong_password) {
+      archive->password.reset();
+    } else if (event.options.password) {
+      archive->password = event.options.password;
+    }
+  }
+  ResultSummary summary = summarize_extraction(event.outcome, settings.lang);
+  if (summary.state == ResultState::Done && event.options.open_folder_after && services_.open_folder) {
+    services_.open_folder(event.options.destination);
+  }
+  result = std::move(summary);
+}
+
+void App::handle_tested(job_event::Tested& event) {
+  if (archive && event.outcome.wrong_password) archive->password.reset();
+  result = summarize_test(event.outcome, settings.lang);
+}
+
+void App::handle_compressed(const std::vector<CompressResult>& results) {
+  result = summarize_compression(results, settings.lang);
+}
+
+void App::handle_estimated(std::optional<SizeEstimate> estimate, std::uint64_t request,
+                           std::uint64_t input_bytes, std::uint64_t input_count) {
+  if (request != compress.estimate_request) return;  // the form changed since
+  compress.estimate = CompressForm::Estimate{input_bytes, input_count, estimate};
+  compress.estimating = false;
+}

@@ -1,0 +1,144 @@
+// From an extraction request to a running extraction: the form, the safety
+// warning, the overwrite question and the password prompt.
+#include <algorithm>
+#include <set>
+
+#include "app/app.h"
+#include "app/extract_paths.h"
+
+namespace {
+
+std::string trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(" \t\r\n");
+  return std::string(text.substr(first, last - first + 1));
+}
+
+}  // namespace
+
+void App::open_extract_options(std::optional<std::vector<std::uint32_t>> selection) {
+  if (!archive) return;
+  ExtractForm form;
+  form.destination = default_extract_folder(archive->path).string();
+  form.password = archive->password.value_or("");
+  form.selected_count = selection ? selection->size() : 0;
+  form.selection = std::move(selection);
+  form.overwrite = OverwriteChoice::Ask;
+  form.open_folder_after = settings.open_folder_after;
+  extract_form = std::move(form);
+}
+
+void App::confirm_extract_form() {
+  if (!extract_form) return;
+  ExtractForm form = std::move(*extract_form);
+  extract_form.reset();
+  settings.open_folder_after = form.open_folder_after;
+  save_settings_now();
+
+  ExtractOptions request;
+  request.destination = trimmed(form.destination);
+  request.selection = std::move(form.selection);
+  if (!form.password.empty()) request.password = form.password;
+  request.open_folder_after = form.open_folder_after;
+  switch (form.overwrite) {
+    case OverwriteChoice::Ask:
+      request.ask_overwrite = true;
+      request.overwrite = Overwrite::Replace;
+      break;
+    case OverwriteChoice::Replace:
+      request.overwrite = Overwrite::Replace;
+      break;
+    case OverwriteChoice::Skip:
+      request.overwrite = Overwrite::Skip;
+      break;
+    case OverwriteChoice::Rename:
+      request.overwrite = Overwrite::Rename;
+      break;
+  }
+  confirm_extract(std::move(request));
+}
+
+void App::cancel_extract_form() { extract_form.reset(); }
+
+void App::confirm_extract(ExtractOptions request) {
+  if (!archive) return;
+  auto flagged = find_suspicious(archive->items, request.selection);
+  if (!flagged.empty()) {
+    pending_warning = PendingWarning{std::move(request), std::move(flagged)};
+    return;
+  }
+  continue_extract(std::move(request));
+}
+
+void App::continue_extract(ExtractOptions request) {
+  if (!archive) return;
+  if (request.ask_overwrite) {
+    const auto existing = count_existing(archive->items, request.selection, request.destination);
+    if (existing > 0) {
+      pending_overwrite = PendingOverwrite{std::move(request), existing};
+      return;
+    }
+  }
+  start_extract(std::move(request));
+}
+
+void App::warning_extract_safe() {
+  if (!pending_warning) return;
+  PendingWarning pending = std::move(*pending_warning);
+  pending_warning.reset();
+  if (!archive) return;
+  std::set<std::uint32_t> flagged;
+  for (const SuspiciousItem& item : pending.flagged) flagged.insert(item.index);
+  std::vector<std::uint32_t> kept;
+  if (pending.request.selection) {
+    for (std::uint32_t index : *pending.request.selection) {
+      if (!flagged.contains(index)) kept.push_back(index);
+    }
+  } else {
+    for (const ArchiveItem& item : archive->items) {
+      if (!flagged.contains(item.index)) kept.push_back(item.index);
+    }
+  }
+  pending.request.selection = std::move(kept);
+  continue_extract(std::move(pending.request));
+}
+
+void App::warning_extract_anyway() {
+  if (!pending_warning) return;
+  ExtractOptions request = std::move(pending_warning->request);
+  pending_warning.reset();
+  continue_extract(std::move(request));
+}
+
+void App::warning_cancel() { pending_warning.reset(); }
+
+void App::answer_overwrite(Overwrite policy) {
+  if (!pending_overwrite) return;
+  ExtractOptions request = std::move(pending_overwrite->request);
+  pending_overwrite.reset();
+  request.overwrite = policy;
+  start_extract(std::move(request));
+}
+
+void App::overwrite_cancel() { pending_overwrite.reset(); }
+
+void App::confirm_password() {
+  if (!password_prompt || password_prompt->text.empty()) return;
+  PasswordPrompt prompt = std::move(*password_prompt);
+  password_prompt.reset();
+  if (prompt.after == PasswordPurpose::Test) {
+    if (!archive) return;
+    archive->password = std::move(prompt.text);
+    start_test();
+  } else {
+    start_open_job(prompt.archive, prompt.follow_up, std::move(prompt.text));
+  }
+}
+
+void App::cancel_password() { password_prompt.reset(); }
+
+void App::close_archive() {
+  archive.reset();
+  screen = Screen::Home;
+}

@@ -1,0 +1,86 @@
+// Paths that come in: the compress form's inputs, drops, and the choosers.
+#include <algorithm>
+#include <string>
+#include <system_error>
+
+#include "app/app.h"
+#include "engine/compress_request.h"
+#include "i18n/messages.h"
+
+namespace {
+
+// The text after the file name's last ".", with ASCII letters lower-cased.
+std::string last_extension(const std::filesystem::path& path) {
+  const std::string name = path.filename().string();
+  const auto dot = name.rfind('.');
+  if (dot == std::string::npos) return {};
+  std::string extension = name.substr(dot + 1);
+  for (char& c : extension) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return extension;
+}
+
+bool is_folder(const std::filesystem::path& path) {
+  std::error_code error;
+  return std::filesystem::is_directory(path, error);
+}
+
+}  // namespace
+
+void App::add_inputs(const std::vector<std::filesystem::path>& paths) {
+  for (const auto& path : paths) {
+    // path equality compares component by component.
+    if (std::find(compress.inputs.begin(), compress.inputs.end(), path) == compress.inputs.end()) {
+      compress.inputs.push_back(path);
+    }
+  }
+  compress.destination = suggest_destination(compress.inputs, compress.format, compress.separate_archives,
+                                             compress.destination, compress.destination_edited);
+  compress.last_change = Clock::now();
+  screen = Screen::Compress;
+}
+
+bool App::is_known_archive(const std::filesystem::path& path) const {
+  const std::string extension = last_extension(path);
+  return !extension.empty() && known_extensions_.contains(extension);
+}
+
+void App::handle_drop(const std::vector<std::filesystem::path>& paths) {
+  if (paths.empty() || job_running()) return;
+  if (paths.size() == 1 && screen != Screen::Compress) {
+    const auto& path = paths.front();
+    if (!is_folder(path) && is_known_archive(path)) {
+      start_open_job(path, OpenFollowUp::Browse, std::nullopt);
+      return;
+    }
+  }
+  add_inputs(paths);
+}
+
+void App::choose_files_to_compress() {
+  if (!services_.pickers) return;
+  const auto picked = services_.pickers->pick_files(std::string(tr(settings.lang, "compress")), {});
+  if (!picked.empty()) {
+    add_inputs(picked);
+  } else if (!compress.inputs.empty()) {
+    screen = Screen::Compress;
+  }
+}
+
+void App::choose_archive(bool extract) {
+  if (!services_.pickers) return;
+  std::vector<std::string> extensions(known_extensions_.begin(), known_extensions_.end());
+  std::sort(extensions.begin(), extensions.end());
+  const std::vector<PickerFilter> filters{
+      {std::string(tr(settings.lang, "archives")), std::move(extensions)},
+      {std::string(tr(settings.lang, "all_files")), {"*"}},
+  };
+  const auto picked = services_.pickers->pick_file(std::string(tr(settings.lang, "choose_archive")), filters);
+  if (!picked) return;
+  start_open_job(*picked, extract ? OpenFollowUp::ExtractOptions : OpenFollowUp::Browse, std::nullopt);
+}
+
+void App::open_recent(const std::string& path) {
+  start_open_job(path, OpenFollowUp::Browse, std::nullopt);
+}

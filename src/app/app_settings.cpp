@@ -1,0 +1,36 @@
+// Changes made from the header bar and the settings: each is saved at once.
+#include "app/app.h"
+
+void App::save_settings_now() {
+  (void)save_settings(settings, services_.settings_file);  // the values in memory stay in use
+}
+
+void App::set_dark(bool dark) {
+  settings.dark = dark;
+  if (services_.use_theme) services_.use_theme(dark);
+  save_settings_now();
+}
+
+void App::set_language(Lang lang) {
+  if (settings.lang == lang) return;
+  settings.lang = lang;
+  save_settings_now();
+}
+
+void App::clear_history() {
+  settings.history.clear();
+  save_settings_now();
+}
+
+void App::open_settings_window() {
+  if (services_.context_menu_installed) context_menu_installed = services_.context_menu_installed();
+  settings_open = true;
+}
+
+void App::open_about_window() { about_open = true; }
+
+void App::go_home() { screen = Screen::Home; }
+
+void App::show_folder(const std::filesystem::path& folder) {
+  if (services_.open_folder) services_.open_folder(folder);
+}

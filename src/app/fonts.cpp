@@ -1,0 +1,235 @@
+#include "app/fonts.h"
+
+#include "app/theme.h"
+#include "platform/system_fonts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Pairs of first and last code point, closed by 0, as ImGui wants them.
+constexpr ImWchar kRanges[] = {
+    0x0020, 0x007E,  // ASCII
+    0x00A0, 0x024F,  // Latin-1 (· × ¿ ¡ and the accents), Latin Extended-A and -B
+    0x2013, 0x2014,  // – —
+    0x2018, 0x201E,  // ‘ ’ ‚ “ ” „
+    0x2022, 0x2022,  // •
+    0x2026, 0x2026,  // …
+    0x20AC, 0x20AC,  // €
+    0x2190, 0x2193,  // ← ↑ → ↓
+    0x2248, 0x2248,  // ≈
+    0x25CF, 0x25CF,  // ●
+    0x2713, 0x2713,  // ✓
+    0,
+};
+
+// Body text also shows file names, which are often Greek or Cyrillic.
+constexpr ImWchar kBodyExtraRanges[] = {0x0370, 0x03FF, 0x0400, 0x04FF, 0};
+
+constexpr float kPreloadRegular[] = {kBodySize, 12.0f, 13.5f, 20.0f};
+constexpr float kPreloadBold[] = {kBodySize, 13.5f, 15.5f, 16.0f, 17.0f, 19.0f,
+                                  20.0f,     22.0f, 26.0f, 30.0f};
+
+struct LoadedFace {
+  std::vector<char> data;
+  int index = 0;
+  std::vector<ImWchar> fallback_ranges;  // characters taken from `fallback`
+};
+
+struct Face {
+  LoadedFace main;
+  std::optional<LoadedFace> fallback;
+};
+
+using SizeKey = int;  // size in quarter pixels
+SizeKey key_of(float size) { return static_cast<int>(std::lround(size * 4.0f)); }
+float size_of(SizeKey key) { return static_cast<float>(key) / 4.0f; }
+
+struct FontState {
+  std::optional<Face> regular_face;
+  std::optional<Face> bold_face;
+  std::set<SizeKey> regular_sizes;
+  std::set<SizeKey> bold_sizes;
+  std::map<SizeKey, ImFont*> regular_fonts;
+  std::map<SizeKey, ImFont*> bold_fonts;
+  bool dirty = false;
+  float pixel_scale = 1.0f;
+};
+
+FontState& state() {
+  static FontState s;
+  return s;
+}
+
+std::vector<char32_t> chars_of(std::span<const ImWchar> ranges) {
+  std::vector<char32_t> chars;
+  for (std::size_t i = 0; i + 1 < ranges.size() && ranges[i] != 0; i += 2) {
+    for (char32_t c = ranges[i]; c <= ranges[i + 1]; ++c) chars.push_back(c);
+  }
+  return chars;
+}
+
+std::optional<std::vector<char>> read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (data.empty()) return std::nullopt;
+  return data;
+}
+
+// Runs of consecutive code points, as ImGui ranges.
+std::vector<ImWchar> ranges_of(std::vector<char32_t> chars) {
+  std::sort(chars.begin(), chars.end());
+  std::vector<ImWchar> ranges;
+  for (std::size_t i = 0; i < chars.size();) {
+    std::size_t j = i;
+    while (j + 1 < chars.size() && chars[j + 1] == chars[j] + 1) ++j;
+    ranges.push_back(static_cast<ImWchar>(chars[i]));
+    ranges.push_back(static_cast<ImWchar>(chars[j]));
+    i = j + 1;
+  }
+  ranges.push_back(0);
+  return ranges;
+}
+
+std::optional<Face> load_face(bool bold) {
+  std::vector<char32_t> wanted = chars_of(kRanges);
+  for (char32_t c : chars_of(kBodyExtraRanges)) wanted.push_back(c);
+
+  auto file = platform::find_installed_font("Segoe UI", bold, wanted);
+  if (!file) file = platform::find_default_font("sans-serif", bold, wanted);
+  if (!file) return std::nullopt;
+  auto data = read_file(file->path);
+  if (!data) return std::nullopt;
+
+  Face face{LoadedFace{std::move(*data), file->index, {}}, std::nullopt};
+  if (!file->missing.empty()) {
+    if (auto other = platform::find_font_covering(file->missing, bold)) {
+      std::vector<char32_t> covered;
+      for (char32_t c : file->missing) {
+        if (std::find(other->missing.begin(), other->missing.end(), c) == other->missing.end()) {
+          covered.push_back(c);
+        }
+      }
+      auto other_data = read_file(other->path);
+      if (other_data && !covered.empty()) {
+        face.fallback = LoadedFace{std::move(*other_data), other->index, ranges_of(covered)};
+      }
+    }
+  }
+  return face;
+}
+
+ImFont* add_face(ImFontAtlas& atlas, Face& face, float size, bool body, float pixel_scale) {
+  const float pixels = size * pixel_scale;
+  ImFontConfig config;
+  config.FontDataOwnedByAtlas = false;
+  config.FontNo = face.main.index;
+  config.OversampleH = pixels < 18.0f ? 2 : 1;
+  config.OversampleV = 1;
+  ImFont* font = atlas.AddFontFromMemoryTTF(face.main.data.data(),
+                                            static_cast<int>(face.main.data.size()), pixels,
+                                            &config, kRanges);
+  if (body) {
+    config.MergeMode = true;
+    atlas.AddFontFromMemoryTTF(face.main.data.data(), static_cast<int>(face.main.data.size()),
+                               pixels, &config, kBodyExtraRanges);
+  }
+  if (face.fallback) {
+    ImFontConfig merge = config;
+    merge.MergeMode = true;
+    merge.FontNo = face.fallback->index;
+    atlas.AddFontFromMemoryTTF(face.fallback->data.data(),
+                               static_cast<int>(face.fallback->data.size()), pixels, &merge,
+                               face.fallback->fallback_ranges.data());
+  }
+  return font;
+}
+
+// Without any system font the toolkit's built-in one serves every size.
+ImFont* add_builtin(ImFontAtlas& atlas, float size, float pixel_scale) {
+  ImFontConfig config;
+  config.SizePixels = std::round(size * pixel_scale);
+  return atlas.AddFontDefault(&config);
+}
+
+void build_atlas() {
+  FontState& s = state();
+  ImGuiIO& io = ImGui::GetIO();
+  ImFontAtlas& atlas = *io.Fonts;
+  atlas.Clear();
+  s.regular_fonts.clear();
+  s.bold_fonts.clear();
+
+  // The body size first: ImGui uses the first font as its default.
+  std::vector<SizeKey> regular_order{key_of(kBodySize)};
+  for (SizeKey k : s.regular_sizes) {
+    if (k != key_of(kBodySize)) regular_order.push_back(k);
+  }
+  for (SizeKey k : regular_order) {
+    const float size = size_of(k);
+    s.regular_fonts[k] = s.regular_face
+                             ? add_face(atlas, *s.regular_face, size, k == key_of(kBodySize),
+                                        s.pixel_scale)
+                             : add_builtin(atlas, size, s.pixel_scale);
+  }
+  // The bold family falls back to the regular face when no bold face exists.
+  for (SizeKey k : s.bold_sizes) {
+    const float size = size_of(k);
+    Face* face = s.bold_face ? &*s.bold_face : s.regular_face ? &*s.regular_face : nullptr;
+    s.bold_fonts[k] = face ? add_face(atlas, *face, size, false, s.pixel_scale)
+                           : add_builtin(atlas, size, s.pixel_scale);
+  }
+  atlas.Build();
+  io.FontDefault = s.regular_fonts[key_of(kBodySize)];
+  io.FontGlobalScale = 1.0f / s.pixel_scale;
+  s.dirty = false;
+}
+
+ImFont* find_or_request(std::map<SizeKey, ImFont*>& fonts, std::set<SizeKey>& sizes, float size) {
+  const SizeKey key = key_of(size);
+  if (auto it = fonts.find(key); it != fonts.end()) return it->second;
+  if (sizes.insert(key).second) state().dirty = true;
+  if (fonts.empty()) return ImGui::GetFont();
+  auto nearest = fonts.lower_bound(key);
+  if (nearest == fonts.end()) --nearest;
+  return nearest->second;
+}
+
+}  // namespace
+
+std::span<const ImWchar> interface_glyph_ranges() { return kRanges; }
+
+void install_fonts_and_theme(bool dark, float pixel_scale) {
+  FontState& s = state();
+  s.pixel_scale = pixel_scale > 0.0f ? pixel_scale : 1.0f;
+  s.regular_face = load_face(false);
+  s.bold_face = load_face(true);
+  for (float size : kPreloadRegular) s.regular_sizes.insert(key_of(size));
+  for (float size : kPreloadBold) s.bold_sizes.insert(key_of(size));
+  build_atlas();
+  use_theme(dark);
+}
+
+ImFont* regular(float size) { return find_or_request(state().regular_fonts, state().regular_sizes, size); }
+
+ImFont* bold(float size) { return find_or_request(state().bold_fonts, state().bold_sizes, size); }
+
+bool refresh_fonts(float pixel_scale) {
+  FontState& s = state();
+  if (pixel_scale > 0.0f && pixel_scale != s.pixel_scale) {
+    s.pixel_scale = pixel_scale;
+    s.dirty = true;
+  }
+  if (!s.dirty) return false;
+  build_atlas();
+  return true;
+}

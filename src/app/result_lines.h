@@ -1,0 +1,9 @@
+#pragma once
+// The result window's summary of a finished job, in the current language.
+#include <vector>
+
+#include "app/app.h"
+
+ResultSummary summarize_extraction(const ExtractOutcome& outcome, Lang lang);
+ResultSummary summarize_test(const ExtractOutcome& outcome, Lang lang);
+ResultSummary summarize_compression(const std::vector<CompressResult>& results, Lang lang);

@@ -1,0 +1,42 @@
+#pragma once
+// The interface's record of the job whose progress it shows.
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/progress_figures.h"
+#include "engine/job_control.h"
+
+struct RunningJob {
+  using Clock = std::chrono::steady_clock;
+
+  RunningJob(const std::string& first_phase, Clock::time_point now)
+      : phase_key(first_phase),
+        phase(std::make_shared<JobPhase>(first_phase)),
+        control(std::make_shared<JobControl>()),
+        started(now) {}
+
+  std::string phase_key;  // the phase the job started with
+  std::shared_ptr<JobPhase> phase;
+  std::shared_ptr<JobControl> control;
+  Clock::time_point started;
+
+  // Progress figures, refreshed every frame while the job is not paused.
+  SpeedSamples samples;
+  double fraction = 0.0;
+  double speed = 0.0;  // bytes per second
+  Clock::duration paused_total{};
+  std::optional<Clock::time_point> paused_since;
+
+  bool paused() const { return paused_since.has_value(); }
+
+  // Time since the start, without the time spent paused; never negative.
+  double elapsed_seconds(Clock::time_point now) const {
+    auto paused_time = paused_total;
+    if (paused_since) paused_time += now - *paused_since;
+    const auto running = now - started - paused_time;
+    return std::max(0.0, std::chrono::duration<double>(running).count());
+  }
+};

@@ -1,0 +1,44 @@
+// About: the program, the engine in use, the credits.
+#include <imgui.h>
+
+#include <string>
+
+#include "app/app.h"
+#include "app/modal.h"
+#include "app/theme.h"
+#include "app/ui.h"
+#include "app/views/windows.h"
+#include "i18n/messages.h"
+
+void draw_about_window(App& app) {
+  const Lang lang = app.settings.lang;
+  const Palette colours = palette(app.settings.dark);
+  const float content = 560.0f - 2.0f * ImGui::GetStyle().WindowPadding.x;
+  begin_modal("about", tr(lang, "about_title"), content);
+
+  const ImVec2 logo_at = ImGui::GetCursorScreenPos();
+  ImGui::Dummy(ImVec2(76.0f, 76.0f));
+  draw_logo(ImGui::GetWindowDrawList(), logo_at, 76.0f);
+  ImGui::SameLine();
+  ImGui::BeginGroup();
+  text_bold("Ulmora Zip " ULMORA_VERSION, 26.0f, colours.text);
+  if (!app.engine.version.empty()) text_coloured("7-Zip " + app.engine.version, colours.muted);
+  ImGui::TextUnformatted(std::string(tr(lang, "about_text")).c_str());
+  ImGui::EndGroup();
+
+  space(6.0f);
+  ImGui::PushTextWrapPos(0.0f);
+  ImGui::TextUnformatted(std::string(tr(lang, "about_mods")).c_str());
+  ImGui::TextUnformatted(std::string(tr(lang, "about_engine")).c_str());
+  if (const auto license = tr(lang, "about_license"); !license.empty()) text_coloured(license, colours.muted, true);
+  if (app.engine.loaded) {
+    ImGui::TextUnformatted((std::string(tr(lang, "about_dll")) + ": " + app.engine.library_path.string() + " · " +
+                            std::to_string(app.engine.format_count))
+                               .c_str());
+  }
+  ImGui::PopTextWrapPos();
+  space(6.0f);
+  const bool close = primary_button(std::string(tr(lang, "ok")).c_str());
+  end_modal();
+  if (close) app.about_open = false;
+}

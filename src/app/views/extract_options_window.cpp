@@ -1,0 +1,73 @@
+// Where to extract, what to do with files that exist, and the password.
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include <array>
+#include <string>
+
+#include "app/app.h"
+#include "app/modal.h"
+#include "app/theme.h"
+#include "app/ui.h"
+#include "app/views/windows.h"
+#include "i18n/messages.h"
+
+namespace {
+
+constexpr std::array<const char*, 4> kOverwriteKeys{"ow_ask", "ow_replace", "ow_skip", "ow_rename"};
+
+bool is_blank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
+
+}  // namespace
+
+void draw_extract_options_window(App& app) {
+  if (!app.extract_form) return;
+  ExtractForm& form = *app.extract_form;
+  const Lang lang = app.settings.lang;
+  const Palette colours = palette(app.settings.dark);
+  const bool needs_password = app.archive && app.archive->any_encrypted;
+
+  begin_modal("extract_options", tr(lang, "extract"), 520.0f - 2.0f * ImGui::GetStyle().WindowPadding.x);
+  ImGui::TextUnformatted(std::string(tr(lang, "extract_to")).c_str());
+  ImGui::SetNextItemWidth(390.0f);
+  ImGui::InputText("##destination", &form.destination);
+  ImGui::SameLine();
+  bool browse = ImGui::Button(std::string(tr(lang, "browse")).c_str());
+  if (form.selection) text_coloured(tr_n(lang, "files_count", form.selected_count), colours.muted);
+  if (needs_password) {
+    space(4.0f);
+    ImGui::TextUnformatted(std::string(tr(lang, "need_password")).c_str());
+    ImGui::SetNextItemWidth(260.0f);
+    ImGui::InputText("##password", &form.password, ImGuiInputTextFlags_Password);
+  }
+  ImGui::AlignTextToFramePadding();
+  ImGui::TextUnformatted(std::string(tr(lang, "overwrite")).c_str());
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(220.0f);
+  const auto current = static_cast<std::size_t>(form.overwrite);
+  if (ImGui::BeginCombo("##ow", std::string(tr(lang, kOverwriteKeys[current])).c_str())) {
+    for (std::size_t i = 0; i < kOverwriteKeys.size(); ++i) {
+      if (ImGui::Selectable(std::string(tr(lang, kOverwriteKeys[i])).c_str(), i == current)) {
+        form.overwrite = static_cast<OverwriteChoice>(i);
+      }
+    }
+    ImGui::EndCombo();
+  }
+  ImGui::Checkbox(std::string(tr(lang, "open_folder_after")).c_str(), &form.open_folder_after);
+  space(6.0f);
+  const bool ready = !is_blank(form.destination) && (!needs_password || !form.password.empty());
+  ImGui::BeginDisabled(!ready);
+  const bool extract = primary_button(std::string(tr(lang, "extract")).c_str());
+  ImGui::EndDisabled();
+  ImGui::SameLine();
+  const bool cancel = ImGui::Button(std::string(tr(lang, "cancel")).c_str());
+  end_modal();
+
+  if (browse && app.pickers()) {
+    if (auto folder = app.pickers()->pick_folder(std::string(tr(lang, "extract_to")))) {
+      form.destination = folder->string();
+    }
+  }
+  if (extract && ready) app.confirm_extract_form();
+  if (cancel) app.cancel_extract_form();
+}

@@ -1,0 +1,93 @@
+// The bar above every screen: logo and name on the left; back, language,
+// theme, settings and about on the right.
+#include <imgui.h>
+
+#include <array>
+#include <string>
+
+#include "app/app.h"
+#include "app/fonts.h"
+#include "app/theme.h"
+#include "app/ui.h"
+#include "app/views/views.h"
+#include "i18n/messages.h"
+
+namespace {
+
+constexpr float kLogoSide = 38.0f;
+constexpr float kLanguageWidth = 170.0f;
+constexpr std::array kLanguages{Lang::Pt, Lang::En, Lang::Es};
+
+void draw_identity(App& app, const Palette& colours) {
+  const ImVec2 top_left = ImGui::GetCursorScreenPos();
+  const bool clicked = ImGui::InvisibleButton("logo", ImVec2(kLogoSide, kLogoSide));
+  if (ImGui::IsItemHovered() && !app.busy()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+  draw_logo(ImGui::GetWindowDrawList(), top_left, kLogoSide);
+  if (clicked && !app.busy()) app.go_home();
+
+  ImDrawList* list = ImGui::GetWindowDrawList();
+  constexpr float kNameSize = 19.0f;
+  const std::string name = "Ulmora Zip";
+  const ImVec2 name_size = text_size(bold(kNameSize), kNameSize, name);
+  const float x = top_left.x + kLogoSide + 12.0f;
+  const float centre_y = top_left.y + kLogoSide * 0.5f;
+  list->AddText(bold(kNameSize), kNameSize, ImVec2(x, centre_y - name_size.y * 0.5f), colours.text,
+                name.c_str());
+
+  std::string version = ULMORA_VERSION;
+  if (!app.engine.version.empty()) version += " · 7-Zip " + app.engine.version;
+  const float small = ImGui::GetFontSize();
+  list->AddText(ImGui::GetFont(), small,
+                ImVec2(x + name_size.x + 10.0f, centre_y - small * 0.5f), colours.muted,
+                version.c_str());
+}
+
+void draw_actions(App& app) {
+  const Lang lang = app.settings.lang;
+  const bool home = app.screen == Screen::Home;
+  const std::string back = std::string("←  ") + std::string(tr(lang, "back"));
+  const std::string theme(tr(lang, app.settings.dark ? "theme_light" : "theme_dark"));
+  const std::string settings(tr(lang, "settings"));
+  const std::string about(tr(lang, "about"));
+
+  const float gap = ImGui::GetStyle().ItemSpacing.x;
+  float total = kLanguageWidth + button_width(theme) + button_width(settings) +
+                button_width(about) + 3.0f * gap;
+  if (!home) total += button_width(back) + gap;
+
+  const float frame = ImGui::GetFrameHeight();
+  ImGui::SameLine();
+  ImGui::SetCursorPos(ImVec2(ImGui::GetWindowContentRegionMax().x - total,
+                             ImGui::GetStyle().WindowPadding.y + (kLogoSide - frame) * 0.5f));
+  ImGui::BeginDisabled(app.busy());
+  if (!home) {
+    if (ImGui::Button(back.c_str())) app.go_home();
+    ImGui::SameLine();
+  }
+  ImGui::SetNextItemWidth(kLanguageWidth);
+  const std::string current(language_name(lang));
+  if (ImGui::BeginCombo("##lang", current.c_str())) {
+    for (Lang option : kLanguages) {
+      const std::string label(language_name(option));
+      if (ImGui::Selectable(label.c_str(), option == lang) && option != lang) {
+        app.set_language(option);
+      }
+    }
+    ImGui::EndCombo();
+  }
+  ImGui::SameLine();
+  if (ImGui::Button(theme.c_str())) app.set_dark(!app.settings.dark);
+  ImGui::SameLine();
+  if (ImGui::Button(settings.c_str())) app.open_settings_window();
+  ImGui::SameLine();
+  if (ImGui::Button(about.c_str())) app.open_about_window();
+  ImGui::EndDisabled();
+}
+
+}  // namespace
+
+void draw_header_bar(App& app) {
+  const Palette colours = palette(app.settings.dark);
+  draw_identity(app, colours);
+  draw_actions(app);
+}

@@ -1,0 +1,167 @@
+// The start screen: three action cards and the recently opened archives.
+#include <imgui.h>
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "app/app.h"
+#include "app/fonts.h"
+#include "app/theme.h"
+#include "app/ui.h"
+#include "app/views/home_layout.h"
+#include "app/views/views.h"
+#include "i18n/messages.h"
+
+namespace {
+
+struct CardSpec {
+  std::string_view title;
+  std::string_view subtitle;
+  ImU32 accent;
+  Icon icon;
+};
+
+constexpr std::array<CardSpec, 3> kCards{{
+    {"compress", "compress_sub", accent::blue, Icon::Compress},
+    {"extract", "extract_sub", accent::teal, Icon::Extract},
+    {"open", "open_sub", accent::violet, Icon::Open},
+}};
+
+enum class CardAction { Compress = 0, Extract = 1, Open = 2 };
+
+// Draws one card; true when it was clicked.
+bool draw_card(const CardSpec& card, int id, ImVec2 min, float width, Lang lang,
+               const Palette& colours) {
+  ImGui::SetCursorScreenPos(min);
+  ImGui::PushID(id);
+  const bool clicked = ImGui::InvisibleButton("card", ImVec2(width, kCardHeight));
+  ImGui::PopID();
+  const bool hovered = ImGui::IsItemHovered();
+  if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+
+  ImDrawList* list = ImGui::GetWindowDrawList();
+  const ImVec2 max(min.x + width, min.y + kCardHeight);
+  list->AddRectFilled(min, max, hovered ? colours.card_hover : colours.card, 18.0f);
+  list->AddRect(min, max, hovered ? card.accent : colours.border, 18.0f, 0, hovered ? 2.0f : 1.0f);
+
+  const float centre_x = min.x + width * 0.5f;
+  const ImVec2 disc(centre_x, min.y + 62.0f);
+  list->AddCircleFilled(disc, 42.0f, (card.accent & ~IM_COL32_A_MASK) | IM_COL32(0, 0, 0, 41));
+  draw_icon(list, card.icon, ImVec2(disc.x - 26.0f, disc.y - 26.0f), 52.0f, card.accent);
+  draw_text_centred(list, bold(22.0f), 22.0f, centre_x, min.y + 128.0f, colours.text,
+                    tr(lang, card.title));
+  draw_text_centred(list, regular(13.5f), 13.5f, centre_x, min.y + 158.0f, colours.muted,
+                    tr(lang, card.subtitle));
+  return clicked;
+}
+
+std::optional<CardAction> draw_card_row(const CardRowLayout& layout, Lang lang,
+                                        const Palette& colours) {
+  const ImVec2 start = ImGui::GetCursorScreenPos();
+  std::optional<CardAction> clicked;
+  for (int i = 0; i < 3; ++i) {
+    const ImVec2 min(start.x + layout.leading + static_cast<float>(i) * (layout.card_width + kCardGap),
+                     start.y);
+    if (draw_card(kCards[static_cast<std::size_t>(i)], i, min, layout.card_width, lang, colours)) {
+      clicked = static_cast<CardAction>(i);
+    }
+  }
+  ImGui::SetCursorScreenPos(start);
+  ImGui::Dummy(ImVec2(layout.row_width, kCardHeight));
+  return clicked;
+}
+
+bool path_exists(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::exists(path, error);
+}
+
+struct RecentChoice {
+  bool clear = false;
+  std::optional<std::string> open;
+};
+
+RecentChoice draw_recent_card(App& app, const CardRowLayout& layout, float available,
+                              const Palette& colours) {
+  const Lang lang = app.settings.lang;
+  RecentChoice choice;
+  const float width = std::min(layout.row_width, available);
+  const float leading = std::max((available - width) * 0.5f, 0.0f);
+  ImGui::SetCursorPosX(ImGui::GetCursorPosX() + leading);
+  const float content = std::max(width - 34.0f, 100.0f);
+  begin_card(width, content, {colours.card, colours.border, 16.0f, 14.0f});
+
+  const ImVec2 line_start = ImGui::GetCursorScreenPos();
+  text_bold(tr(lang, "recent"), 16.0f, colours.text);
+  const auto& history = app.settings.history;
+  if (!history.empty()) {
+    const std::string clear(tr(lang, "clear_history"));
+    ImGui::SameLine();
+    ImGui::SetCursorScreenPos(ImVec2(line_start.x + content - button_width(clear), line_start.y));
+    if (ImGui::Button(clear.c_str())) choice.clear = true;
+  }
+  if (history.empty()) {
+    text_coloured(tr(lang, "recent_empty"), colours.muted);
+  } else {
+    const float row_height = std::max(ImGui::GetFrameHeight(), 20.0f) + ImGui::GetStyle().ItemSpacing.y;
+    const float most = std::max(ImGui::GetContentRegionAvail().y - 8.0f - 14.0f, 90.0f);
+    const float wanted = row_height * static_cast<float>(history.size());
+    ImGui::BeginChild("recent_list", ImVec2(content, std::min(wanted, most)));
+    ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(0, 0, 0, 0));
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, colours.card_hover);
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, colours.card_hover);
+    for (std::size_t i = 0; i < history.size(); ++i) {
+      const std::string& entry = history[i];
+      const std::filesystem::path path(entry);
+      const bool exists = path_exists(entry);
+      ImGui::PushID(static_cast<int>(i));
+      const ImVec2 icon_at = ImGui::GetCursorScreenPos();
+      const float frame = ImGui::GetFrameHeight();
+      ImGui::Dummy(ImVec2(20.0f, frame));
+      draw_icon(ImGui::GetWindowDrawList(), Icon::Compress,
+                ImVec2(icon_at.x, icon_at.y + (frame - 20.0f) * 0.5f), 20.0f,
+                exists ? accent::blue : colours.muted);
+      ImGui::SameLine();
+      const std::string name = path.has_filename() ? path.filename().string() : entry;
+      ImGui::BeginDisabled(!exists);
+      if (ImGui::Button(name.c_str()) && exists) choice.open = entry;
+      ImGui::EndDisabled();
+      ImGui::SameLine();
+      ImGui::AlignTextToFramePadding();
+      text_coloured(path.parent_path().string(), colours.muted);
+      ImGui::PopID();
+    }
+    ImGui::PopStyleColor(3);
+    ImGui::EndChild();
+  }
+  end_card();
+  return choice;
+}
+
+}  // namespace
+
+void draw_home_view(App& app) {
+  const Lang lang = app.settings.lang;
+  const Palette colours = palette(app.settings.dark);
+  space(10.0f);
+  text_bold(tr(lang, "home_title"), 20.0f, colours.text);
+  text_coloured(tr(lang, "home_sub"), colours.muted);
+  space(20.0f);
+
+  const float available = ImGui::GetContentRegionAvail().x;
+  const CardRowLayout layout = card_row_layout(available);
+  const auto card = draw_card_row(layout, lang, colours);
+  space(22.0f);
+  const RecentChoice recent = draw_recent_card(app, layout, available, colours);
+
+  if (app.busy()) return;
+  if (card == CardAction::Compress) app.choose_files_to_compress();
+  if (card == CardAction::Extract) app.choose_archive(true);
+  if (card == CardAction::Open) app.choose_archive(false);
+  if (recent.clear) app.clear_history();
+  if (recent.open) app.open_recent(*recent.open);
+}

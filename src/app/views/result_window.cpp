@@ -1,0 +1,128 @@
+// The window that ends a job: its lines, the digests of what was written,
+// and the errors.
+#include <imgui.h>
+
+#include <string>
+
+#include "app/app.h"
+#include "app/fonts.h"
+#include "app/modal.h"
+#include "app/theme.h"
+#include "app/ui.h"
+#include "app/views/windows.h"
+#include "i18n/messages.h"
+
+namespace {
+
+std::string_view title_key(ResultState state) {
+  switch (state) {
+    case ResultState::Done:
+      return "done_ok";
+    case ResultState::Problems:
+      return "done_err";
+    case ResultState::Cancelled:
+      return "done_cancel";
+  }
+  return "done_ok";
+}
+
+void headline(ResultState state, const std::string& title, const Palette& colours) {
+  constexpr float kBadge = 28.0f;
+  switch (state) {
+    case ResultState::Done:
+      badge(BadgeGlyph::Check, kBadge, accent::green);
+      break;
+    case ResultState::Problems:
+      badge(BadgeGlyph::Exclamation, kBadge, accent::amber);
+      break;
+    case ResultState::Cancelled:
+      badge(BadgeGlyph::Square, kBadge, colours.muted);
+      break;
+  }
+  ImGui::SameLine();
+  ImGui::SetCursorPosY(ImGui::GetCursorPosY() + (kBadge - 16.0f) * 0.5f);
+  text_bold(title, 16.0f, colours.text);
+}
+
+void text_list(const char* id, const std::vector<std::string>& lines, float width) {
+  const float line = ImGui::GetTextLineHeightWithSpacing();
+  const float height = std::min(160.0f, line * static_cast<float>(lines.size()) + 8.0f);
+  ImGui::BeginChild(id, ImVec2(width, height), true);
+  ImGui::PushTextWrapPos(0.0f);
+  for (const std::string& text : lines) ImGui::TextUnformatted(text.c_str());
+  ImGui::PopTextWrapPos();
+  ImGui::EndChild();
+}
+
+}  // namespace
+
+void draw_result_window(App& app) {
+  if (!app.result) return;
+  const ResultSummary& summary = *app.result;
+  const Lang lang = app.settings.lang;
+  const Palette colours = palette(app.settings.dark);
+  const std::string title(tr(lang, title_key(summary.state)));
+  const float content = 600.0f - 2.0f * ImGui::GetStyle().WindowPadding.x;
+
+  begin_modal("result", title, content);
+  headline(summary.state, title, colours);
+  ImGui::PushTextWrapPos(0.0f);
+  for (const std::string& line : summary.lines) ImGui::TextUnformatted(line.c_str());
+  ImGui::PopTextWrapPos();
+
+  if (!summary.digests.empty()) {
+    space(4.0f);
+    text_coloured("SHA-256", colours.muted);
+    const std::string copy(tr(lang, "copy"));
+    for (std::size_t i = 0; i < summary.digests.size(); ++i) {
+      const auto& digest = summary.digests[i];
+      ImGui::PushID(static_cast<int>(i));
+      ImGui::AlignTextToFramePadding();
+      ImGui::TextUnformatted(digest.file_name.c_str());
+      ImGui::SameLine();
+      if (ImGui::SmallButton(copy.c_str())) {
+        ImGui::SetClipboardText((digest.sha256 + "  " + digest.file_name).c_str());
+      }
+      text_coloured(digest.sha256, colours.muted);
+      ImGui::PopID();
+    }
+  }
+  if (!summary.errors.empty()) {
+    space(4.0f);
+    text_coloured(tr(lang, "errors"), accent::amber);
+    text_list("errors", summary.errors, content);
+  }
+  if (!summary.warnings.empty()) {
+    space(4.0f);
+    text_coloured(tr(lang, "warnings"), accent::amber);
+    text_list("warnings", summary.warnings, content);
+  }
+
+  space(6.0f);
+  const std::string ok(tr(lang, "ok"));
+  bool close = primary_button(ok.c_str());
+  if (summary.folder) {
+    ImGui::SameLine();
+    const std::string open(tr(lang, "open_folder"));
+    if (ImGui::Button(open.c_str())) app.show_folder(*summary.folder);
+  }
+  end_modal();
+  if (close) app.result.reset();
+}
+
+void draw_error_notice(App& app) {
+  if (!app.error_notice) return;
+  const Lang lang = app.settings.lang;
+  const float content = 460.0f - 2.0f * ImGui::GetStyle().WindowPadding.x;
+  begin_modal("error_notice", tr(lang, "done_err"), content);
+  badge(BadgeGlyph::Exclamation, 24.0f, accent::amber);
+  ImGui::SameLine();
+  ImGui::PushTextWrapPos(0.0f);
+  ImGui::TextUnformatted(app.error_notice->c_str());
+  ImGui::PopTextWrapPos();
+  space(6.0f);
+  const std::string ok(tr(lang, "ok"));
+  const bool close = primary_button(ok.c_str());
+  end_modal();
+  if (close) app.error_notice.reset();
+}

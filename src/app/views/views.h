@@ -1,0 +1,15 @@
+#pragma once
+// The screens and the bars around them. Each draws from App and hands the
+// user's choice to an App method; none holds state of its own.
+class App;
+
+void draw_header_bar(App& app);
+void draw_status_bar(App& app);
+void draw_home_view(App& app);
+
+// The drop target shown while files are dragged over the window.
+void draw_drop_overlay(App& app);
+
+// The compress screen and the archive browser.
+void draw_compress_view(App& app);
+void draw_browser_view(App& app);

@@ -1,0 +1,44 @@
+#pragma once
+// What the frame code may ask of the window it is drawn in. The real window
+// is MainWindow; tests use a fake.
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+struct CapturedImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;  // rows top to bottom
+};
+
+class WindowHost {
+ public:
+  virtual ~WindowHost() = default;
+
+  // Draw another frame after `delay` even if no input arrives (zero: at once).
+  virtual void redraw_after(std::chrono::milliseconds delay) = 0;
+
+  // Wakes the frame loop for a redraw. Safe to call from any thread, and for
+  // as long as the process runs.
+  virtual std::function<void()> redraw_waker() = 0;
+
+  // Paths dropped on the window since the last call.
+  virtual std::vector<std::filesystem::path> take_dropped_paths() = 0;
+
+  // Reads the window's pixels once the current frame is drawn and hands them
+  // to `done` on the interface thread.
+  virtual void request_capture(std::function<void(CapturedImage)> done) = 0;
+
+  // Closes the window after the current frame.
+  virtual void close() = 0;
+};
+
+// The per-frame drawing code the window runs between the toolkit's NewFrame
+// and Render.
+class FrameClient {
+ public:
+  virtual ~FrameClient() = default;
+  virtual void frame() = 0;
+};

@@ -1,0 +1,36 @@
+// The archive needs a password (or the last one was wrong).
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include <string>
+
+#include "app/app.h"
+#include "app/modal.h"
+#include "app/theme.h"
+#include "app/ui.h"
+#include "app/views/windows.h"
+#include "i18n/messages.h"
+
+void draw_password_prompt(App& app) {
+  if (!app.password_prompt) return;
+  PasswordPrompt& prompt = *app.password_prompt;
+  const Lang lang = app.settings.lang;
+  begin_modal("password", tr(lang, "password"), 440.0f);
+  ImGui::TextUnformatted(prompt.archive.filename().string().c_str());
+  if (prompt.wrong) {
+    text_coloured(tr(lang, "wrong_password"), accent::red);
+  } else {
+    ImGui::TextUnformatted(std::string(tr(lang, "need_password")).c_str());
+  }
+  if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
+  ImGui::SetNextItemWidth(300.0f);
+  const bool entered = ImGui::InputText("##password", &prompt.text,
+                                        ImGuiInputTextFlags_Password | ImGuiInputTextFlags_EnterReturnsTrue);
+  bool ok = primary_button(std::string(tr(lang, "ok")).c_str()) || entered;
+  ImGui::SameLine();
+  const bool cancel = ImGui::Button(std::string(tr(lang, "cancel")).c_str());
+  end_modal();
+
+  if (ok) app.confirm_password();
+  if (cancel) app.cancel_password();
+}

@@ -1,0 +1,62 @@
+// Before an extraction: items that can run code, and paths that try to leave
+// the destination.
+#include <imgui.h>
+
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/modal.h"
+#include "app/theme.h"
+#include "app/ui.h"
+#include "app/views/windows.h"
+#include "i18n/messages.h"
+
+namespace {
+
+constexpr std::size_t kNamesShown = 12;
+
+void flagged_block(const std::vector<const SuspiciousItem*>& items, BadgeGlyph glyph, ImU32 colour,
+                   std::string_view text, Lang lang) {
+  badge(glyph, 24.0f, colour);
+  ImGui::SameLine();
+  ImGui::PushTextWrapPos(0.0f);
+  ImGui::TextUnformatted(text.data(), text.data() + text.size());
+  ImGui::PopTextWrapPos();
+  for (std::size_t i = 0; i < items.size() && i < kNamesShown; ++i) {
+    text_coloured(items[i]->path, colour);
+  }
+  if (items.size() > kNamesShown) text_coloured(tr_n(lang, "warn_more", items.size() - kNamesShown), colour);
+}
+
+}  // namespace
+
+void draw_warning_window(App& app) {
+  if (!app.pending_warning) return;
+  const Lang lang = app.settings.lang;
+  std::vector<const SuspiciousItem*> risky;
+  std::vector<const SuspiciousItem*> traversal;
+  for (const SuspiciousItem& item : app.pending_warning->flagged) {
+    if (item.risky) risky.push_back(&item);
+    if (item.traversal) traversal.push_back(&item);
+  }
+
+  begin_modal("warning", tr(lang, "warn_title"), 580.0f);
+  if (!risky.empty()) flagged_block(risky, BadgeGlyph::Exclamation, accent::amber, tr(lang, "warn_exec"), lang);
+  if (!traversal.empty()) {
+    space(4.0f);
+    flagged_block(traversal, BadgeGlyph::Cross, accent::red, tr(lang, "warn_trav"), lang);
+  }
+  space(8.0f);
+  enum class Answer { None, Safe, Anyway, Cancel } answer = Answer::None;
+  if (primary_button(std::string(tr(lang, "extract_safe")).c_str())) answer = Answer::Safe;
+  ImGui::SameLine();
+  if (ImGui::Button(std::string(tr(lang, "extract_anyway")).c_str())) answer = Answer::Anyway;
+  ImGui::SameLine();
+  if (ImGui::Button(std::string(tr(lang, "cancel")).c_str())) answer = Answer::Cancel;
+  end_modal();
+
+  if (answer == Answer::Safe) app.warning_extract_safe();
+  if (answer == Answer::Anyway) app.warning_extract_anyway();
+  if (answer == Answer::Cancel) app.warning_cancel();
+}

@@ -1,0 +1,125 @@
+#include "engine/compress_output.h"
+
+#include <cstdio>
+#include <random>
+
+#include "engine/volume_writer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string random_tag() {
+  std::random_device random;
+  char text[9];
+  std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(random()));
+  return text;
+}
+
+std::string describe(const fs::path& destination, const std::string& reason) {
+  return destination.string() + ": " + reason;
+}
+
+}  // namespace
+
+std::expected<StagedArchive, std::string> StagedArchive::create(const fs::path& destination,
+                                                                std::optional<std::uint64_t> volume_size) {
+  StagedArchive staged;
+  staged.destination_ = destination;
+  staged.final_name_ = destination.filename().string();
+  staged.folder_path_ = destination.parent_path().empty() ? fs::path{"."} : destination.parent_path();
+  if (staged.final_name_.empty() || staged.final_name_ == "." || staged.final_name_ == "..")
+    return std::unexpected(describe(destination, std::make_error_code(std::errc::is_a_directory).message()));
+
+  auto folder = platform::open_directory(staged.folder_path_, /*create=*/true);
+  if (!folder) return std::unexpected(describe(destination, folder.error().message()));
+  staged.folder_ = std::make_shared<const platform::File>(std::move(*folder));
+
+  if (volume_size && *volume_size > 0) {
+    staged.staged_name_ = "." + staged.final_name_ + "." + random_tag() + ".uz-part";
+    staged.volume_writer_ = std::make_shared<VolumeWriter>(staged.folder_, staged.staged_name_, *volume_size);
+    staged.sink_ = staged.volume_writer_;
+    return staged;
+  }
+
+  // A leftover with the same random name is all but impossible; try again anyway.
+  std::error_code last;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    std::string name = "." + staged.final_name_ + "." + random_tag() + ".uz-part";
+    auto file = platform::create_file_in(*staged.folder_, name, /*exclusive=*/true);
+    if (file) {
+      staged.staged_name_ = std::move(name);
+      staged.file_writer_ = std::make_shared<BufferedFileWriter>(std::move(*file));
+      staged.sink_ = staged.file_writer_;
+      return staged;
+    }
+    last = file.error();
+    if (last != std::errc::file_exists) break;
+  }
+  staged.done_ = true;
+  return std::unexpected(describe(destination, last.message()));
+}
+
+StagedArchive::~StagedArchive() {
+  if (!done_ && folder_) discard();
+}
+
+std::vector<std::string> StagedArchive::staged_names() const {
+  if (volume_writer_) return volume_writer_->volume_names();
+  return {staged_name_};
+}
+
+std::optional<std::string> StagedArchive::sink_error() const {
+  const std::string reason = volume_writer_ ? volume_writer_->first_error()
+                             : file_writer_ ? file_writer_->first_error()
+                                            : std::string{};
+  if (reason.empty()) return std::nullopt;
+  return describe(destination_, reason);
+}
+
+void StagedArchive::discard() {
+  for (const auto& name : staged_names()) (void)platform::remove_in(*folder_, name);
+  done_ = true;
+}
+
+std::expected<std::vector<fs::path>, std::string> StagedArchive::commit() {
+  if (file_writer_) {
+    if (auto flushed = file_writer_->flush(); !flushed) {
+      discard();
+      return std::unexpected(describe(destination_, flushed.error()));
+    }
+  }
+  if (auto error = sink_error()) {
+    discard();
+    return std::unexpected(*error);
+  }
+
+  const std::vector<std::string> staged = staged_names();
+  std::vector<std::string> finals;
+  for (std::size_t i = 0; i < staged.size(); ++i)
+    finals.push_back(volume_writer_ ? volume_file_name(final_name_, i + 1) : final_name_);
+
+  for (std::size_t i = 0; i < staged.size(); ++i) {
+    if (auto moved = platform::rename_in(*folder_, staged[i], finals[i]); !moved) {
+      // A half-moved set is no archive: take back what was moved.
+      for (std::size_t k = 0; k < i; ++k) (void)platform::remove_in(*folder_, finals[k]);
+      for (std::size_t k = i; k < staged.size(); ++k) (void)platform::remove_in(*folder_, staged[k]);
+      done_ = true;
+      return std::unexpected(describe(folder_path_ / finals[i], moved.error().message()));
+    }
+  }
+
+  if (volume_writer_) {
+    // An older set with more volumes would otherwise mix with the new one.
+    for (std::size_t n = staged.size() + 1;; ++n) {
+      const std::string old = volume_file_name(final_name_, n);
+      if (platform::entry_kind_in(*folder_, old) != platform::EntryKind::File) break;
+      (void)platform::remove_in(*folder_, old);
+    }
+  }
+  done_ = true;
+
+  std::vector<fs::path> paths;
+  for (const auto& name : finals) paths.push_back(destination_.parent_path() / name);
+  return paths;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// Where a new archive is written: under temporary names beside the
+// destination, moved into place only once the archive is complete, so that a
+// failed or cancelled run never destroys a file that was already there.
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/sink.h"
+#include "platform/file_io.h"
+
+class VolumeWriter;
+
+class StagedArchive {
+ public:
+  // Opens the destination's folder (creating it with its parents) and the
+  // staging sink: one file, or volumes of `volume_size` bytes when given and
+  // non-zero. The error reads "<destination>: <system's reason>".
+  static std::expected<StagedArchive, std::string> create(const std::filesystem::path& destination,
+                                                          std::optional<std::uint64_t> volume_size);
+
+  StagedArchive(StagedArchive&&) noexcept = default;
+  StagedArchive& operator=(StagedArchive&&) = delete;
+  ~StagedArchive();
+
+  std::shared_ptr<Sink> sink() const { return sink_; }
+
+  // The first failure the sink saw, with the destination: "<destination>: <reason>".
+  std::optional<std::string> sink_error() const;
+
+  // Moves the finished parts to their final names (destination, or
+  // destination.001, .002, ...) and removes the surplus volumes of an older,
+  // longer set. Returns the final paths in order; on failure nothing staged
+  // is left behind.
+  std::expected<std::vector<std::filesystem::path>, std::string> commit();
+
+  // Removes everything staged.
+  void discard();
+
+ private:
+  StagedArchive() = default;
+  std::vector<std::string> staged_names() const;
+
+  std::filesystem::path destination_;
+  std::filesystem::path folder_path_;
+  std::string final_name_;
+  std::string staged_name_;
+  std::shared_ptr<const platform::File> folder_;
+  std::shared_ptr<Sink> sink_;
+  std::shared_ptr<BufferedFileWriter> file_writer_;
+  std::shared_ptr<VolumeWriter> volume_writer_;
+  bool done_ = false;
+};

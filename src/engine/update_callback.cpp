@@ -1,0 +1,127 @@
+#include "engine/update_callback.h"
+
+#include "engine/crypto_password_callback.h"
+#include "engine/engine_streams.h"
+#include "platform/file_status.h"
+#include "sevenzip/bstr.h"
+#include "sevenzip/prop_variant.h"
+
+using namespace sevenzip;
+
+namespace {
+
+constexpr std::string_view NOT_REGULAR = "ignorado: não é um arquivo comum nem uma pasta";
+
+}  // namespace
+
+UpdateCallback::UpdateCallback(std::vector<UpdateItem> items, std::optional<std::string> password,
+                               std::shared_ptr<JobControl> job)
+    : items_(std::move(items)), password_(std::move(password)), job_(std::move(job)) {}
+
+HRESULT UpdateCallback::SetTotal(std::uint64_t total) noexcept {
+  if (job_) job_->total.store(total);
+  return wait_while_paused(job_);
+}
+
+HRESULT UpdateCallback::SetCompleted(const std::uint64_t* complete_value) noexcept {
+  if (job_ && complete_value) job_->completed.store(*complete_value);
+  return wait_while_paused(job_);
+}
+
+HRESULT UpdateCallback::SetOperationResult(std::int32_t) noexcept {
+  if (job_) job_->files_done.fetch_add(1);
+  return S_OK;
+}
+
+HRESULT UpdateCallback::GetUpdateItemInfo(std::uint32_t, std::int32_t* new_data, std::int32_t* new_props,
+                                          std::uint32_t* index_in_archive) noexcept {
+  if (new_data) *new_data = 1;
+  if (new_props) *new_props = 1;
+  if (index_in_archive) *index_in_archive = 0xFFFFFFFFu;
+  return S_OK;
+}
+
+HRESULT UpdateCallback::GetProperty(std::uint32_t index, PROPID prop_id, PROPVARIANT* value) noexcept {
+  if (!value) return E_INVALIDARG;
+  *value = PROPVARIANT{};
+  if (prop_id == kpid::kIsAnti) {
+    PropVariant::from_bool(false).move_to(value);
+    return S_OK;
+  }
+  if (index >= items_.size()) return E_INVALIDARG;
+  const UpdateItem& item = items_[index];
+  switch (prop_id) {
+    case kpid::kPath: PropVariant::from_utf8(item.name).move_to(value); break;
+    case kpid::kIsDir: PropVariant::from_bool(item.is_dir).move_to(value); break;
+    case kpid::kSize: PropVariant::from_u64(item.size).move_to(value); break;
+    case kpid::kAttrib: PropVariant::from_u32(item.attributes).move_to(value); break;
+    case kpid::kCTime: PropVariant::from_filetime(item.created).move_to(value); break;
+    case kpid::kATime: PropVariant::from_filetime(item.accessed).move_to(value); break;
+    case kpid::kMTime: PropVariant::from_filetime(item.modified).move_to(value); break;
+    default: break;
+  }
+  return S_OK;
+}
+
+HRESULT UpdateCallback::GetStream(std::uint32_t index, ISequentialInStream** in_stream) noexcept {
+  if (!in_stream) return E_INVALIDARG;
+  *in_stream = nullptr;
+  if (const HRESULT waited = wait_while_paused(job_); waited != S_OK) return waited;
+  if (job_ && job_->cancel.load()) return E_ABORT;
+  if (index >= items_.size()) return E_INVALIDARG;
+  const UpdateItem& item = items_[index];
+  if (item.is_dir) return S_OK;
+
+  try {
+    if (job_) job_->set_current_item(item.name);
+    std::unique_ptr<SourceReader> reader;
+    if (const auto* bytes = std::get_if<SharedBytes>(&item.source)) {
+      reader = std::make_unique<MemoryReader>(*bytes);
+    } else {
+      const auto& path = std::get<std::filesystem::path>(item.source);
+      auto file = platform::open_regular_for_reading(path);
+      if (!file) {
+        // Open failures leave the file out and the archive goes on (S_FALSE).
+        const auto status = platform::file_status(path, /*follow_links=*/true);
+        const bool special = status && status->kind == platform::FileKind::Other;
+        warn(path.string() + ": " + (special ? std::string{NOT_REGULAR} : file.error().message()));
+        return S_FALSE;
+      }
+      reader = std::make_unique<BufferedFileReader>(std::move(*file), kSourceFileReadBuffer);
+    }
+    *in_stream = make_com<EngineInStream>(std::move(reader), job_).detach();
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+  return S_OK;
+}
+
+HRESULT UpdateCallback::query_extra(const GUID& riid, void** out) noexcept {
+  if (riid == ICryptoGetTextPassword2::iid) {
+    try {
+      *out = static_cast<ICryptoGetTextPassword2*>(new UpdatePasswordCallback(password_));
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
+    return S_OK;
+  }
+  return PasswordCallback::answer(riid, out, password_);
+}
+
+void UpdateCallback::warn(std::string line) {
+  std::lock_guard lock(warnings_lock_);
+  warnings_.push_back(std::move(line));
+}
+
+std::vector<std::string> UpdateCallback::take_warnings() {
+  std::lock_guard lock(warnings_lock_);
+  return std::move(warnings_);
+}
+
+HRESULT UpdatePasswordCallback::CryptoGetTextPassword2(std::int32_t* password_is_defined, BSTR* password) noexcept {
+  if (!password_is_defined || !password) return E_INVALIDARG;
+  const bool defined = password_ && !password_->empty();
+  *password_is_defined = defined ? 1 : 0;
+  *password = bstr_from_utf8(defined ? *password_ : std::string_view{});
+  return *password ? S_OK : E_OUTOFMEMORY;
+}

@@ -1,0 +1,242 @@
+#include "app/app.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "app_fixture.h"
+#include "engine/archive_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class AppStart : public AppTest {};
+
+TEST_F(AppStart, FillsTheCompressFormFromTheSettings) {
+  Settings stored;
+  stored.preset = 7;
+  stored.format = "zip";
+  stored.threads = 0;
+  stored.verify = false;
+  write_settings(stored);
+  App& app = make_app();
+  EXPECT_EQ(app.compress.preset, 2u) << "presets above 2 count as 2";
+  EXPECT_EQ(app.compress.format, "zip");
+  EXPECT_FALSE(app.compress.verify);
+  EXPECT_EQ(app.compress.thread_count, app.logical_processors) << "0 means every processor";
+  EXPECT_EQ(app.compress.custom_volume_mb, "50");
+  EXPECT_EQ(app.screen, Screen::Home);
+  EXPECT_FALSE(app.busy());
+}
+
+TEST_F(AppStart, KnowsTheEngineAndItsExtensions) {
+  App& app = make_app();
+  ASSERT_TRUE(app.engine.loaded) << app.engine.error;
+  EXPECT_GT(app.engine.format_count, 10u);
+  EXPECT_FALSE(app.engine.version.empty());
+  for (const char* extension : {"7z", "zip", "gz", "001"}) {
+    EXPECT_TRUE(app.known_extensions().contains(extension)) << extension;
+  }
+}
+
+TEST_F(AppStart, CompressModeShowsTheFormWithItsPaths) {
+  fixture::write_file(dir_ / "data" / "report.txt", "x");
+  App& app = make_app(start::Compress{{dir_ / "data" / "report.txt", dir_ / "data" / "report.txt"}});
+  app.apply_start_mode();
+  EXPECT_EQ(app.screen, Screen::Compress);
+  EXPECT_EQ(app.compress.inputs, (std::vector<fs::path>{dir_ / "data" / "report.txt"}));
+  EXPECT_EQ(app.compress.destination, (dir_ / "data" / "report.7z").string());
+  app.compress.inputs.clear();
+  app.apply_start_mode();
+  EXPECT_TRUE(app.compress.inputs.empty()) << "the start mode runs once";
+}
+
+TEST_F(AppStart, OpenModeBrowsesTheArchiveAndRemembersIt) {
+  fixture::write_file(dir_ / "in" / "a.txt", "hello");
+  fixture::seven_zip(dir_ / "in", dir_ / "a.7z", "a.txt");
+  App& app = make_app(start::Open{dir_ / "a.7z"});
+  app.apply_start_mode();
+  ASSERT_TRUE(app.running);
+  EXPECT_EQ(app.running->phase_key, "opening");
+  EXPECT_TRUE(app.busy());
+  finish_job();
+  EXPECT_FALSE(app.running);
+  ASSERT_TRUE(app.archive);
+  EXPECT_EQ(app.screen, Screen::Browser);
+  ASSERT_EQ(app.archive->items.size(), 1u);
+  EXPECT_EQ(app.archive->total_size, 5u);
+  EXPECT_EQ(load_settings(settings_path()).history, (std::vector<std::string>{(dir_ / "a.7z").string()}));
+}
+
+TEST_F(AppStart, ExtractHereExtractsBesideTheArchiveAndOpensTheFolder) {
+  fixture::write_file(dir_ / "in" / "a.txt", "hello");
+  fixture::seven_zip(dir_ / "in", dir_ / "pack.7z", "a.txt");
+  App& app = make_app(start::ExtractHere{dir_ / "pack.7z"});
+  app.apply_start_mode();
+  finish_job();
+  ASSERT_TRUE(app.running) << "the extraction starts right after the listing";
+  EXPECT_EQ(app.running->phase_key, "extracting");
+  finish_job();
+  ASSERT_TRUE(app.result);
+  EXPECT_EQ(app.result->state, ResultState::Done);
+  EXPECT_EQ(fixture::read_file(dir_ / "pack" / "a.txt"), "hello");
+  EXPECT_EQ(opened_folders_, (std::vector<fs::path>{dir_ / "pack"}));
+}
+
+TEST_F(AppStart, ExtractHereOfAnEncryptedArchiveAsksForOptionsFirst) {
+  fixture::write_file(dir_ / "in" / "a.txt", "hello");
+  fixture::seven_zip(dir_ / "in", dir_ / "secret.7z", "a.txt", "-psecret");
+  App& app = make_app(start::ExtractHere{dir_ / "secret.7z"});
+  app.apply_start_mode();
+  finish_job();
+  EXPECT_FALSE(app.running);
+  ASSERT_TRUE(app.extract_form);
+  EXPECT_EQ(app.extract_form->destination, (dir_ / "secret").string());
+  EXPECT_FALSE(fs::exists(dir_ / "secret"));
+}
+
+class AppOpenErrors : public AppTest {
+ protected:
+  void SetUp() override {
+    Settings english;
+    english.lang = Lang::En;
+    write_settings(english);
+    make_app();
+  }
+  void opened_with(ArchiveError error, OpenFollowUp follow_up = OpenFollowUp::Browse) {
+    app_->running.emplace("opening", Clock::now());
+    app_->handle_event(job_event::Opened{"/data/x.7z", follow_up, std::unexpected(std::move(error))});
+    EXPECT_FALSE(app_->running) << "the progress window closes";
+  }
+};
+
+TEST_F(AppOpenErrors, MissingPasswordAsksForIt) {
+  opened_with(archive_error::NeedPassword{}, OpenFollowUp::ExtractHere);
+  ASSERT_TRUE(app_->password_prompt);
+  EXPECT_FALSE(app_->password_prompt->wrong);
+  EXPECT_EQ(app_->password_prompt->follow_up, OpenFollowUp::ExtractHere);
+  EXPECT_EQ(app_->password_prompt->archive, fs::path("/data/x.7z"));
+}
+
+TEST_F(AppOpenErrors, WrongPasswordAsksAgainMarkedWrong) {
+  opened_with(archive_error::WrongPassword{});
+  ASSERT_TRUE(app_->password_prompt);
+  EXPECT_TRUE(app_->password_prompt->wrong);
+}
+
+TEST_F(AppOpenErrors, NotAnArchiveNamesThePath) {
+  opened_with(archive_error::NotArchive{});
+  EXPECT_EQ(app_->error_notice, "Could not open it as an archive.\n/data/x.7z");
+  EXPECT_EQ(app_->screen, Screen::Home);
+}
+
+TEST_F(AppOpenErrors, IoAndEngineErrorsShowTheirOwnText) {
+  opened_with(archive_error::Io{"/data/x.7z: Permission denied"});
+  EXPECT_EQ(app_->error_notice, "/data/x.7z: Permission denied");
+  opened_with(archive_error::Engine{"7z.so não encontrado"});
+  EXPECT_EQ(app_->error_notice, "7z.so não encontrado");
+}
+
+TEST_F(AppOpenErrors, APasswordPromptWithAnEmptyEntryStaysOpen) {
+  opened_with(archive_error::NeedPassword{});
+  app_->confirm_password();
+  EXPECT_TRUE(app_->password_prompt);
+  EXPECT_FALSE(app_->running);
+  app_->password_prompt->text = "guess";
+  app_->confirm_password();
+  EXPECT_FALSE(app_->password_prompt);
+  ASSERT_TRUE(app_->running) << "a new open job runs with the password";
+  EXPECT_EQ(app_->running->phase_key, "opening");
+}
+
+class AppPasswords : public AppTest {
+ protected:
+  void SetUp() override {
+    App& app = make_app();
+    app.archive.emplace();
+    app.archive->path = "/data/x.7z";
+    app.archive->any_encrypted = true;
+  }
+};
+
+TEST_F(AppPasswords, ExtractionRemembersTheWorkingPasswordAndForgetsAWrongOne) {
+  ExtractOptions used;
+  used.password = "right";
+  app_->handle_event(job_event::Extracted{ExtractOutcome{}, used});
+  EXPECT_EQ(app_->archive->password, "right");
+
+  ExtractOutcome wrong;
+  wrong.wrong_password = true;
+  wrong.errors = {"a.txt: senha errada"};
+  used.password = "typo";
+  app_->handle_event(job_event::Extracted{wrong, used});
+  EXPECT_FALSE(app_->archive->password);
+  ASSERT_TRUE(app_->result);
+  EXPECT_EQ(app_->result->state, ResultState::Problems);
+  EXPECT_TRUE(opened_folders_.empty()) << "only a finished extraction opens its folder";
+}
+
+TEST_F(AppPasswords, AFailedTestForgetsThePasswordSoTheNextTestAsks) {
+  app_->archive->password = "typo";
+  ExtractOutcome wrong;
+  wrong.wrong_password = true;
+  app_->handle_event(job_event::Tested{wrong});
+  EXPECT_FALSE(app_->archive->password);
+  app_->result.reset();
+  app_->start_test();
+  ASSERT_TRUE(app_->password_prompt);
+  EXPECT_EQ(app_->password_prompt->after, PasswordPurpose::Test);
+  EXPECT_FALSE(app_->running);
+}
+
+TEST_F(AppTest, EachOpenWindowOrJobMakesTheAppBusy) {
+  App& app = make_app();
+  const std::vector<std::function<void(App&)>> openers{
+      [](App& a) { a.running.emplace("testing", Clock::now()); },
+      [](App& a) { a.extract_form.emplace(); },
+      [](App& a) { a.pending_warning.emplace(); },
+      [](App& a) { a.pending_overwrite.emplace(); },
+      [](App& a) { a.password_prompt.emplace(); },
+      [](App& a) { a.result.emplace(); },
+      [](App& a) { a.error_notice = "x"; },
+      [](App& a) { a.about_open = true; },
+      [](App& a) { a.settings_open = true; },
+  };
+  for (std::size_t i = 0; i < openers.size(); ++i) {
+    App& fresh = make_app();
+    EXPECT_FALSE(fresh.busy());
+    openers[i](fresh);
+    EXPECT_TRUE(fresh.busy()) << "opener " << i;
+  }
+  (void)app;
+}
+
+TEST_F(AppTest, HeaderChoicesAreSavedAtOnce) {
+  App& app = make_app();
+  app.set_dark(false);
+  app.set_language(Lang::Es);
+  const Settings saved = load_settings(settings_path());
+  EXPECT_FALSE(saved.dark);
+  EXPECT_EQ(saved.lang, Lang::Es);
+}
+
+TEST_F(AppTest, ClearingTheHistorySavesIt) {
+  Settings stored;
+  stored.history = {"/a.7z", "/b.zip"};
+  write_settings(stored);
+  App& app = make_app();
+  app.clear_history();
+  EXPECT_TRUE(load_settings(settings_path()).history.empty());
+}
+
+TEST_F(AppTest, TheLogoAndBackButtonLeaveTheCompressFormFilled) {
+  App& app = make_app();
+  app.add_inputs({"/tmp/a.txt"});
+  app.go_home();
+  EXPECT_EQ(app.screen, Screen::Home);
+  EXPECT_EQ(app.compress.inputs.size(), 1u);
+}
+
+}  // namespace

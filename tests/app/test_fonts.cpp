@@ -1,0 +1,49 @@
+#include "app/fonts.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "i18n/message_table.h"
+
+namespace {
+
+bool in_ranges(char32_t c) {
+  const auto ranges = interface_glyph_ranges();
+  for (std::size_t i = 0; i + 1 < ranges.size() && ranges[i] != 0; i += 2) {
+    if (c >= ranges[i] && c <= ranges[i + 1]) return true;
+  }
+  return false;
+}
+
+std::u32string decode(std::string_view text) {
+  std::u32string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t code = length == 1 ? lead : lead & (0xFF >> (length + 1));
+    for (int k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]) & 0x3F);
+    out += code;
+    i += static_cast<std::size_t>(length);
+  }
+  return out;
+}
+
+TEST(GlyphRanges, CoverEveryCharacterOfTheMessageTable) {
+  for (const MessageRow& row : message_table()) {
+    for (std::string_view text : {row.pt, row.en, row.es}) {
+      for (char32_t c : decode(text)) {
+        EXPECT_TRUE(in_ranges(c)) << "U+" << std::hex << static_cast<unsigned>(c) << " in " << row.key;
+      }
+    }
+  }
+}
+
+TEST(GlyphRanges, CoverTheSignsTheScreensDrawThemselves) {
+  for (char32_t c : decode("…·—→≈●×←✓ ÁÉÍÓÚáéíóúãõçñ¿¡Ññ")) {
+    EXPECT_TRUE(in_ranges(c)) << "U+" << std::hex << static_cast<unsigned>(c);
+  }
+}
+
+}  // namespace
