@@ -90,15 +90,17 @@ inline bool eventually(const std::function<bool()>& done,
   return true;
 }
 
-// Files an interrupted write may leave: the extraction's ".name.uz-N.tmp"
-// and the atomic replacement's ".name.tmp-...".
+// Files an interrupted write may leave: the extraction's ".name.uz-N.tmp",
+// a new archive's staged ".name.TAG.uz-part[.NNN]" and the atomic
+// replacement's ".name.tmp-...".
 inline std::vector<std::string> temporaries(const fs::path& root) {
   std::vector<std::string> found;
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
        it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if ((name.find(".uz-") != std::string::npos && name.ends_with(".tmp")) || name.find(".tmp-") != std::string::npos)
+    if ((name.find(".uz-") != std::string::npos && name.ends_with(".tmp")) || name.find(".uz-part") != std::string::npos ||
+        name.find(".tmp-") != std::string::npos)
       found.push_back(it->path().string());
   }
   return found;
