@@ -65,7 +65,10 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 
 }  // namespace
 
+int run_compress_command(const std::vector<std::string>& args);
+
 int main(int argc, char** argv) {
+  if (const int status = run_compress_command(std::vector<std::string>(argv + 1, argv + argc)); status >= 0) return status;
   const auto request = parse(std::vector<std::string>(argv + 1, argv + argc));
   if (!request) return usage();
 

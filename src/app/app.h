@@ -5,6 +5,7 @@
 // so tests drive them without a window.
 #include <chrono>
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -154,8 +155,11 @@ struct AppServices {
   std::function<void(bool dark)> use_theme;
   // Shows a folder in the file manager.
   std::function<void(const std::filesystem::path&)> open_folder;
-  // Whether the file-manager menu entries are installed.
+  // The file-manager menu entries: whether they are installed, and adding or
+  // removing them (the error is the reason shown to the user).
   std::function<bool()> context_menu_installed;
+  std::function<std::expected<void, std::string>(Lang)> install_context_menu;
+  std::function<std::expected<void, std::string>()> uninstall_context_menu;
 };
 
 class MainWindow;
@@ -244,6 +248,9 @@ class App final : public FrameClient {
   void set_language(Lang lang);
   void clear_history();
   void open_settings_window();
+  // Turns the file-manager menu on or off; a failure becomes the error
+  // notice. The state is read again either way.
+  void set_context_menu(bool on);
   void open_about_window();
   void go_home();
   // A row of the recent list: browse that archive.

@@ -27,6 +27,14 @@ void App::open_settings_window() {
   settings_open = true;
 }
 
+void App::set_context_menu(bool on) {
+  std::expected<void, std::string> done;
+  if (on && services_.install_context_menu) done = services_.install_context_menu(settings.lang);
+  if (!on && services_.uninstall_context_menu) done = services_.uninstall_context_menu();
+  if (!done) error_notice = done.error();
+  if (services_.context_menu_installed) context_menu_installed = services_.context_menu_installed();
+}
+
 void App::open_about_window() { about_open = true; }
 
 void App::go_home() { screen = Screen::Home; }

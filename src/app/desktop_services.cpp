@@ -18,5 +18,7 @@ AppServices desktop_services(MainWindow& window) {
     platform::open_in_file_manager(folder);
   };
   services.context_menu_installed = [] { return context_menu_installed(); };
+  services.install_context_menu = [](Lang lang) { return install_context_menu(lang); };
+  services.uninstall_context_menu = [] { return uninstall_context_menu(); };
   return services;
 }

@@ -10,6 +10,7 @@
 #include "app/command_line.h"
 #include "app/icon.h"
 #include "app/main_window.h"
+#include "selftest/selftest.h"
 
 namespace {
 
@@ -18,11 +19,10 @@ int fail(const std::string& message) {
   return 1;
 }
 
-int run_selftest(const std::filesystem::path& folder) {
+int selftest_mode(const std::filesystem::path& folder) {
   std::error_code ignored;  // the self-test reports a folder it cannot use
   std::filesystem::create_directories(folder, ignored);
-  // The self-test run lands here once it exists.
-  return fail("self-test not available");
+  return run_selftest(folder) ? 0 : 1;
 }
 
 int run_window(const CommandLine& command_line) {
@@ -56,6 +56,6 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   auto command_line = parse_command_line(args);
   if (!command_line) return fail(command_line.error());
-  if (command_line->selftest_dir) return run_selftest(*command_line->selftest_dir);
+  if (command_line->selftest_dir) return selftest_mode(*command_line->selftest_dir);
   return run_window(*command_line);
 }

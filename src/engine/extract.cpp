@@ -67,13 +67,13 @@ class DestinationTree {
 
   // The folder made of the first `count` components, created as needed.
   platform::IoResult<std::shared_ptr<platform::File>> folder(const std::vector<std::string>& components,
-                                                             std::size_t count) {
+                                                             std::size_t count, bool create = true) {
     if (!root_) return std::unexpected(root_error_);
     const std::vector<std::string> wanted(components.begin(), components.begin() + static_cast<long>(count));
     if (cached_ && wanted == cached_path_) return cached_;
     std::shared_ptr<platform::File> at = root_;
     for (const auto& name : wanted) {
-      auto next = platform::open_subdirectory(*at, name, true);
+      auto next = platform::open_subdirectory(*at, name, create);
       if (!next) {
         // A file or a link where a folder should be.
         if (next.error().value() == ENOTDIR &&
@@ -151,19 +151,31 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
   }
 
   HRESULT query_extra(const GUID& riid, void** out) noexcept {
-    return PasswordCallback::answer(riid, out, settings_.password);
+    return PasswordCallback::answer(riid, out, settings_.password, password_asked_);
   }
+
+  bool password_asked() const { return password_asked_->load(); }
 
   // After the engine call: an item it left unfinished (cancel, a failed write).
   void abandon_pending() {
     std::lock_guard lock(lock_);
-    settle_unreported();
     if (!pending_) return;
     if (auto* output = std::get_if<Output>(&pending_->state)) {
       if (!output->writer->first_error().empty()) add_error(output->full_path + ": " + output->writer->first_error());
-      discard(*output);
     }
-    pending_.reset();
+    settle_unreported();
+  }
+
+  // Folders get their time last: writing the files inside changed it.
+  void restore_folder_times() {
+    std::lock_guard lock(lock_);
+    std::stable_sort(folder_times_.begin(), folder_times_.end(),
+                     [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    for (const auto& [components, modified] : folder_times_) {
+      if (auto folder = tree_.folder(components, components.size(), false)) {
+        (void)platform::set_modified_time(**folder, modified);
+      }
+    }
   }
 
   ExtractOutcome outcome() {
@@ -191,10 +203,12 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
 
   void add_error(std::string line) { errors_.push_back(std::move(line)); }
 
+  // The engine moved on without a result for the pending item.
   void settle_unreported() {
-    if (!pending_ || !pending_->fine_unless_reported) return;
+    if (!pending_) return;
+    if (pending_->fine_unless_reported) count_fine_file();
+    if (auto* output = std::get_if<Output>(&pending_->state)) discard(*output);
     pending_.reset();
-    count_fine_file();
   }
 
   void count_fine_file() {
@@ -236,6 +250,7 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
     if (is_dir) {
       auto folder = tree_.folder(components, components.size());
       if (!folder && folder.error().value() == ELOOP) add_error(full_path_of(components) + ": " + kThroughLink);
+      if (folder && found->modified >= kUnixEpochFiletime) folder_times_.push_back({components, found->modified});
       return S_OK;
     }
 
@@ -290,6 +305,12 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
     auto* output = std::get_if<Output>(&pending.state);
 
     if (code != op_result::kOK) {
+      // A failed write (disk full) is the cause, not what the engine made of it.
+      if (output && !output->writer->first_error().empty()) {
+        add_error(output->full_path + ": " + output->writer->first_error());
+        discard(*output);
+        return;
+      }
       add_error(path + ": " + operation_result_message(code));
       const bool has_password = settings_.password.has_value();
       if (code == op_result::kWrongPassword ||
@@ -339,15 +360,21 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
   }
 
   Settings settings_;
+  std::shared_ptr<std::atomic<bool>> password_asked_ = std::make_shared<std::atomic<bool>>(false);
   std::mutex lock_;
   DestinationTree tree_;
   std::uint32_t umask_;
   std::optional<Pending> pending_;
+  std::vector<std::pair<std::vector<std::string>, std::uint64_t>> folder_times_;
   std::vector<std::string> errors_;
   std::uint64_t files_ok_ = 0;
   std::uint64_t skipped_ = 0;
   bool wrong_password_ = false;
 };
+
+bool settings_password_given(const std::optional<std::string>& password, const OpenedArchive& archive) {
+  return password.has_value() || archive.password.has_value();
+}
 
 }  // namespace
 
@@ -383,9 +410,17 @@ ExtractOutcome run_extract(OpenedArchive& archive, const std::optional<std::vect
     result = archive.handle->Extract(nullptr, 0xFFFFFFFFu, test ? 1 : 0, callback.get());
   }
   callback->abandon_pending();
+  if (!test && result != E_ABORT && !job->cancel.load()) callback->restore_folder_times();
 
   ExtractOutcome outcome = callback->outcome();
-  if (result == E_ABORT || job->cancel.load()) {
+  if (result == E_ABORT && !job->cancel.load() && !settings_password_given(password, archive) &&
+      callback->password_asked()) {
+    // The engine stopped for a password nobody gave: a failure to report, not
+    // a cancel the user never asked for.
+    const std::string item = job->current_item();
+    outcome.errors.push_back((item.empty() ? archive.path.string() : item) + ": senha necessária");
+    outcome.wrong_password = true;
+  } else if (result == E_ABORT || job->cancel.load()) {
     outcome.cancelled = true;
   } else if (result != S_OK && outcome.errors.empty()) {
     outcome.errors.push_back("o motor do 7-Zip retornou " + hresult_text(result));

@@ -1,11 +1,16 @@
 #pragma once
 // The single message a job sends when it ends. Progress is never sent as
 // messages: it lives in the job's JobControl.
+#include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <variant>
+#include <vector>
 
 #include "engine/archive_error.h"
+#include "engine/compress_result.h"
+#include "engine/estimate.h"
 #include "engine/extract.h"
 #include "engine/open_archive.h"
 
@@ -29,7 +34,21 @@ struct Tested {
   ExtractOutcome outcome;
 };
 
+// One result per archive the compress job attempted, in order.
+struct Compressed {
+  std::vector<CompressResult> results;
+};
+
+// An estimate for the compress form as it was at request number `request`.
+struct Estimated {
+  std::optional<SizeEstimate> estimate;
+  std::uint64_t request = 0;
+  std::uint64_t input_bytes = 0;
+  std::uint64_t input_count = 0;
+};
+
 }  // namespace job_event
 
 // New kinds of job add their event here, in the documented order.
-using JobEvent = std::variant<job_event::Opened, job_event::Extracted, job_event::Tested>;
+using JobEvent = std::variant<job_event::Opened, job_event::Extracted, job_event::Tested, job_event::Compressed,
+                              job_event::Estimated>;

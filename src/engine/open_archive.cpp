@@ -147,11 +147,15 @@ std::vector<ArchiveItem> read_listing(IInArchive& archive, const JobControl* job
     item.crc = get(i, kpid::kCRC).u32();
     // Tar keeps the mode as such; zip and 7z written on Unix put it in the
     // high half of the attributes, flagged by 0x8000.
-    if (auto mode = get(i, kpid::kPosixAttrib).u32()) {
-      item.permissions = *mode & 07777u;
-    } else if (auto attrib = get(i, kpid::kAttrib).u32(); attrib && (*attrib & 0x8000u)) {
-      item.permissions = (*attrib >> 16) & 07777u;
+    std::optional<std::uint32_t> mode = get(i, kpid::kPosixAttrib).u32();
+    if (!mode) {
+      if (auto attrib = get(i, kpid::kAttrib).u32(); attrib && (*attrib & 0x8000u)) mode = *attrib >> 16;
     }
+    // Only a plain file's bits: a link is written as a file holding its target,
+    // which must not become executable because the link was 0777.
+    constexpr std::uint32_t kTypeBits = 0170000u;
+    constexpr std::uint32_t kRegularFile = 0100000u;
+    if (mode && ((*mode & kTypeBits) == 0 || (*mode & kTypeBits) == kRegularFile)) item.permissions = *mode & 07777u;
     items.push_back(std::move(item));
   }
   return items;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
 
 #include "sevenzip/text.h"
 
@@ -14,8 +15,13 @@ std::atomic<bool> g_installed{false};
 }  // namespace
 
 void install_bstr_functions(const BstrFunctions& functions) {
-  g_functions = functions;
-  g_installed.store(true, std::memory_order_release);
+  // The first engine loaded keeps the allocator: strings already handed out
+  // must be freed by the same one.
+  static std::once_flag once;
+  std::call_once(once, [&] {
+    g_functions = functions;
+    g_installed.store(true, std::memory_order_release);
+  });
 }
 
 bool bstr_functions_installed() { return g_installed.load(std::memory_order_acquire); }

@@ -239,4 +239,17 @@ TEST_F(AppTest, TheLogoAndBackButtonLeaveTheCompressFormFilled) {
   EXPECT_EQ(app.compress.inputs.size(), 1u);
 }
 
+TEST_F(AppTest, AFailedMenuInstallShowsTheReasonAndTheStateFound) {
+  AppServices services;
+  services.settings_file = settings_path();
+  services.context_menu_installed = [] { return false; };
+  services.install_context_menu = [](Lang) -> std::expected<void, std::string> {
+    return std::unexpected("/home/u/.local/share/applications: Read-only file system");
+  };
+  App failing(std::move(services), start::None{}, std::nullopt);
+  failing.set_context_menu(true);
+  EXPECT_EQ(failing.error_notice, "/home/u/.local/share/applications: Read-only file system");
+  EXPECT_FALSE(failing.context_menu_installed);
+}
+
 }  // namespace

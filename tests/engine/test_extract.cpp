@@ -62,6 +62,8 @@ TEST_F(Extract, WritesEveryItemWithItsContentAndTime) {
   // The archive keeps 100 ns steps.
   const auto drift = fs::last_write_time(dir / "out/a.txt") - fs::last_write_time(dir / "src/a.txt");
   EXPECT_LT(std::chrono::abs(drift), std::chrono::microseconds(1));
+  const auto folder_drift = fs::last_write_time(dir / "out/sub") - fs::last_write_time(dir / "src/sub");
+  EXPECT_LT(std::chrono::abs(folder_drift), std::chrono::microseconds(1));
 }
 
 TEST_F(Extract, TestRunWritesNothingAndCountsGoodFiles) {
@@ -112,12 +114,16 @@ TEST_F(Extract, ReplaceSwapsInTheNewFileOnlyWhenItIsGood) {
   EXPECT_EQ(files_under(dir / "out"), std::vector<std::string>{"a.txt"});
 }
 
-TEST_F(Extract, NoPasswordForEncryptedDataIsCancelledNotWrong) {
+TEST_F(Extract, MissingPasswordIsAFailureNotACancel) {
   fixture::seven_zip(dir / "src", dir / "p.7z", "a.txt", "-psecret");
   auto archive = open(dir / "p.7z");
-  auto outcome = extract(archive);
-  EXPECT_FALSE(outcome.wrong_password);
-  EXPECT_TRUE(outcome.cancelled || !outcome.errors.empty());
+  for (bool test : {false, true}) {
+    auto outcome = run_extract(archive, std::nullopt, dir / "out", test, std::nullopt, Overwrite::Replace, job);
+    EXPECT_FALSE(outcome.cancelled);
+    EXPECT_TRUE(outcome.wrong_password);
+    // 7z asks before it names an item, so the line names the archive.
+    EXPECT_EQ(outcome.errors, std::vector<std::string>{(dir / "p.7z").string() + ": senha necessária"});
+  }
 }
 
 TEST_F(Extract, CorruptDataGivesAPerItemLineAndFlagsAWrongPasswordOnlyWithOne) {
@@ -138,6 +144,24 @@ TEST_F(Extract, CorruptDataGivesAPerItemLineAndFlagsAWrongPasswordOnlyWithOne) {
 
   auto with_password = extract(archive, Overwrite::Replace, "any");
   EXPECT_TRUE(with_password.wrong_password);
+}
+
+TEST_F(Extract, TruncatedArchiveKeepsWhatIsWholeAndNamesTheCutItem) {
+  fixture::python(dir.path(), R"(
+import tarfile, io
+with tarfile.open('t.tar', 'w') as t:
+    for n in range(3):
+        info = tarfile.TarInfo(f'f{n}'); info.size = 5000
+        t.addfile(info, io.BytesIO(b'x' * 5000))
+data = open('t.tar', 'rb').read()
+open('cut.tar', 'wb').write(data[:9000])
+)");
+  auto archive = open(dir / "cut.tar");
+  auto outcome = extract(archive);
+  EXPECT_EQ(outcome.files_ok, 1u);
+  ASSERT_EQ(outcome.errors.size(), 1u);
+  EXPECT_EQ(outcome.errors[0], "f1: erro nos dados");
+  EXPECT_EQ(fixture::read_file(dir / "out/f0"), std::string(5000, 'x'));
 }
 
 TEST_F(Extract, SelectionIsSortedAndDeduplicated) {
@@ -205,6 +229,29 @@ with zipfile.ZipFile('l.zip', 'w') as z:
   ASSERT_EQ(outcome.errors.size(), 2u);
   EXPECT_NE(outcome.errors[0].find("link simbólico"), std::string::npos) << outcome.errors[0];
   EXPECT_EQ(outcome.errors[1].rfind((dir / "out/dangling.txt").string() + ": ", 0), 0u) << outcome.errors[1];
+}
+
+TEST_F(Extract, LinksInTheArchiveBecomePlainFilesHoldingTheirTarget) {
+  fs::create_directories(dir / "links");
+  fs::create_symlink("/etc/passwd", dir / "links/evil");
+  fs::create_symlink("../../outside", dir / "links/up");
+  ASSERT_TRUE(fixture::run("cd " + fixture::quote((dir / "links").string()) + " && tar cf ../links.tar evil up"));
+  auto archive = open(dir / "links.tar");
+  auto outcome = extract(archive);
+  EXPECT_TRUE(outcome.errors.empty());
+  EXPECT_FALSE(fs::is_symlink(dir / "out/evil"));
+  EXPECT_EQ(fixture::read_file(dir / "out/evil"), "/etc/passwd");
+  EXPECT_EQ(fs::status(dir / "out/up").permissions() & fs::perms::owner_exec, fs::perms::none);
+}
+
+TEST_F(Extract, ADestinationThatIsAFileFailsEveryFileWithALine) {
+  fixture::seven_zip(dir / "src", dir / "t.zip", "a.txt sub");
+  fixture::write_file(dir / "out", "a file");
+  auto archive = open(dir / "t.zip");
+  auto outcome = extract(archive);
+  ASSERT_EQ(outcome.errors.size(), 2u);
+  EXPECT_EQ(outcome.errors[0], (dir / "out/a.txt").string() + ": Not a directory");
+  EXPECT_EQ(fixture::read_file(dir / "out"), "a file");
 }
 
 TEST_F(Extract, RestoresPermissionBitsButNeverSpecialOnes) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <thread>
 
 #include "archive_fixture.h"
@@ -183,4 +185,13 @@ TEST_F(VolumeSet, AHoleInTheNumberingIsAnError) {
   const auto* io = std::get_if<archive_error::Io>(&source.error());
   ASSERT_NE(io, nullptr);
   EXPECT_NE(io->text.find("s.7z.003"), std::string::npos);
+}
+
+TEST(Streams, AFullDiskIsReportedWhenTheLastBytesAreFlushed) {
+  BufferedFileWriter writer(platform::File(::open("/dev/full", O_WRONLY | O_CLOEXEC)));
+  EXPECT_TRUE(writer.write("small", 5));  // still in the buffer
+  auto finished = writer.finish();
+  ASSERT_FALSE(finished.has_value());
+  EXPECT_EQ(finished.error(), "No space left on device");
+  EXPECT_EQ(writer.first_error(), "No space left on device");
 }

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "app/app.h"
@@ -37,6 +38,20 @@ void draw_settings_window(App& app) {
   }
 
   ImGui::Separator();
+  text_bold(tr(lang, "context_menu"), 16.0f, colours.text);
+  text_coloured(tr(lang, "context_menu_d"), colours.muted, true);
+  std::optional<bool> menu_wanted;
+  if (app.context_menu_installed) {
+    text_coloured(tr(lang, "active"), accent::green);
+    ImGui::SameLine();
+    if (ImGui::Button(std::string(tr(lang, "uninstall")).c_str())) menu_wanted = false;
+  } else {
+    text_coloured(tr(lang, "inactive"), colours.muted);
+    ImGui::SameLine();
+    if (ImGui::Button(std::string(tr(lang, "install")).c_str())) menu_wanted = true;
+  }
+
+  ImGui::Separator();
   text_bold(tr(lang, "defaults"), 16.0f, colours.text);
   const int processors = static_cast<int>(app.logical_processors);
   int threads = app.settings.threads == 0 ? processors : static_cast<int>(app.settings.threads);
@@ -60,5 +75,6 @@ void draw_settings_window(App& app) {
   space(6.0f);
   const bool close = primary_button(std::string(tr(lang, "ok")).c_str());
   end_modal();
+  if (menu_wanted) app.set_context_menu(*menu_wanted);
   if (close) app.settings_open = false;
 }
