@@ -6,7 +6,6 @@
 // and no staged part, descriptor or thread is left behind.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <map>
 #include <optional>
 #include <random>
@@ -14,6 +13,7 @@
 
 #include "engine/archive_fixture.h"
 #include "engine/compress_archive.h"
+#include "engine/compress_job.h"
 #include "engine/extract.h"
 #include "engine/update_items.h"
 #include "fault_fixture.h"
@@ -160,9 +160,11 @@ INSTANTIATE_TEST_SUITE_P(Outputs, CompressFullDisk, ::testing::Values(false, tru
                            return std::string(test.param ? "volumes" : "single_file");
                          });
 
-// Cancelled once a random share of the work is done (a fixed seed), sometimes
-// while paused: no archive, the earlier one intact, nothing left behind.
-TEST(CompressCancel, AtRandomPointsLeavesTheEarlierArchive) {
+// The compress job with verification, cancelled once a random share of the
+// compressing or of the verifying is done (a fixed seed), sometimes while
+// paused: one event; a cancelled compression leaves no archive and the earlier
+// one intact, a cancelled verification says so; nothing is left behind.
+TEST(CompressCancel, AtRandomPointsOfCompressingAndVerifying) {
   fixture::TempDir dir;
   std::mt19937 data(6);
   for (int i = 0; i < 40; ++i) {
@@ -171,9 +173,10 @@ TEST(CompressCancel, AtRandomPointsLeavesTheEarlierArchive) {
     fixture::write_file(dir / "src" / ("f" + std::to_string(i)), bytes);
   }
   std::mt19937 random(20261214);
-  int cancelled = 0;
-  for (int round = 0; round < 8; ++round) {
+  int cut_short = 0;
+  for (int round = 0; round < 10; ++round) {
     const bool split = round % 2 == 1;
+    const bool during_verify = round % 3 == 2;
     const fs::path out = dir / ("out" + std::to_string(round));
     const fs::path destination = out / "set.7z";
     const fs::path earlier = split ? out / "set.7z.001" : destination;
@@ -183,40 +186,50 @@ TEST(CompressCancel, AtRandomPointsLeavesTheEarlierArchive) {
     const auto descriptors = fault::open_descriptors();
     const auto threads = fault::threads();
 
+    auto channel = std::make_shared<JobChannel>();
     auto job = std::make_shared<JobControl>();
-    std::optional<CompressResult> result;
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-      result = compress_target({{dir / "src"}, destination}, options, job);
-      done = true;
-    });
+    auto phase = std::make_shared<JobPhase>("compressing");
+    start_compress_job(channel, {{{dir / "src"}, destination}}, options, true, job, phase);
     const auto share = static_cast<double>(random() % 1000) / 1000.0;
     const bool pause = random() % 2;
-    while (!done) {
+    std::optional<JobEvent> event;
+    while (!(event = channel->try_receive())) {
       const auto total = job->total.load();
-      if (total > 0 && static_cast<double>(job->completed.load()) >= share * static_cast<double>(total)) break;
+      if ((!during_verify || phase->key() == "verifying") && total > 0 &&
+          static_cast<double>(job->completed.load()) >= share * static_cast<double>(total))
+        break;
       std::this_thread::sleep_for(200us);
     }
-    if (pause) {
-      job->request_pause();
-      std::this_thread::sleep_for(std::chrono::milliseconds(random() % 100));
+    if (!event) {
+      if (pause) {
+        job->request_pause();
+        std::this_thread::sleep_for(std::chrono::milliseconds(random() % 100));
+      }
+      job->request_cancel();
+      ASSERT_TRUE(fault::eventually([&] { return (event = channel->try_receive()).has_value(); }, 60s))
+          << "round " << round << ": the job never ended";
     }
-    job->request_cancel();
-    ASSERT_TRUE(fault::eventually([&] { return done.load(); }, 60s)) << "round " << round << ": never ended";
-    worker.join();
-
-    if (result->cancelled) {
-      ++cancelled;
-      EXPECT_TRUE(result->parts.empty()) << "round " << round;
+    const auto& results = std::get<job_event::Compressed>(*event).results;
+    ASSERT_EQ(results.size(), 1u);
+    const CompressResult& result = results[0];
+    const auto* failed = std::get_if<verification::Failed>(&result.verification);
+    if (result.cancelled) {
+      ++cut_short;
+      EXPECT_TRUE(result.parts.empty()) << "round " << round;
       EXPECT_EQ(fixture::read_file(earlier), "earlier archive") << "round " << round;
+    } else if (failed) {
+      ++cut_short;
+      EXPECT_EQ(failed->message, "cancelado") << "round " << round;
+      EXPECT_FALSE(result.parts.empty()) << "round " << round;
     } else {
-      EXPECT_FALSE(result->error.has_value()) << "round " << round << ": " << *result->error;
+      EXPECT_FALSE(result.error.has_value()) << "round " << round << ": " << *result.error;
+      EXPECT_TRUE(std::holds_alternative<verification::Passed>(result.verification)) << "round " << round;
     }
     EXPECT_TRUE(fault::temporaries(out).empty()) << "round " << round << ": " << fault::temporaries(out)[0];
     EXPECT_TRUE(fault::eventually([&] { return fault::open_descriptors() <= descriptors; })) << "round " << round;
     EXPECT_TRUE(fault::eventually([&] { return fault::threads() <= threads; })) << "round " << round;
   }
-  EXPECT_GE(cancelled, 4);
+  EXPECT_GE(cut_short, 5);
 }
 
 }  // namespace
