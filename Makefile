@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 ARGS  ?=
 
-.PHONY: all deps build run test clean
+.PHONY: all deps build run test clean fuzz hostile
 
 all: build
 
@@ -20,5 +20,27 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
+# Long runs, kept out of `make test`: the fuzz targets (clang 16 with
+# libFuzzer, in build-fuzz/) for FUZZ_SECONDS each, and mutated archives
+# through uz-bench under AddressSanitizer (build-asan/), with HOSTILE_EXTRA=dir
+# for more archives to mutate.
+FUZZ_SECONDS ?= 60
+HOSTILE_EXTRA ?=
+
+fuzz: deps
+	@scripts/install-fuzz-deps
+	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-16 \
+	  -DCMAKE_CXX_COMPILER=clang++-16 -DULMORA_FUZZ=ON -DULMORA_BUILD_TESTS=OFF > build-fuzz.configure.log 2>&1 \
+	  || (cat build-fuzz.configure.log; exit 1)
+	@cmake --build build-fuzz -j$(JOBS) --target fuzz_targets
+	scripts/fuzz-run build-fuzz $(FUZZ_SECONDS)
+
+hostile: deps
+	@scripts/install-fuzz-deps
+	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DULMORA_SANITIZE=ON -DULMORA_BUILD_TESTS=OFF \
+	  > build-asan.configure.log 2>&1 || (cat build-asan.configure.log; exit 1)
+	@cmake --build build-asan -j$(JOBS) --target uz-bench
+	scripts/hostile-run build-asan/uz-bench $(HOSTILE_EXTRA)
+
 clean:
-	rm -rf $(BUILD) $(BUILD).configure.log
+	rm -rf $(BUILD) $(BUILD).configure.log build-fuzz build-fuzz.configure.log build-asan build-asan.configure.log

@@ -1,6 +1,7 @@
 option(ULMORA_BUILD_TESTS "Build the test suite" ON)
 option(ULMORA_WERROR "Treat warnings as errors" OFF)
 option(ULMORA_SANITIZE "Build with AddressSanitizer and UBSan" OFF)
+option(ULMORA_FUZZ "Build the libFuzzer targets (clang only)" OFF)
 
 if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
   set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)

@@ -163,6 +163,8 @@ struct AppServices {
   std::function<bool()> context_menu_installed;
   std::function<std::expected<void, std::string>(Lang)> install_context_menu;
   std::function<std::expected<void, std::string>()> uninstall_context_menu;
+  // Puts text on the clipboard.
+  std::function<void(const std::string&)> set_clipboard;
 };
 
 // The badge after the repeated password.
@@ -244,6 +246,30 @@ class App final : public FrameClient {
   // --- browser --------------------------------------------------------------------
   // Drops the open archive and shows the home screen.
   void close_archive();
+
+  // --- archive browser and its windows (app_browser.cpp, app_windows.cpp) -----
+  // Rebuilds the filtered view when the filter text has changed since.
+  void refresh_filter();
+  // A click on the row of item `index`; `toggle` while Ctrl is held.
+  void click_item(std::uint32_t index, bool toggle);
+  // The extract options for the selected items, hidden ones included.
+  void extract_selected();
+  // How the browser marks an item: a name that runs code, a path that leaves
+  // the destination.
+  struct ItemMarks {
+    bool risky = false;
+    bool escapes = false;
+  };
+  static ItemMarks item_marks(const ArchiveItem& item);
+  // The extract options can be confirmed: a destination that is not blank,
+  // and a password when the archive has encrypted items.
+  bool extract_form_ready() const;
+  // The folder chooser; a picked folder replaces the destination.
+  void browse_extract_destination();
+  // "Copy" of a digest row: "digest  name", as checksum files write it.
+  void copy_digest(std::size_t row);
+  void close_result();
+  void close_error_notice();
 
   // --- what the screens and windows call -----------------------------------
   // A job is running or a window is open: screens ignore clicks.

@@ -58,7 +58,8 @@ void App::handle_opened(job_event::Opened& event) {
     } else if (const auto* io = std::get_if<archive_error::Io>(&error)) {
       error_notice = io->text;
     } else if (const auto* engine_error = std::get_if<archive_error::Engine>(&error)) {
-      error_notice = engine_error->text;
+      // The user cancelled the opening: nothing to report.
+      if (engine_error->text != kOpenCancelled) error_notice = engine_error->text;
     }
     return;
   }

@@ -30,7 +30,7 @@ void App::open_extract_options(std::optional<std::vector<std::uint32_t>> selecti
 }
 
 void App::confirm_extract_form() {
-  if (!extract_form) return;
+  if (!extract_form_ready()) return;
   ExtractForm form = std::move(*extract_form);
   extract_form.reset();
   settings.open_folder_after = form.open_folder_after;

@@ -1,4 +1,6 @@
 // The services App uses when it runs on the desktop.
+#include <imgui.h>
+
 #include "app/app.h"
 #include "app/fonts.h"
 #include "app/main_window.h"
@@ -20,5 +22,6 @@ AppServices desktop_services(MainWindow& window) {
   services.context_menu_installed = [] { return context_menu_installed(); };
   services.install_context_menu = [](Lang lang) { return install_context_menu(lang); };
   services.uninstall_context_menu = [] { return uninstall_context_menu(); };
+  services.set_clipboard = [](const std::string& text) { ImGui::SetClipboardText(text.c_str()); };
   return services;
 }

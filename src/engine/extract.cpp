@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <random>
+#include <system_error>
 #include <variant>
 
 #include "engine/archive_error.h"
@@ -20,6 +21,10 @@ namespace {
 
 constexpr std::uint64_t kUnixEpochFiletime = 116444736000000000ull;
 constexpr const char* kThroughLink = "o caminho passa por um link simbólico; item não extraído";
+// The longest path the system's path calls accept. Folders are opened one at
+// a time, so deeper paths could be written, but no other program could open
+// or remove them by name.
+constexpr std::size_t kMaxPathBytes = 4095;
 
 struct NoOutput {};
 
@@ -217,6 +222,15 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
     return path.string();
   }
 
+  // A path over the system's limit: one line for a file, silence for a folder
+  // (like any folder that cannot be made).
+  bool too_long(const std::vector<std::string>& components, bool is_dir) {
+    const std::string full_path = full_path_of(components);
+    if (full_path.size() <= kMaxPathBytes) return false;
+    if (!is_dir) add_error(full_path + ": " + std::make_error_code(std::errc::filename_too_long).message());
+    return true;
+  }
+
   HRESULT get_stream(std::uint32_t index, ISequentialOutStream** out, std::int32_t mode) {
     const ArchiveItem* found = item(index);
     const std::string path = found ? found->path : std::string();
@@ -231,6 +245,7 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
       pending_->fine_unless_reported = !is_dir;
       return S_OK;
     }
+    if (too_long(components, is_dir)) return S_OK;
 
     if (is_dir) {
       auto folder = tree_.folder(components, components.size());
@@ -258,6 +273,7 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
             return platform::entry_kind_in(**folder, candidate) != platform::EntryKind::None;
           });
           components.back() = name;
+          if (too_long(components, false)) return S_OK;
           break;
         case Overwrite::Replace:
           temporary = temporary_name(name);

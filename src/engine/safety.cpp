@@ -37,18 +37,25 @@ std::unordered_set<std::uint32_t> selection_set(const Selection& selection) {
   return {selection->begin(), selection->end()};
 }
 
-}  // namespace
-
-bool is_risky_name(std::string_view path) {
-  const auto slash = path.find_last_of("/\\");
-  const std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  const auto dot = last.rfind('.');
+bool has_risky_extension(std::string_view name) {
+  const auto dot = name.rfind('.');
   if (dot == std::string_view::npos) return false;
-  std::string extension(last.substr(dot + 1));
+  std::string extension(name.substr(dot + 1));
   for (char& c : extension) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   return std::find(RISKY_EXTENSIONS.begin(), RISKY_EXTENSIONS.end(), extension) != RISKY_EXTENSIONS.end();
+}
+
+}  // namespace
+
+bool is_risky_name(std::string_view path) {
+  const auto slash = path.find_last_of("/\\");
+  if (has_risky_extension(slash == std::string_view::npos ? path : path.substr(slash + 1))) return true;
+  // Cleaning drops trailing dots and blanks and "." components, so "x.exe."
+  // and "x.exe/." are written as x.exe: judge the name that will be written too.
+  const auto components = safe_components(path);
+  return !components.empty() && has_risky_extension(components.back());
 }
 
 bool escapes_destination(std::string_view path) {

@@ -27,6 +27,8 @@ struct SuspiciousItem {
 
 using Selection = std::optional<std::vector<std::uint32_t>>;
 
+// The last component ends in one of RISKY_EXTENSIONS, as given or as it will
+// be written once cleaned.
 bool is_risky_name(std::string_view path);
 // A leading separator, a drive ("C:") or a ".." component.
 bool escapes_destination(std::string_view path);

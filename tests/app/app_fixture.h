@@ -73,6 +73,7 @@ class AppTest : public ::testing::Test {
     services.settings_file = settings_path();
     services.open_folder = [this](const std::filesystem::path& folder) { opened_folders_.push_back(folder); };
     services.context_menu_installed = [] { return false; };
+    services.set_clipboard = [this](const std::string& text) { clipboard_.push_back(text); };
     if (adjust_services) adjust_services(services);
     app_ = std::make_unique<App>(std::move(services), std::move(start), std::nullopt);
     return *app_;
@@ -99,5 +100,6 @@ class AppTest : public ::testing::Test {
   ScratchDir dir_;
   ScriptedPickers* pickers_ = nullptr;
   std::vector<std::filesystem::path> opened_folders_;
+  std::vector<std::string> clipboard_;
   std::unique_ptr<App> app_;
 };

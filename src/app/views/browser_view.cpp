@@ -1,37 +1,209 @@
-// The archive browser: the open archive's name and totals.
+// The archive browser: the archive's name and totals, the actions, the
+// filter, and the table of items. Only the rows in view are laid out.
 #include <imgui.h>
+#include <imgui_stdlib.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 
 #include "app/app.h"
 #include "app/fonts.h"
 #include "app/theme.h"
 #include "app/ui.h"
+#include "app/views/browser_layout.h"
 #include "app/views/views.h"
 #include "i18n/format.h"
 #include "i18n/messages.h"
 
-void draw_browser_view(App& app) {
-  if (!app.archive) return;
-  const Lang lang = app.settings.lang;
-  const Palette colours = palette(app.settings.dark);
-  const OpenArchive& open = *app.archive;
+namespace {
+
+constexpr float kSmallText = 13.5f;
+constexpr float kCardMargin = 12.0f;
+
+enum class Action { None, All, Selected, Test, Close };
+
+void header_row(const OpenArchive& open, Lang lang, const Palette& colours) {
+  const ImVec2 icon_min = ImGui::GetCursorScreenPos();
+  ImGui::Dummy(ImVec2(40.0f, 40.0f));
+  draw_icon(ImGui::GetWindowDrawList(), Icon::Compress, icon_min, 40.0f, accent::blue);
+  ImGui::SameLine();
+  ImGui::BeginGroup();
   text_bold(open.path.filename().string(), 20.0f, colours.text);
-  text_coloured(open.format + " · " + format_count(open.items.size()) + " " + std::string(tr(lang, "items")) +
-                    " · " + format_size(open.total_size, lang) + " → " + format_size(open.total_packed, lang),
-                colours.muted);
-  space(4.0f);
-  enum class Action { None, All, Test, Close } action = Action::None;
+  std::string info = open.format + " · " + format_count(open.items.size()) + " " + std::string(tr(lang, "items")) +
+                     " · " + format_size(open.total_size, lang) + " → " + format_size(open.total_packed, lang);
+  if (open.any_encrypted) info += " · " + std::string(tr(lang, "encrypted_items"));
+  text_coloured(info, colours.muted);
+  ImGui::EndGroup();
+}
+
+Action action_row(OpenArchive& open, Lang lang) {
+  Action action = Action::None;
   if (primary_button(std::string(tr(lang, "extract_all")).c_str())) action = Action::All;
+  ImGui::SameLine();
+  const std::string selected = std::string(tr(lang, "extract_sel")) + " (" + format_count(open.selection.size()) +
+                               ")###extract_sel";
+  ImGui::BeginDisabled(open.selection.empty());
+  if (ImGui::Button(selected.c_str())) action = Action::Selected;
+  ImGui::EndDisabled();
   ImGui::SameLine();
   if (ImGui::Button(std::string(tr(lang, "test")).c_str())) action = Action::Test;
   ImGui::SameLine();
   if (ImGui::Button(std::string(tr(lang, "close")).c_str())) action = Action::Close;
+  align_right(200.0f);
+  ImGui::SetNextItemWidth(200.0f);
+  ImGui::InputTextWithHint("##filter", std::string(tr(lang, "filter")).c_str(), &open.filter);
+  return action;
+}
+
+void text_at(ImDrawList* list, ImFont* font, float size, ImVec2 at, ImU32 colour, std::string_view text,
+             const ImVec4* clip = nullptr) {
+  list->AddText(font, size, at, colour, text.data(), text.data() + text.size(), 0.0f, clip);
+}
+
+void text_right(ImDrawList* list, ImFont* font, float size, float right, float top, ImU32 colour,
+                std::string_view text) {
+  text_at(list, font, size, ImVec2(right - text_size(font, size, text).x, top), colour, text);
+}
+
+void table_header(ImDrawList* list, const BrowserColumns& columns, ImVec2 min, float width, Lang lang,
+                  const Palette& colours) {
+  ImFont* font = bold(kSmallText);
+  const float top = min.y + (kBrowserHeaderHeight - kSmallText) * 0.5f;
+  text_at(list, font, kSmallText, ImVec2(columns.text_left, top), colours.muted, tr(lang, "name"));
+  text_right(list, font, kSmallText, columns.size_right, top, colours.muted, tr(lang, "size"));
+  text_right(list, font, kSmallText, columns.packed_right, top, colours.muted, tr(lang, "packed"));
+  text_at(list, font, kSmallText, ImVec2(columns.modified_left, top), colours.muted, tr(lang, "modified"));
+  const float line = min.y + kBrowserHeaderHeight + 0.5f;
+  list->AddLine(ImVec2(min.x, line), ImVec2(min.x + width, line), colours.border);
+}
+
+// One row; true when it was clicked.
+bool item_row(const ArchiveItem& item, bool selected, const BrowserColumns& columns, float width, Lang lang,
+              const Palette& colours) {
+  const ImVec2 min = ImGui::GetCursorScreenPos();
+  ImGui::PushID(static_cast<int>(item.index));
+  const bool clicked = ImGui::InvisibleButton("##row", ImVec2(width, kBrowserRowHeight));
+  ImGui::PopID();
+  ImDrawList* list = ImGui::GetWindowDrawList();
+  const ImVec2 max(min.x + width, min.y + kBrowserRowHeight);
+  if (selected) {
+    list->AddRectFilled(min, max, rgb(0x2f81f7, 0.25f), 4.0f);
+  } else if (ImGui::IsItemHovered()) {
+    list->AddRectFilled(min, max, colours.card_hover, 4.0f);
+  }
+
+  const App::ItemMarks marks = App::item_marks(item);
+  const float middle = min.y + kBrowserRowHeight * 0.5f;
+  constexpr float kIcon = 18.0f;
+  const ImVec2 icon_min(columns.icon_centre - kIcon * 0.5f, middle - kIcon * 0.5f);
+  if (item.is_dir) {
+    draw_icon(list, Icon::Folder, icon_min, kIcon, accent::folder);
+  } else {
+    draw_icon(list, Icon::Document, icon_min, kIcon, marks.risky ? accent::amber : colours.muted);
+  }
+
+  ImFont* body = regular(kBodySize);
+  const ImVec4 name_clip(columns.text_left, min.y, columns.name_right, max.y);
+  text_at(list, body, kBodySize, ImVec2(columns.text_left, middle - kBodySize * 0.5f),
+          marks.escapes ? accent::red : colours.text, item.path, &name_clip);
+
+  ImFont* small = regular(kSmallText);
+  const float small_top = middle - kSmallText * 0.5f;
+  if (!item.is_dir) {
+    text_right(list, small, kSmallText, columns.size_right, small_top, colours.text, format_size(item.size, lang));
+  }
+  if (item.packed_size != 0) {
+    text_right(list, small, kSmallText, columns.packed_right, small_top, colours.muted,
+               format_size(item.packed_size, lang));
+  }
+  text_at(list, small, kSmallText, ImVec2(columns.modified_left, small_top), colours.muted,
+          format_file_time(item.modified, lang));
+  if (item.encrypted) {
+    constexpr float kLock = 15.0f;
+    draw_icon(list, Icon::Lock, ImVec2(columns.lock_centre - kLock * 0.5f, middle - kLock * 0.5f), kLock,
+              accent::amber);
+  }
+  return clicked;
+}
+
+// The card with the table; the item clicked this frame, if any.
+std::optional<std::uint32_t> table_card(const OpenArchive& open, Lang lang, const Palette& colours) {
+  const ImVec2 min = ImGui::GetCursorScreenPos();
+  const ImVec2 size = ImGui::GetContentRegionAvail();
+  const ImVec2 max(min.x + size.x, min.y + size.y);
+  ImDrawList* list = ImGui::GetWindowDrawList();
+  list->AddRectFilled(min, max, colours.card, 8.0f);
+  list->AddRect(min, max, colours.border, 8.0f, 0, 1.0f);
+
+  const float width = std::max(size.x - 2.0f * kCardMargin, 0.0f);
+  const ImVec2 inner(min.x + kCardMargin, min.y + kCardMargin);
+  const BrowserColumns header_columns = browser_columns(inner.x, width);
+  table_header(list, header_columns, inner, width, lang, colours);
+
+  std::optional<std::uint32_t> clicked;
+  const float rows_top = inner.y + kBrowserHeaderHeight + 1.0f;
+  const float rows_height = std::max(max.y - kCardMargin - rows_top, 1.0f);
+  ImGui::SetCursorScreenPos(ImVec2(inner.x, rows_top));
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0.0f, 0.0f));
+  if (ImGui::BeginChild("items", ImVec2(width, rows_height), false, ImGuiWindowFlags_NoBackground)) {
+    const BrowserColumns columns = browser_columns(ImGui::GetCursorScreenPos().x, width);
+    const float row_width = std::max(width - 18.0f, 1.0f);
+    ImGuiListClipper clipper;
+    clipper.Begin(static_cast<int>(open.filtered.size()), kBrowserRowHeight);
+    while (clipper.Step()) {
+      for (int row = clipper.DisplayStart; row < clipper.DisplayEnd; ++row) {
+        const ArchiveItem& item = open.items[open.filtered[static_cast<std::size_t>(row)]];
+        if (item_row(item, open.selection.contains(item.index), columns, row_width, lang, colours)) {
+          clicked = item.index;
+        }
+      }
+    }
+    clipper.End();
+  }
+  ImGui::EndChild();
+  ImGui::PopStyleVar();
+
+  // The card takes exactly the space that was left, so the screen never scrolls.
+  ImGui::SetCursorScreenPos(min);
+  ImGui::Dummy(size);
+  return clicked;
+}
+
+}  // namespace
+
+void draw_browser_view(App& app) {
+  if (!app.archive) return;
+  app.refresh_filter();
+  const Lang lang = app.settings.lang;
+  const Palette colours = palette(app.settings.dark);
+  OpenArchive& open = *app.archive;
+
+  header_row(open, lang, colours);
   space(4.0f);
-  for (const ArchiveItem& item : open.items) ImGui::TextUnformatted(item.path.c_str());
+  const Action action = action_row(open, lang);
+  space(4.0f);
+  const std::optional<std::uint32_t> clicked = table_card(open, lang, colours);
 
   if (app.busy()) return;
-  if (action == Action::All) app.open_extract_options(std::nullopt);
-  if (action == Action::Test) app.start_test();
-  if (action == Action::Close) app.close_archive();
+  if (clicked) {
+    const ImGuiIO& io = ImGui::GetIO();
+    app.click_item(*clicked, io.KeyCtrl || io.KeySuper);
+  }
+  switch (action) {
+    case Action::All:
+      app.open_extract_options(std::nullopt);
+      break;
+    case Action::Selected:
+      app.extract_selected();
+      break;
+    case Action::Test:
+      app.start_test();
+      break;
+    case Action::Close:
+      app.close_archive();
+      break;
+    case Action::None:
+      break;
+  }
 }

@@ -16,8 +16,6 @@ namespace {
 
 constexpr std::array<const char*, 4> kOverwriteKeys{"ow_ask", "ow_replace", "ow_skip", "ow_rename"};
 
-bool is_blank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
-
 }  // namespace
 
 void draw_extract_options_window(App& app) {
@@ -55,19 +53,14 @@ void draw_extract_options_window(App& app) {
   }
   ImGui::Checkbox(std::string(tr(lang, "open_folder_after")).c_str(), &form.open_folder_after);
   space(6.0f);
-  const bool ready = !is_blank(form.destination) && (!needs_password || !form.password.empty());
-  ImGui::BeginDisabled(!ready);
+  ImGui::BeginDisabled(!app.extract_form_ready());
   const bool extract = primary_button(std::string(tr(lang, "extract")).c_str());
   ImGui::EndDisabled();
   ImGui::SameLine();
   const bool cancel = ImGui::Button(std::string(tr(lang, "cancel")).c_str());
   end_modal();
 
-  if (browse && app.pickers()) {
-    if (auto folder = app.pickers()->pick_folder(std::string(tr(lang, "extract_to")))) {
-      form.destination = folder->string();
-    }
-  }
-  if (extract && ready) app.confirm_extract_form();
+  if (browse) app.browse_extract_destination();
+  if (extract) app.confirm_extract_form();
   if (cancel) app.cancel_extract_form();
 }

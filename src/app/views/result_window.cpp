@@ -2,6 +2,7 @@
 // and the errors.
 #include <imgui.h>
 
+#include <optional>
 #include <string>
 
 #include "app/app.h"
@@ -70,6 +71,7 @@ void draw_result_window(App& app) {
   for (const std::string& line : summary.lines) ImGui::TextUnformatted(line.c_str());
   ImGui::PopTextWrapPos();
 
+  std::optional<std::size_t> copy_row;
   if (!summary.digests.empty()) {
     space(4.0f);
     text_coloured("SHA-256", colours.muted);
@@ -80,11 +82,10 @@ void draw_result_window(App& app) {
       ImGui::AlignTextToFramePadding();
       ImGui::TextUnformatted(digest.file_name.c_str());
       ImGui::SameLine();
-      if (ImGui::SmallButton(copy.c_str())) {
-        ImGui::SetClipboardText((digest.sha256 + "  " + digest.file_name).c_str());
-      }
+      const bool copied = ImGui::SmallButton(copy.c_str());
       text_coloured(digest.sha256, colours.muted);
       ImGui::PopID();
+      if (copied) copy_row = i;
     }
   }
   if (!summary.errors.empty()) {
@@ -100,14 +101,17 @@ void draw_result_window(App& app) {
 
   space(6.0f);
   const std::string ok(tr(lang, "ok"));
-  bool close = primary_button(ok.c_str());
+  const bool close = primary_button(ok.c_str());
+  bool open_folder = false;
   if (summary.folder) {
     ImGui::SameLine();
     const std::string open(tr(lang, "open_folder"));
-    if (ImGui::Button(open.c_str())) app.show_folder(*summary.folder);
+    open_folder = ImGui::Button(open.c_str());
   }
   end_modal();
-  if (close) app.result.reset();
+  if (copy_row) app.copy_digest(*copy_row);
+  if (open_folder) app.show_folder(*summary.folder);
+  if (close) app.close_result();
 }
 
 void draw_error_notice(App& app) {
@@ -124,5 +128,5 @@ void draw_error_notice(App& app) {
   const std::string ok(tr(lang, "ok"));
   const bool close = primary_button(ok.c_str());
   end_modal();
-  if (close) app.error_notice.reset();
+  if (close) app.close_error_notice();
 }

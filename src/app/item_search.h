@@ -1,0 +1,18 @@
+#pragma once
+// The browser's filter: case-insensitive substring search over item paths.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/open_archive.h"
+
+// `text` lower-cased letter by letter over the whole of Unicode: "ÁRVORE"
+// gives "árvore".
+std::string lower_case(std::string_view text);
+
+// Fills `positions` with the positions of the items whose lower-cased path
+// contains `lowered_filter`, in listing order (every position for an empty
+// filter). Reuses the vector's memory: a rebuild allocates nothing.
+void filter_items(const std::vector<ArchiveItem>& items, std::string_view lowered_filter,
+                  std::vector<std::size_t>& positions);

@@ -1,0 +1,32 @@
+#pragma once
+// Where the browser's table puts its columns, for a card `width` wide whose
+// content starts at `left`.
+#include <algorithm>
+
+struct BrowserColumns {
+  float name_width;
+  float text_left;    // names and the "Name" title start here
+  float name_right;   // names are cut off here
+  float icon_centre;  // centre of the row's icon
+  float size_right;   // sizes end here
+  float packed_right;
+  float modified_left;
+  float lock_centre;
+};
+
+inline constexpr float kBrowserRowHeight = 26.0f;
+inline constexpr float kBrowserHeaderHeight = 24.0f;
+
+constexpr BrowserColumns browser_columns(float left, float width) {
+  constexpr float size = 110.0f, packed = 110.0f, modified = 150.0f;
+  const float name = std::max(width - 470.0f, 200.0f);
+  const float l = left + 6.0f;
+  return BrowserColumns{name,
+                        l + 26.0f,
+                        l + name - 6.0f,
+                        l + 15.0f,
+                        l + name + size - 10.0f,
+                        l + name + size + packed - 10.0f,
+                        l + name + size + packed,
+                        l + name + size + packed + modified + 12.0f};
+}

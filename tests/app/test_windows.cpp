@@ -1,0 +1,468 @@
+// Every answer of the extract options, warning, overwrite, password,
+// progress, result and error windows, on archives made by other tools.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <thread>
+
+#include "app/app.h"
+#include "app_fixture.h"
+#include "engine/archive_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+class Windows : public AppTest {
+ protected:
+  void SetUp() override {
+    Settings english;
+    english.lang = Lang::En;
+    write_settings(english);
+  }
+
+  // Builds the App and opens `archive` in the browser.
+  void open(const fs::path& archive) {
+    App& app = make_app();
+    app.start_open_job(archive, OpenFollowUp::Browse, std::nullopt);
+    finish_job();
+    ASSERT_TRUE(app.archive) << app.error_notice.value_or("");
+  }
+
+  // A zip made by Python with the given entries (name, content).
+  fs::path zip(const std::string& name, const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::string script = "import zipfile\nwith zipfile.ZipFile('" + name + "', 'w') as z:\n";
+    for (const auto& [entry, content] : entries) script += "    z.writestr('" + entry + "', '" + content + "')\n";
+    fixture::python(dir_.path(), script);
+    return dir_ / name;
+  }
+
+  ExtractOptions request(bool ask, Overwrite policy = Overwrite::Replace) const {
+    ExtractOptions options;
+    options.destination = dir_ / "out";
+    options.ask_overwrite = ask;
+    options.overwrite = policy;
+    return options;
+  }
+
+  bool event_waiting() const {
+    const auto event = app_->channel->try_receive();
+    return event.has_value();
+  }
+};
+
+// --- extract options ---------------------------------------------------------
+
+TEST_F(Windows, ExtractOptionsStartFromTheArchiveAndTheSettings) {
+  Settings stored;
+  stored.open_folder_after = false;
+  write_settings(stored);
+  App& app = make_app();
+  app.archive.emplace();
+  app.archive->path = "/dl/backup.tar.gz";
+  app.archive->password = "known";
+
+  app.open_extract_options(std::nullopt);
+  ASSERT_TRUE(app.extract_form);
+  EXPECT_EQ(app.extract_form->destination, "/dl/backup");
+  EXPECT_EQ(app.extract_form->password, "known");
+  EXPECT_EQ(app.extract_form->overwrite, OverwriteChoice::Ask);
+  EXPECT_FALSE(app.extract_form->open_folder_after);
+  EXPECT_FALSE(app.extract_form->selection);
+
+  app.extract_form->destination = "/elsewhere";
+  app.cancel_extract_form();
+  EXPECT_FALSE(app.extract_form);
+  app.open_extract_options(std::vector<std::uint32_t>{4, 7});
+  EXPECT_EQ(app.extract_form->destination, "/dl/backup") << "nothing typed earlier is kept";
+  EXPECT_EQ(app.extract_form->selected_count, 2u);
+}
+
+TEST_F(Windows, ExtractNeedsADestinationAndANeededPassword) {
+  App& app = make_app();
+  app.archive.emplace();
+  app.archive->path = "/dl/a.7z";
+  const struct {
+    const char* destination;
+    const char* password;
+    bool encrypted;
+    bool ready;
+  } cases[] = {
+      {"/out", "", false, true},  {"   ", "", false, false}, {"", "", false, false},
+      {"/out", "", true, false},  {"/out", "pw", true, true}, {" \t", "pw", true, false},
+  };
+  for (const auto& c : cases) {
+    app.archive->any_encrypted = c.encrypted;
+    app.open_extract_options(std::nullopt);
+    app.extract_form->destination = c.destination;
+    app.extract_form->password = c.password;
+    EXPECT_EQ(app.extract_form_ready(), c.ready) << "'" << c.destination << "' '" << c.password << "'";
+    if (!c.ready) {
+      app.confirm_extract_form();
+      EXPECT_TRUE(app.extract_form) << "a form that is not ready stays open";
+      EXPECT_FALSE(app.running);
+    }
+  }
+}
+
+TEST_F(Windows, BrowseReplacesTheDestinationUnlessThePickerIsCancelled) {
+  App& app = make_app();
+  app.archive.emplace();
+  app.archive->path = "/dl/a.7z";
+  app.open_extract_options(std::nullopt);
+  pickers_->answers.push_back({"/picked/folder"});
+  app.browse_extract_destination();
+  EXPECT_EQ(app.extract_form->destination, "/picked/folder");
+  app.browse_extract_destination();  // cancelled
+  EXPECT_EQ(app.extract_form->destination, "/picked/folder");
+  ASSERT_EQ(pickers_->calls.size(), 2u);
+  EXPECT_EQ(pickers_->calls[0].title, "Extract to");
+}
+
+TEST_F(Windows, APolicyChosenInTheFormIsUsedWithoutAsking) {
+  const struct {
+    OverwriteChoice choice;
+    const char* kept_in_a;
+    bool renamed_copy;
+  } cases[] = {
+      {OverwriteChoice::Replace, "new", false},
+      {OverwriteChoice::Skip, "old", false},
+      {OverwriteChoice::Rename, "old", true},
+  };
+  const fs::path archive = zip("two.zip", {{"a.txt", "new"}, {"b.txt", "new"}});
+  for (const auto& c : cases) {
+    fs::remove_all(dir_ / "out");
+    fixture::write_file(dir_ / "out" / "a.txt", "old");
+    open(archive);
+    app_->open_extract_options(std::nullopt);
+    app_->extract_form->destination = (dir_ / "out").string();
+    app_->extract_form->overwrite = c.choice;
+    app_->confirm_extract_form();
+    EXPECT_FALSE(app_->pending_overwrite);
+    ASSERT_TRUE(app_->running);
+    finish_job();
+    EXPECT_EQ(fixture::read_file(dir_ / "out" / "a.txt"), c.kept_in_a);
+    EXPECT_EQ(fs::exists(dir_ / "out" / "a_1.txt"), c.renamed_copy);
+    EXPECT_EQ(fixture::read_file(dir_ / "out" / "b.txt"), "new");
+  }
+}
+
+// --- pre-extraction warning -----------------------------------------------------
+
+TEST_F(Windows, EveryWarningAnswerLeadsToItsOwnExtraction) {
+  enum class Answer { Safe, Anyway, Cancel };
+  const struct {
+    Answer answer;
+    bool ok, program, climber;
+  } cases[] = {
+      {Answer::Safe, true, false, false},
+      {Answer::Anyway, true, true, true},
+      {Answer::Cancel, false, false, false},
+  };
+  const fs::path archive = zip("mixed.zip", {{"setup.exe", "MZ"}, {"../evil.txt", "x"}, {"ok.txt", "fine"}});
+  for (const auto& c : cases) {
+    fs::remove_all(dir_ / "out");
+    open(archive);
+    app_->confirm_extract(request(true));
+    ASSERT_TRUE(app_->pending_warning);
+    EXPECT_FALSE(fs::exists(dir_ / "out")) << "nothing is written before the answer";
+    switch (c.answer) {
+      case Answer::Safe:
+        app_->warning_extract_safe();
+        break;
+      case Answer::Anyway:
+        app_->warning_extract_anyway();
+        break;
+      case Answer::Cancel:
+        app_->warning_cancel();
+        break;
+    }
+    EXPECT_FALSE(app_->pending_warning);
+    EXPECT_EQ(app_->running.has_value(), c.answer != Answer::Cancel);
+    if (app_->running) finish_job();
+    EXPECT_EQ(fs::exists(dir_ / "out" / "ok.txt"), c.ok);
+    EXPECT_EQ(fs::exists(dir_ / "out" / "setup.exe"), c.program);
+    EXPECT_EQ(fs::exists(dir_ / "out" / "evil.txt"), c.climber) << "a climbing path lands inside";
+    EXPECT_FALSE(fs::exists(dir_ / "evil.txt"));
+  }
+}
+
+TEST_F(Windows, AfterTheWarningExistingFilesStillAsk) {
+  open(zip("mixed.zip", {{"run.bat", "x"}, {"ok.txt", "new"}}));
+  fixture::write_file(dir_ / "out" / "ok.txt", "old");
+  app_->confirm_extract(request(true));
+  app_->warning_extract_safe();
+  ASSERT_TRUE(app_->pending_overwrite);
+  EXPECT_EQ(app_->pending_overwrite->existing, 1u);
+  EXPECT_EQ(app_->pending_overwrite->request.selection, (std::vector<std::uint32_t>{1}));
+}
+
+TEST_F(Windows, FifteenProgramsAreAllFlaggedForTheWarning) {
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (int i = 0; i < 15; ++i) entries.emplace_back("bin/tool" + std::to_string(i) + ".exe", "MZ");
+  open(zip("tools.zip", entries));
+  app_->confirm_extract(request(true));
+  ASSERT_TRUE(app_->pending_warning);
+  EXPECT_EQ(app_->pending_warning->flagged.size(), 15u);
+  EXPECT_TRUE(std::none_of(app_->pending_warning->flagged.begin(), app_->pending_warning->flagged.end(),
+                           [](const SuspiciousItem& item) { return item.traversal; }));
+}
+
+// --- overwrite question -----------------------------------------------------------
+
+TEST_F(Windows, EveryOverwriteAnswerDoesWhatItSays) {
+  const struct {
+    std::optional<Overwrite> answer;  // none: Cancel
+    const char* a_after;
+    bool renamed_copy;
+    bool b_written;
+  } cases[] = {
+      {Overwrite::Replace, "new", false, true},
+      {Overwrite::Skip, "old", false, true},
+      {Overwrite::Rename, "old", true, true},
+      {std::nullopt, "old", false, false},
+  };
+  const fs::path archive = zip("two.zip", {{"a.txt", "new"}, {"b.txt", "new"}});
+  for (const auto& c : cases) {
+    fs::remove_all(dir_ / "out");
+    fixture::write_file(dir_ / "out" / "a.txt", "old");
+    open(archive);
+    app_->confirm_extract(request(true));
+    ASSERT_TRUE(app_->pending_overwrite);
+    EXPECT_EQ(app_->pending_overwrite->existing, 1u);
+    if (c.answer) {
+      app_->answer_overwrite(*c.answer);
+      ASSERT_TRUE(app_->running);
+      finish_job();
+      ASSERT_TRUE(app_->result);
+      EXPECT_EQ(app_->result->state, ResultState::Done);
+    } else {
+      app_->overwrite_cancel();
+      EXPECT_FALSE(app_->running);
+      EXPECT_FALSE(app_->busy());
+    }
+    EXPECT_FALSE(app_->pending_overwrite) << "the question is not asked again";
+    EXPECT_EQ(fixture::read_file(dir_ / "out" / "a.txt"), c.a_after);
+    EXPECT_EQ(fs::exists(dir_ / "out" / "a_1.txt"), c.renamed_copy);
+    EXPECT_EQ(fs::exists(dir_ / "out" / "b.txt"), c.b_written);
+  }
+}
+
+// --- password prompt ----------------------------------------------------------------
+
+class PasswordPrompts : public Windows {
+ protected:
+  // 7z with encrypted names: nothing opens without the password.
+  fs::path locked() {
+    fixture::write_file(dir_ / "in" / "secret.txt", "the secret");
+    fixture::seven_zip(dir_ / "in", dir_ / "locked.7z", "secret.txt", "-pright -mhe=on");
+    return dir_ / "locked.7z";
+  }
+};
+
+TEST_F(PasswordPrompts, EmptyStaysWrongAsksAgainRightOpens) {
+  App& app = make_app(start::Open{locked()});
+  app.apply_start_mode();
+  finish_job();
+  ASSERT_TRUE(app.password_prompt);
+  EXPECT_FALSE(app.password_prompt->wrong);
+
+  app.confirm_password();
+  EXPECT_TRUE(app.password_prompt) << "OK with an empty field does nothing";
+  EXPECT_FALSE(app.running);
+
+  app.password_prompt->text = "wrong";
+  app.confirm_password();
+  EXPECT_FALSE(app.password_prompt);
+  ASSERT_TRUE(app.running);
+  finish_job();
+  ASSERT_TRUE(app.password_prompt);
+  EXPECT_TRUE(app.password_prompt->wrong);
+  EXPECT_TRUE(app.password_prompt->text.empty()) << "the field starts empty again";
+
+  app.password_prompt->text = "right";
+  app.confirm_password();
+  finish_job();
+  EXPECT_FALSE(app.password_prompt);
+  ASSERT_TRUE(app.archive);
+  EXPECT_EQ(app.screen, Screen::Browser);
+  EXPECT_EQ(app.archive->password, "right");
+}
+
+TEST_F(PasswordPrompts, CancelForgetsTheTextAndOpensNothing) {
+  App& app = make_app(start::Open{locked()});
+  app.apply_start_mode();
+  finish_job();
+  ASSERT_TRUE(app.password_prompt);
+  app.password_prompt->text = "half typed";
+  app.cancel_password();
+  EXPECT_FALSE(app.password_prompt);
+  EXPECT_FALSE(app.running);
+  EXPECT_FALSE(app.archive);
+  EXPECT_FALSE(app.busy());
+}
+
+TEST_F(PasswordPrompts, ExtractHereGoesOnOnceThePasswordIsGiven) {
+  App& app = make_app(start::ExtractHere{locked()});
+  app.apply_start_mode();
+  finish_job();
+  ASSERT_TRUE(app.password_prompt);
+  EXPECT_EQ(app.password_prompt->follow_up, OpenFollowUp::ExtractHere);
+  app.password_prompt->text = "right";
+  app.confirm_password();
+  finish_job();  // opened
+  ASSERT_TRUE(app.running);
+  EXPECT_EQ(app.running->phase_key, "extracting");
+  finish_job();
+  ASSERT_TRUE(app.result);
+  EXPECT_EQ(app.result->state, ResultState::Done);
+  EXPECT_EQ(fixture::read_file(dir_ / "locked" / "secret.txt"), "the secret");
+}
+
+TEST_F(PasswordPrompts, ATestAsksFirstAndKeepsTheAnswer) {
+  fixture::write_file(dir_ / "in" / "a.txt", "data");
+  fixture::seven_zip(dir_ / "in", dir_ / "content.7z", "a.txt", "-pright");
+  open(dir_ / "content.7z");
+  ASSERT_TRUE(app_->archive->any_encrypted);
+
+  for (const char* typed : {"wrong", "right"}) {
+    app_->start_test();
+    ASSERT_TRUE(app_->password_prompt);
+    EXPECT_EQ(app_->password_prompt->after, PasswordPurpose::Test);
+    EXPECT_FALSE(app_->running);
+    app_->password_prompt->text = typed;
+    app_->confirm_password();
+    ASSERT_TRUE(app_->running);
+    EXPECT_EQ(app_->running->phase_key, "testing");
+    finish_job();
+    ASSERT_TRUE(app_->result);
+    const bool right = std::string(typed) == "right";
+    EXPECT_EQ(app_->result->state, right ? ResultState::Done : ResultState::Problems) << typed;
+    EXPECT_EQ(app_->archive->password.has_value(), right) << "a wrong password is forgotten";
+    app_->close_result();
+  }
+  EXPECT_EQ(app_->result, std::nullopt);
+}
+
+// --- progress window ------------------------------------------------------------------
+
+class Progress : public Windows {
+ protected:
+  // 16 MiB stored: long enough to be caught running.
+  void open_big() {
+    fixture::python(dir_.path(), "import os\nos.makedirs('in', exist_ok=True)\n"
+                                 "open('in/big.bin', 'wb').write(os.urandom(16 << 20))\n");
+    fixture::seven_zip(dir_ / "in", dir_ / "big.7z", "big.bin", "-mx=0");
+    open(dir_ / "big.7z");
+  }
+};
+
+TEST_F(Progress, PauseHoldsTheExtractionAndResumeFinishesIt) {
+  open_big();
+  app_->confirm_extract(request(false));
+  ASSERT_TRUE(app_->running);
+  app_->toggle_pause(Clock::now());
+  EXPECT_TRUE(app_->running->paused());
+  std::this_thread::sleep_for(200ms);
+  const auto held_at = app_->running->control->completed.load();
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(app_->running->control->completed.load(), held_at);
+  EXPECT_FALSE(event_waiting());
+
+  app_->toggle_pause(Clock::now());
+  EXPECT_FALSE(app_->running->paused());
+  EXPECT_FALSE(app_->running->control->pause.load());
+  finish_job();
+  ASSERT_TRUE(app_->result);
+  EXPECT_EQ(app_->result->state, ResultState::Done);
+  EXPECT_EQ(fixture::read_file(dir_ / "out" / "big.bin"), fixture::read_file(dir_ / "in" / "big.bin"));
+}
+
+TEST_F(Progress, CancelStopsAPausedExtractionAndKeepsWhatWasThere) {
+  open_big();
+  fixture::write_file(dir_ / "out" / "big.bin", "old");
+  app_->confirm_extract(request(false, Overwrite::Replace));
+  app_->toggle_pause(Clock::now());
+  std::this_thread::sleep_for(100ms);
+  app_->cancel_job(Clock::now());
+  EXPECT_TRUE(app_->running->control->cancel.load());
+  EXPECT_FALSE(app_->running->control->pause.load()) << "cancel also ends the pause";
+  finish_job();
+  EXPECT_FALSE(app_->running);
+  ASSERT_TRUE(app_->result);
+  EXPECT_EQ(app_->result->state, ResultState::Cancelled);
+  EXPECT_EQ(fixture::read_file(dir_ / "out" / "big.bin"), "old");
+  EXPECT_TRUE(opened_folders_.empty());
+}
+
+TEST_F(Progress, ElapsedTimeStandsStillWhilePaused) {
+  App& app = make_app();
+  const auto t0 = Clock::now();
+  app.running.emplace("extracting", t0);
+  app.running->samples.add(t0, 0);
+  app.toggle_pause(t0 + 1s);
+  EXPECT_DOUBLE_EQ(app.running->elapsed_seconds(t0 + 3s), 1.0);
+  app.toggle_pause(t0 + 3s);
+  EXPECT_EQ(app.running->samples.size(), 0u) << "speed starts again from new samples";
+  EXPECT_DOUBLE_EQ(app.running->elapsed_seconds(t0 + 4s), 2.0);
+  app.toggle_pause(t0 + 5s);
+  app.cancel_job(t0 + 6s);
+  EXPECT_DOUBLE_EQ(app.running->elapsed_seconds(t0 + 9s), 6.0) << "cancel ends the pause";
+}
+
+TEST_F(Progress, CancellingAnOpeningEndsItQuietly) {
+  // A long listing keeps the opening busy for a while.
+  fixture::python(dir_.path(),
+                  "import zipfile\nwith zipfile.ZipFile('many.zip', 'w') as z:\n"
+                  "    for i in range(30000): z.writestr('f%05d.txt' % i, '')\n");
+  App& app = make_app(start::Open{dir_ / "many.zip"});
+  app.apply_start_mode();
+  ASSERT_TRUE(app.running);
+  app.cancel_job(Clock::now());
+  finish_job();
+  EXPECT_FALSE(app.running);
+  EXPECT_FALSE(app.error_notice) << app.error_notice.value_or("");
+  EXPECT_FALSE(app.archive);
+  EXPECT_EQ(app.screen, Screen::Home);
+  EXPECT_FALSE(app.busy());
+}
+
+// --- result window and error notice ----------------------------------------------------
+
+TEST_F(Windows, ResultButtonsCopyOpenTheFolderAndClose) {
+  App& app = make_app();
+  ResultSummary summary;
+  summary.digests = {{"a.7z.001", std::string(64, 'a')}, {"a.7z.002", std::string(64, 'b')}};
+  summary.folder = "/data/out";
+  app.result = summary;
+
+  app.copy_digest(1);
+  EXPECT_EQ(clipboard_, std::vector<std::string>{std::string(64, 'b') + "  a.7z.002"});
+  app.copy_digest(5);
+  EXPECT_EQ(clipboard_.size(), 1u);
+
+  app.show_folder(*app.result->folder);
+  EXPECT_EQ(opened_folders_, std::vector<fs::path>{"/data/out"});
+  EXPECT_TRUE(app.result) << "Open folder leaves the window open";
+  app.close_result();
+  EXPECT_FALSE(app.result);
+
+  app.error_notice = "Could not open it as an archive.\n/x";
+  app.close_error_notice();
+  EXPECT_FALSE(app.error_notice);
+  EXPECT_FALSE(app.busy());
+}
+
+TEST_F(Windows, ATestOfAPlainArchiveReportsEveryFileChecked) {
+  open(zip("plain.zip", {{"a.txt", "1"}, {"b.txt", "2"}}));
+  app_->start_test();
+  ASSERT_TRUE(app_->running);
+  finish_job();
+  ASSERT_TRUE(app_->result);
+  EXPECT_EQ(app_->result->state, ResultState::Done);
+  EXPECT_EQ(app_->result->lines, std::vector<std::string>{"CRC check: OK (2 files tested)"});
+}
+
+}  // namespace

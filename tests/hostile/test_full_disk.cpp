@@ -1,0 +1,89 @@
+// A disk that fills up in the middle of writing: the user gets a clear line
+// naming the file and the reason, the file that was there before is intact,
+// and no temporary is left behind.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "engine/archive_fixture.h"
+#include "engine/extract.h"
+#include "fault_fixture.h"
+#include "settings/settings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string noise(std::size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string bytes(size, '\0');
+  for (char& c : bytes) c = static_cast<char>(random());
+  return bytes;
+}
+
+bool mentions(const std::vector<std::string>& lines, const std::string& text) {
+  for (const auto& line : lines)
+    if (line.find(text) != std::string::npos) return true;
+  return false;
+}
+
+class FullDisk : public ::testing::Test {
+ protected:
+  fixture::TempDir dir;
+  fault::Tmpfs disk{1 << 20};
+};
+
+TEST_F(FullDisk, ExtractionReplacingAFileKeepsTheOldOne) {
+  SKIP_UNLESS_MOUNTED(disk);
+  // Incompressible, so the archive is small enough to hold but the item is not.
+  fixture::write_file(dir / "src/big.bin", noise(3 << 20, 1));
+  fixture::write_file(dir / "src/small.txt", "small");
+  fixture::seven_zip(dir / "src", dir / "a.7z", "big.bin small.txt", "-mx=0");
+  const std::string old_content = noise(200 << 10, 2);
+  fixture::write_file(disk / "out/big.bin", old_content);
+
+  auto archive = open_archive(dir / "a.7z", std::nullopt);
+  ASSERT_TRUE(archive.has_value());
+  auto outcome = run_extract(*archive, std::nullopt, disk / "out", false, std::nullopt, Overwrite::Replace,
+                             std::make_shared<JobControl>());
+
+  EXPECT_TRUE(mentions(outcome.errors, (disk / "out/big.bin").string() + ": No space left on device"))
+      << (outcome.errors.empty() ? "no error line" : outcome.errors[0]);
+  EXPECT_FALSE(outcome.cancelled);
+  EXPECT_EQ(fixture::read_file(disk / "out/big.bin"), old_content);
+  EXPECT_TRUE(fault::temporaries(disk.path()).empty()) << fault::temporaries(disk.path())[0];
+}
+
+TEST_F(FullDisk, ExtractionOfANewFileSaysWhyItStopped) {
+  SKIP_UNLESS_MOUNTED(disk);
+  fixture::write_file(dir / "src/big.bin", noise(3 << 20, 3));
+  fixture::seven_zip(dir / "src", dir / "a.zip", "big.bin", "-tzip -mx=0");
+  auto archive = open_archive(dir / "a.zip", std::nullopt);
+  ASSERT_TRUE(archive.has_value());
+  auto outcome = run_extract(*archive, std::nullopt, disk / "out", false, std::nullopt, Overwrite::Replace,
+                             std::make_shared<JobControl>());
+  EXPECT_TRUE(mentions(outcome.errors, "big.bin: No space left on device"))
+      << (outcome.errors.empty() ? "no error line" : outcome.errors[0]);
+  EXPECT_EQ(outcome.files_ok, 0u);
+  EXPECT_TRUE(fault::temporaries(disk.path()).empty());
+}
+
+TEST_F(FullDisk, SavingSettingsKeepsTheEarlierFile) {
+  SKIP_UNLESS_MOUNTED(disk);
+  const fs::path file = disk / "config/settings.json";
+  Settings earlier;
+  earlier.dark = false;
+  earlier.history = {"/home/u/a.7z"};
+  ASSERT_TRUE(save_settings(earlier, file).has_value());
+  disk.fill();
+
+  Settings later = earlier;
+  for (int i = 0; i < 20; ++i) later.history.push_back("/home/u/" + std::string(200, 'x') + std::to_string(i));
+  const auto saved = save_settings(later, file);
+  ASSERT_FALSE(saved.has_value());
+  EXPECT_NE(saved.error().find("No space left on device"), std::string::npos) << saved.error();
+  EXPECT_EQ(load_settings(file), earlier);
+  EXPECT_TRUE(fault::temporaries(disk.path()).empty()) << fault::temporaries(disk.path())[0];
+}
+
+}  // namespace
