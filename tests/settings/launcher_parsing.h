@@ -1,6 +1,6 @@
 #pragma once
 // How launchers read the menu files back, written from the published rules
-// (Desktop Entry Specification, key file escapes) so tests can check that
+// (the freedesktop Desktop Entry rules, key file escapes) so tests can check that
 // what we store reaches a program unchanged.
 #include <optional>
 #include <string>
