@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "i18n/utf8.h"
+
 // One argument of a Desktop Entry "Exec" line: in double quotes with '"',
 // '`', '$' and '\' escaped, and '%' doubled so it is not a field code.
 // The result still needs key_file_escape() to become the stored value.
@@ -16,5 +18,3 @@ std::string key_file_escape(std::string_view value);
 // A POSIX shell word: in single quotes, each "'" written as '\''.
 std::string shell_quote(std::string_view argument);
 
-// Launcher files must be UTF-8 text.
-bool is_valid_utf8(std::string_view text);
