@@ -13,6 +13,7 @@
 
 #include "engine/extract.h"
 #include "engine/open_archive.h"
+#include "sevenzip/character_locale.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ int run_compress_command(const std::vector<std::string>& args);
 void print_items(const OpenedArchive& opened);
 
 int main(int argc, char** argv) {
+  sevenzip::use_environment_locale();
   if (const int status = run_compress_command(std::vector<std::string>(argv + 1, argv + argc)); status >= 0) return status;
   const auto request = parse(std::vector<std::string>(argv + 1, argv + argc));
   if (!request) return usage();

@@ -48,4 +48,12 @@ printf '%s\n' \
   $'hardlink\t0\t1971-01-01T00:00:00Z\t0640\tdir/f.txt\tdir/hard' \
   $'file\t1\t1971-01-01T00:00:00Z\t0640\t-\tup.txt' | diff - "$work/items.txt"
 if "$bench" test "$work/items.tar" --items >/dev/null 2>&1; then echo "--items outside list passed"; exit 1; fi
+
+# With no locale in the environment, names without an encoding flag (Info-ZIP
+# on Linux) still decode as UTF-8.
+mkdir -p "$work/cafe"
+printf x > "$work/cafe/café.txt"
+(cd "$work/cafe" && zip -q ../cafe.zip café.txt)
+env -u LANG -u LC_ALL -u LC_CTYPE "$bench" list "$work/cafe.zip" --items | grep -q $'\tcafé.txt$'
+LANG=C LC_ALL=C "$bench" list "$work/cafe.zip" --items | grep -q $'\tcafé.txt$'
 echo "uz-bench: ok"
