@@ -2,7 +2,7 @@
 // and prints one line of figures, so bench/compare can time it against the
 // 7z tool on the same data. Exit status 0 only when the operation had no error.
 //
-//   uz-bench list ARCHIVE [--password P]
+//   uz-bench list ARCHIVE [--items] [--password P]
 //   uz-bench test ARCHIVE [--password P]
 //   uz-bench extract ARCHIVE DEST [--overwrite replace|skip|rename] [--password P]
 #include <chrono>
@@ -13,6 +13,7 @@
 
 #include "engine/extract.h"
 #include "engine/open_archive.h"
+#include "sevenzip/character_locale.h"
 
 namespace {
 
@@ -22,11 +23,13 @@ struct Request {
   std::string destination;
   Overwrite overwrite = Overwrite::Replace;
   std::optional<std::string> password;
+  bool items = false;
 };
 
 int usage() {
   std::fprintf(stderr,
-               "usage: uz-bench list|test ARCHIVE [--password P]\n"
+               "usage: uz-bench list ARCHIVE [--items] [--password P]\n"
+               "       uz-bench test ARCHIVE [--password P]\n"
                "       uz-bench extract ARCHIVE DEST [--overwrite replace|skip|rename] [--password P]\n");
   return 2;
 }
@@ -37,6 +40,8 @@ std::optional<Request> parse(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--password" && i + 1 < args.size()) {
       request.password = args[++i];
+    } else if (args[i] == "--items") {
+      request.items = true;
     } else if (args[i] == "--overwrite" && i + 1 < args.size()) {
       const std::string& policy = args[++i];
       if (policy == "replace") request.overwrite = Overwrite::Replace;
@@ -50,6 +55,7 @@ std::optional<Request> parse(const std::vector<std::string>& args) {
   if (positional.size() < 2) return std::nullopt;
   request.operation = positional[0];
   request.archive = positional[1];
+  if (request.items && request.operation != "list") return std::nullopt;
   if (request.operation == "extract") {
     if (positional.size() != 3) return std::nullopt;
     request.destination = positional[2];
@@ -66,8 +72,10 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 }  // namespace
 
 int run_compress_command(const std::vector<std::string>& args);
+void print_items(const OpenedArchive& opened);
 
 int main(int argc, char** argv) {
+  sevenzip::use_environment_locale();
   if (const int status = run_compress_command(std::vector<std::string>(argv + 1, argv + argc)); status >= 0) return status;
   const auto request = parse(std::vector<std::string>(argv + 1, argv + argc));
   if (!request) return usage();
@@ -83,6 +91,10 @@ int main(int argc, char** argv) {
 
   std::uint64_t total_size = 0;
   for (const auto& item : opened->items) total_size += item.size;
+  if (request->operation == "list" && request->items) {
+    print_items(*opened);
+    return 0;
+  }
   if (request->operation == "list") {
     std::printf("op=list format=%s items=%zu bytes=%llu seconds=%.3f\n", opened->format.c_str(),
                 opened->items.size(), static_cast<unsigned long long>(total_size), open_seconds);

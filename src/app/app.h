@@ -62,6 +62,8 @@ struct CompressForm {
   bool zip_crypto = false;
   bool separate_archives = false;
   bool verify = true;
+  // Symbolic links inside folders stored as links; off for every new form.
+  bool store_links = false;
 
   // Last change that affects the estimate; none when no estimate is due.
   std::optional<Clock::time_point> last_change;

@@ -169,6 +169,7 @@ void App::start_compress_from_form() {
   CompressOptions options = build_compress_options(compress.format, compress.preset, compress.password,
                                                    compress.encrypt_file_names, compress.zip_crypto,
                                                    compress.thread_count, compress.split, compress.custom_volume_mb);
+  options.store_links = compress.store_links;
   std::vector<CompressTarget> targets =
       plan_targets(compress.inputs, trimmed(compress.destination), compress.format, compress.separate_archives);
   settings.format = compress.format;

@@ -11,6 +11,7 @@
 #include "app/icon.h"
 #include "app/main_window.h"
 #include "selftest/selftest.h"
+#include "sevenzip/character_locale.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ int run_window(const CommandLine& command_line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  sevenzip::use_environment_locale();
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   auto command_line = parse_command_line(args);

@@ -54,6 +54,11 @@ std::string_view archive_extension(std::string_view format) {
   return rule ? rule->extension : "7z";
 }
 
+bool format_holds_links(std::string_view format) {
+  constexpr std::array<std::string_view, 4> holders{"7z", "zip", "tar", "wim"};
+  return std::ranges::any_of(holders, [&](std::string_view name) { return equals_ascii_nocase(name, format); });
+}
+
 bool is_single_file_format(std::string_view format) {
   constexpr std::array<std::string_view, 6> single{"xz", "lz4", "gzip", "zstd", "lzma", "bzip2"};
   return std::ranges::any_of(single, [&](std::string_view name) { return equals_ascii_nocase(name, format); });

@@ -15,8 +15,10 @@
 #include "app/app.h"
 #include "app/icon.h"
 #include "app/main_window.h"
+#include "sevenzip/character_locale.h"
 
 int main(int argc, char** argv) {
+  sevenzip::use_environment_locale();
   std::filesystem::path shot;
   std::vector<std::filesystem::path> files;
   std::optional<std::string> format, password, repeat, custom;
