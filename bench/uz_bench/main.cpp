@@ -84,9 +84,10 @@ int main(int argc, char** argv) {
   std::uint64_t total_size = 0;
   for (const auto& item : opened->items) total_size += item.size;
   if (request->operation == "list") {
+    for (const auto& line : opened->problems) std::fprintf(stderr, "%s\n", line.c_str());
     std::printf("op=list format=%s items=%zu bytes=%llu seconds=%.3f\n", opened->format.c_str(),
                 opened->items.size(), static_cast<unsigned long long>(total_size), open_seconds);
-    return 0;
+    return opened->problems.empty() ? 0 : 1;
   }
 
   const bool test = request->operation == "test";
