@@ -96,9 +96,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (request->operation == "list") {
+    for (const auto& line : opened->problems) std::fprintf(stderr, "%s\n", line.c_str());
     std::printf("op=list format=%s items=%zu bytes=%llu seconds=%.3f\n", opened->format.c_str(),
                 opened->items.size(), static_cast<unsigned long long>(total_size), open_seconds);
-    return 0;
+    return opened->problems.empty() ? 0 : 1;
   }
 
   const bool test = request->operation == "test";

@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "engine/archive_error.h"
+#include "engine/archive_problems.h"
 #include "engine/crypto_password_callback.h"
 #include "engine/destination_tree.h"
 #include "engine/engine_streams.h"
@@ -596,5 +597,6 @@ ExtractOutcome run_extract(OpenedArchive& archive, const std::optional<std::vect
   } else if (result != S_OK && outcome.errors.empty()) {
     outcome.errors.push_back("o motor do 7-Zip retornou " + hresult_text(result));
   }
+  if (!outcome.cancelled) add_run_problems(archive, outcome.errors);
   return outcome;
 }

@@ -58,6 +58,7 @@ std::optional<FormatInfo> read_format(GetHandlerProperty2Fn get, std::uint32_t i
   if (auto extensions = prop(hp::kExtension).text()) info.extensions = split_on_space(*extensions);
   info.add_extension = prop(hp::kAddExtension).text().value_or("");
   info.can_update = prop(hp::kUpdate).is_true();
+  info.single_stream = prop(hp::kKeepName).is_true();
 
   const PropVariant signature = prop(hp::kSignature);
   if (auto bytes = signature.bytes(); bytes && !bytes->empty()) {

@@ -25,6 +25,8 @@ struct FormatInfo {
   std::uint32_t index = 0;
   std::uint32_t signature_offset = 0;
   bool can_update = false;
+  // A compressed stream holding one nameless item (gzip, xz, bzip2...).
+  bool single_stream = false;
   // The engine's own advice: try this format only when the extension names it,
   // never as a guess (Base64 and the like accept almost any text).
   bool open_by_extension_only = false;
