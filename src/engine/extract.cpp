@@ -21,6 +21,7 @@ namespace {
 
 constexpr std::uint64_t kUnixEpochFiletime = 116444736000000000ull;
 constexpr const char* kThroughLink = "o caminho passa por um link simbólico; item não extraído";
+constexpr const char* kNoFreeName = "nenhum nome livre até _99999; item não extraído";
 // The longest path the system's path calls accept. Folders are opened one at
 // a time, so deeper paths could be written, but no other program could open
 // or remove them by name.
@@ -262,19 +263,29 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
     std::string name = components.back();
     const bool exists = platform::is_file_in(**folder, name);
     std::string temporary;
+    bool renamed = false;
     if (exists) {
       switch (settings_.overwrite) {
         case Overwrite::Skip:
           ++skipped_;
           pending_->fine_unless_reported = true;
           return S_OK;
-        case Overwrite::Rename:
-          name = unique_name(name, [&](const std::string& candidate) {
-            return platform::entry_kind_in(**folder, candidate) != platform::EntryKind::None;
-          });
+        case Overwrite::Rename: {
+          const auto free_name = free_names_.next(full_path_of({components.begin(), components.end() - 1}), name,
+                                                  [&](const std::string& candidate) {
+                                                    return platform::entry_kind_in(**folder, candidate) !=
+                                                           platform::EntryKind::None;
+                                                  });
+          if (!free_name) {
+            add_error(full_path_of(components) + ": " + kNoFreeName);
+            return S_OK;
+          }
+          name = *free_name;
           components.back() = name;
+          renamed = true;
           if (too_long(components, false)) return S_OK;
           break;
+        }
         case Overwrite::Replace:
           temporary = temporary_name(name);
           break;
@@ -282,7 +293,8 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
     }
 
     const std::string full_path = full_path_of(components);
-    auto file = temporary.empty() ? platform::create_file_in(**folder, name, false)
+    // A renamed item never lands on something that appeared after the look-up.
+    auto file = temporary.empty() ? platform::create_file_in(**folder, name, renamed)
                                   : platform::create_file_in(**folder, temporary, true);
     if (!file) {
       add_error(full_path + ": " + error_text(file.error()));
@@ -366,6 +378,7 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
   std::uint32_t umask_;
   std::optional<Pending> pending_;
   std::vector<std::pair<std::vector<std::string>, std::uint64_t>> folder_times_;
+  FreeNames free_names_;
   std::vector<std::string> errors_;
   std::uint64_t files_ok_ = 0;
   std::uint64_t skipped_ = 0;
