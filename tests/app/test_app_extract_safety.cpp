@@ -78,9 +78,9 @@ TEST_F(ExtractSafetyFlow, ALinkAtTheArchivesFolderNameIsNeverFollowed) {
 TEST_F(ExtractSafetyFlow, FilesThatDoNotFitAreAskedAboutFirst) {
   fault::Tmpfs disk(1 << 20);
   SKIP_UNLESS_MOUNTED(disk);
-  fixture::write_file(dir_ / "src/zeros.bin", std::string(4 << 20, '\0'));
+  fixture::write_file(dir_ / "src/zeros.dat", std::string(4 << 20, '\0'));
   fixture::write_file(dir_ / "src/small.txt", "small");
-  fixture::seven_zip(dir_ / "src", dir_ / "bomb.7z", "zeros.bin small.txt");
+  fixture::seven_zip(dir_ / "src", dir_ / "bomb.7z", "zeros.dat small.txt");
   make_app();
   app_->start_open_job(dir_ / "bomb.7z", OpenFollowUp::Browse, std::nullopt);
   finish_job();

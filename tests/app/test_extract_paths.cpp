@@ -11,6 +11,12 @@
 
 namespace {
 
+ArchiveItem item(std::string path) {
+  ArchiveItem entry;
+  entry.path = std::move(path);
+  return entry;
+}
+
 struct FolderCase {
   const char* archive;
   const char* folder;
@@ -41,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Names, DefaultExtractFolder,
 class ExtractHereFolder : public ::testing::TestWithParam<FolderCase> {};
 
 TEST_P(ExtractHereFolder, NeverNamesTheArchivesFolderOrItsParent) {
-  EXPECT_EQ(extract_here_destination(GetParam().archive, {}), std::filesystem::path(GetParam().folder));
+  EXPECT_EQ(extract_here_destination(GetParam().archive, {item("a.txt")}), std::filesystem::path(GetParam().folder));
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, ExtractHereFolder,
@@ -51,11 +57,6 @@ INSTANTIATE_TEST_SUITE_P(Names, ExtractHereFolder,
                                            FolderCase{"/dl/ . .rar", "/dl/extraido"},
                                            FolderCase{"/dl/.x.zip", "/dl/.x"}));
 
-ArchiveItem item(std::string path) {
-  ArchiveItem entry;
-  entry.path = std::move(path);
-  return entry;
-}
 
 TEST(ExtractHereDestination, NamesAFolderAfterTheArchive) {
   EXPECT_EQ(extract_here_destination("/dl/report.tar.gz", {item("a.txt"), item("report/b.txt")}),
@@ -113,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ProgramPickedFolderName, ANameThatIsTheArchiveItselfMovesAside) {
   ScratchDir dir;
   std::ofstream(dir / "notes") << "an archive without an extension";
-  EXPECT_EQ(extract_here_destination(dir / "notes", {}), dir / "notes_1");
+  EXPECT_EQ(extract_here_destination(dir / "notes", {item("a.txt")}), dir / "notes_1");
   EXPECT_EQ(default_extract_folder(dir / "notes"), dir / "notes_1");
 }
 
