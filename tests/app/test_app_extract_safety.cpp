@@ -141,7 +141,13 @@ class WrongPasswordFlow : public AppTest, public ::testing::WithParamInterface<c
   long count(const std::vector<std::string>& lines, const std::string& line) const {
     return std::count(lines.begin(), lines.end(), line);
   }
-  void expect_short_per_file_lines() const {
+  // The run's result: a failure that says "wrong password" once, with one
+  // short line per file.
+  void expect_wrong_password_result() {
+    finish_job();
+    ASSERT_TRUE(app_->result);
+    EXPECT_EQ(app_->result->state, ResultState::Problems);
+    EXPECT_EQ(count(app_->result->lines, wrong_line()), 1);
     EXPECT_EQ(app_->result->errors.size(), 3u);
     for (const auto& line : app_->result->errors) EXPECT_LT(line.size(), 40u) << line;
   }
@@ -153,11 +159,7 @@ TEST_P(WrongPasswordFlow, TestingSaysItOnceAndTheNextPromptIsMarkedWrong) {
   EXPECT_FALSE(app_->password_prompt->wrong);
   app_->password_prompt->text = "wrong";
   app_->confirm_password();
-  finish_job();
-  ASSERT_TRUE(app_->result);
-  EXPECT_EQ(app_->result->state, ResultState::Problems);
-  EXPECT_EQ(count(app_->result->lines, wrong_line()), 1);
-  expect_short_per_file_lines();
+  expect_wrong_password_result();
 
   app_->close_result();
   app_->start_test();
@@ -178,11 +180,7 @@ TEST_P(WrongPasswordFlow, ExtractingSaysItOnceAndTheFormAsksAgainMarkedWrong) {
   app_->extract_form->destination = (dir_ / "out").string();
   app_->extract_form->password = "wrong";
   app_->confirm_extract_form();
-  finish_job();
-  ASSERT_TRUE(app_->result);
-  EXPECT_EQ(app_->result->state, ResultState::Problems);
-  EXPECT_EQ(count(app_->result->lines, wrong_line()), 1);
-  expect_short_per_file_lines();
+  expect_wrong_password_result();
 
   app_->close_result();
   app_->open_extract_options(std::nullopt);
