@@ -21,6 +21,7 @@
 #include "app/window_host.h"
 #include "engine/compress_options.h"
 #include "engine/compress_result.h"
+#include "engine/disk_space.h"
 #include "engine/estimate.h"
 #include "engine/extract.h"
 #include "engine/job_channel.h"
@@ -88,6 +89,9 @@ struct OpenArchive {
   // The engine's archive, shared with the test and extract jobs.
   std::shared_ptr<SharedArchive> shared;
   std::optional<std::string> password;
+  // The last test or extraction failed as a wrong password would: the next
+  // password question says so.
+  bool password_wrong = false;
   bool any_encrypted = false;
   std::uint64_t total_size = 0;
   std::uint64_t total_packed = 0;
@@ -109,12 +113,15 @@ struct ExtractForm {
   std::size_t selected_count = 0;
   OverwriteChoice overwrite = OverwriteChoice::Ask;
   bool open_folder_after = true;
+  bool password_wrong = false;  // the last password tried was wrong
 };
 
-// Flagged items waiting for the pre-extraction warning's answer.
+// Flagged items, or files that do not fit, waiting for the pre-extraction
+// warning's answer.
 struct PendingWarning {
   ExtractOptions request;
   std::vector<SuspiciousItem> flagged;
+  std::optional<SpaceShortfall> space;
 };
 
 // Files that already exist, waiting for the overwrite question's answer.

@@ -30,5 +30,5 @@ void App::extract_selected() {
 }
 
 App::ItemMarks App::item_marks(const ArchiveItem& item) {
-  return ItemMarks{!item.is_dir && is_risky_name(item.path), escapes_destination(item.path)};
+  return ItemMarks{is_risky_item(item), escapes_destination(item.path)};
 }

@@ -105,6 +105,7 @@ void App::handle_opened(job_event::Opened& event) {
 
 void App::handle_extracted(job_event::Extracted& event) {
   if (archive) {
+    archive->password_wrong = event.outcome.wrong_password;
     if (event.outcome.wrong_password) {
       archive->password.reset();
     } else if (event.options.password) {
@@ -119,7 +120,10 @@ void App::handle_extracted(job_event::Extracted& event) {
 }
 
 void App::handle_tested(job_event::Tested& event) {
-  if (archive && event.outcome.wrong_password) archive->password.reset();
+  if (archive) {
+    archive->password_wrong = event.outcome.wrong_password;
+    if (event.outcome.wrong_password) archive->password.reset();
+  }
   result = summarize_test(event.outcome, settings.lang);
 }
 

@@ -22,6 +22,7 @@ void App::open_extract_options(std::optional<std::vector<std::uint32_t>> selecti
   ExtractForm form;
   form.destination = default_extract_folder(archive->path).string();
   form.password = archive->password.value_or("");
+  form.password_wrong = archive->password_wrong;
   form.selected_count = selection ? selection->size() : 0;
   form.selection = std::move(selection);
   form.overwrite = OverwriteChoice::Ask;
@@ -64,8 +65,9 @@ void App::cancel_extract_form() { extract_form.reset(); }
 void App::confirm_extract(ExtractOptions request) {
   if (!archive) return;
   auto flagged = find_suspicious(archive->items, request.selection);
-  if (!flagged.empty()) {
-    pending_warning = PendingWarning{std::move(request), std::move(flagged)};
+  auto space = space_shortfall(archive->items, request.selection, request.destination);
+  if (!flagged.empty() || space) {
+    pending_warning = PendingWarning{std::move(request), std::move(flagged), space};
     return;
   }
   continue_extract(std::move(request));

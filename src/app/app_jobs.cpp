@@ -11,7 +11,8 @@ void App::start_open_job(const std::filesystem::path& path, OpenFollowUp follow_
 void App::start_test() {
   if (!archive) return;
   if (archive->any_encrypted && !archive->password) {
-    password_prompt = PasswordPrompt{archive->path, {}, false, PasswordPurpose::Test, OpenFollowUp::Browse};
+    password_prompt =
+        PasswordPrompt{archive->path, {}, archive->password_wrong, PasswordPurpose::Test, OpenFollowUp::Browse};
     return;
   }
   running.emplace("testing", Clock::now());

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/safety.h"
+
 namespace {
 
 constexpr std::string_view kArchiveExtensions[] = {
@@ -34,26 +36,59 @@ std::string_view first_component(std::string_view item_path) {
   return item_path.substr(0, item_path.find_first_of("/\\"));
 }
 
+constexpr const char* kFallbackFolder = "extraido";
+
+// Nothing but dots and blanks: as a folder name it is the archive's own
+// folder, its parent, or no name at all.
+bool names_no_folder(std::string_view name) {
+  return std::all_of(name.begin(), name.end(), [](char c) { return c == '.' || c == ' ' || c == '\t'; });
+}
+
+std::string folder_name(std::string name) { return names_no_folder(name) ? kFallbackFolder : name; }
+
+bool is_real_folder(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::directory;
+}
+
+bool nothing_at(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found;
+}
+
+// The folder itself when it is missing or a real folder; otherwise the first
+// free name beside it.
+std::filesystem::path usable_folder(const std::filesystem::path& folder) {
+  if (nothing_at(folder) || is_real_folder(folder)) return folder;
+  const auto parent = folder.parent_path();
+  const auto free = unique_name(folder.filename().string(),
+                                [&](const std::string& candidate) { return !nothing_at(parent / candidate); });
+  return free ? parent / *free : parent / kFallbackFolder;
+}
+
 }  // namespace
 
 std::filesystem::path default_extract_folder(const std::filesystem::path& archive) {
-  std::string name = archive.has_filename() ? archive.filename().string() : "extraido";
+  std::string name = archive.filename().string();
   for (int round = 0; round < 3; ++round) {
     const auto dot = name.rfind('.');
-    if (dot == std::string::npos || dot == 0 || dot + 1 == name.size()) break;
+    if (dot == std::string::npos || dot + 1 == name.size()) break;
     const std::string_view extension = std::string_view(name).substr(dot + 1);
     if (!is_volume_number(extension) && !is_archive_extension(extension)) break;
     name.erase(dot);
   }
-  return archive.parent_path() / name;
+  return usable_folder(archive.parent_path() / folder_name(std::move(name)));
 }
 
 std::filesystem::path extract_here_destination(const std::filesystem::path& archive,
                                                const std::vector<ArchiveItem>& items) {
-  const std::string stem = archive.stem().string();
+  const std::string name = archive.filename().string();
+  const std::string stem = name.substr(0, name.rfind('.'));
   const std::string lower_stem = ascii_lower(stem);
-  const bool already_in_folder = std::all_of(items.begin(), items.end(), [&](const ArchiveItem& item) {
-    return ascii_lower(first_component(item.path)) == lower_stem;
-  });
-  return already_in_folder ? archive.parent_path() : archive.parent_path() / stem;
+  const bool already_in_folder =
+      !names_no_folder(stem) && std::all_of(items.begin(), items.end(), [&](const ArchiveItem& item) {
+        return ascii_lower(first_component(item.path)) == lower_stem;
+      });
+  if (already_in_folder) return archive.parent_path();
+  return usable_folder(archive.parent_path() / folder_name(stem));
 }

@@ -40,6 +40,8 @@ ResultSummary summarize_test(const ExtractOutcome& outcome, Lang lang) {
   summary.state = state_of(outcome.cancelled, !outcome.errors.empty());
   summary.lines.push_back(outcome.errors.empty() ? tr_n(lang, "crc_ok", outcome.files_ok)
                                                  : key_text(lang, "crc_fail"));
+  // Said once for the whole run: every encrypted file fails alike.
+  if (outcome.wrong_password) summary.lines.push_back(without_trailing_colons(tr(lang, "wrong_password")));
   summary.errors = outcome.errors;
   return summary;
 }

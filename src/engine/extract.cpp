@@ -28,6 +28,7 @@ constexpr const char* kThroughLink = "o caminho passa por um link simbólico; it
 constexpr const char* kLinkOutside = "o link simbólico aponta para fora do destino; não criado: ";
 constexpr const char* kLinkEmpty = "link simbólico sem destino; não criado";
 constexpr const char* kHardLinkMissing = "o link físico aponta para um item que não foi extraído: ";
+constexpr const char* kNoFreeName = "nenhum nome livre até _99999; item não extraído";
 constexpr const char* kSamePath = "outro item desta extração já foi gravado com este nome; gravado como ";
 // The longest path the system's path calls accept. Folders are opened one at
 // a time, so deeper paths could be written, but no other program could open
@@ -267,11 +268,12 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
     bool replace = false;
     if (written_here(parent, name)) {
       const std::string first = full_path_of(components);
-      name = unique_name(name, taken);
-      if (taken(name)) {
-        add_error(first + ": " + std::make_error_code(std::errc::file_exists).message());
+      const auto free_name = free_names_.next(joined(parent), name, taken);
+      if (!free_name) {
+        add_error(first + ": " + kNoFreeName);
         return std::nullopt;
       }
+      name = *free_name;
       warnings_.push_back(first + ": " + kSamePath + name);
     } else {
       // A link already there counts as existing for a link item; for a file
@@ -285,9 +287,15 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
             ++skipped_;
             pending_->fine_unless_reported = true;
             return std::nullopt;
-          case Overwrite::Rename:
-            name = unique_name(name, taken);
+          case Overwrite::Rename: {
+            const auto free_name = free_names_.next(joined(parent), name, taken);
+            if (!free_name) {
+              add_error(full_path_of(components) + ": " + kNoFreeName);
+              return std::nullopt;
+            }
+            name = *free_name;
             break;
+          }
           case Overwrite::Replace:
             replace = true;
             break;
@@ -537,6 +545,7 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
   std::unordered_map<std::string, std::vector<std::string>> written_as_;
   // The targets of the symbolic links this run made, by where they are.
   std::unordered_map<std::string, std::string> link_targets_;
+  FreeNames free_names_;
   std::vector<std::string> errors_;
   std::vector<std::string> warnings_;
   std::uint64_t files_ok_ = 0;

@@ -5,7 +5,7 @@
 #include <unordered_set>
 
 #include "engine/link_rules.h"
-#include "platform/file_io.h"
+#include "platform/file_status.h"
 
 namespace {
 
@@ -46,7 +46,8 @@ bool has_risky_extension(std::string_view name) {
   for (char& c : extension) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
-  return std::find(RISKY_EXTENSIONS.begin(), RISKY_EXTENSIONS.end(), extension) != RISKY_EXTENSIONS.end();
+  return std::find(RISKY_EXTENSIONS.begin(), RISKY_EXTENSIONS.end(), extension) != RISKY_EXTENSIONS.end() ||
+         std::find(LAUNCHER_EXTENSIONS.begin(), LAUNCHER_EXTENSIONS.end(), extension) != LAUNCHER_EXTENSIONS.end();
 }
 
 // "C:" or "C:\...". With Windows rules also "C:x" (relative to that drive's
@@ -72,6 +73,13 @@ bool is_risky_name(std::string_view path) {
   return !components.empty() && has_risky_extension(components.back());
 }
 
+bool is_risky_item(const ArchiveItem& item) {
+  if (item.is_dir) return false;
+  // A link's own mode bits mean nothing on Linux (always rwx).
+  const bool executable = !item.is_symlink && item.permissions && (*item.permissions & 0111u) != 0;
+  return executable || is_risky_name(item.path);
+}
+
 bool escapes_destination(std::string_view path, NameRules rules) {
   const std::string_view text = trim(path);
   if (!text.empty() && is_separator(text.front())) return true;
@@ -85,7 +93,7 @@ std::vector<SuspiciousItem> find_suspicious(const std::vector<ArchiveItem>& item
   std::vector<SuspiciousItem> found;
   for (const auto& item : items) {
     if (!selected(selection, set, item.index)) continue;
-    const bool risky = !item.is_dir && is_risky_name(item.path);
+    const bool risky = is_risky_item(item);
     const bool traversal = escapes_destination(item.path);
     // A zip or 7z link's target is only known once its data is read.
     const bool link_outside =
@@ -138,12 +146,16 @@ std::uint64_t count_existing(const std::vector<ArchiveItem>& items, const Select
     if (item.is_dir || !selected(selection, set, item.index)) continue;
     const auto relative = safe_relative_path(item.path);
     if (relative.empty()) continue;
-    if (platform::is_regular_file(destination / relative)) ++count;
+    // Whatever the run would replace, skip or rename: a file, a link, a FIFO,
+    // a socket or a device; a folder there makes the item fail instead.
+    const auto status = platform::file_status(destination / relative, false);
+    if (status && status->kind != platform::FileKind::Directory) ++count;
   }
   return count;
 }
 
-std::string unique_name(const std::string& name, const std::function<bool(const std::string&)>& taken) {
+std::optional<std::string> FreeNames::next(const std::string& folder, const std::string& name,
+                                           const NameTaken& taken) {
   std::string stem = name;
   std::string extension;
   const auto dot = name.rfind('.');
@@ -151,19 +163,29 @@ std::string unique_name(const std::string& name, const std::function<bool(const 
     stem = name.substr(0, dot);
     extension = name.substr(dot);
   }
-  for (int n = 1; n <= 99999; ++n) {
-    std::string candidate = stem + "_" + std::to_string(n) + extension;
+  std::string key = folder;
+  key.push_back('\0');
+  key += name;
+  std::uint32_t& last = last_used_[key];
+  while (last < kLastNumber) {
+    ++last;
+    std::string candidate = stem + "_" + std::to_string(last) + extension;
     if (!taken(candidate)) return candidate;
   }
-  return name;
+  return std::nullopt;
 }
 
-std::filesystem::path unique_path(const std::filesystem::path& path) {
+std::optional<std::string> unique_name(const std::string& name, const NameTaken& taken) {
+  return FreeNames().next({}, name, taken);
+}
+
+std::optional<std::filesystem::path> unique_path(const std::filesystem::path& path) {
   const auto folder = path.parent_path();
-  const std::string name = unique_name(path.filename().string(), [&](const std::string& candidate) {
+  const auto name = unique_name(path.filename().string(), [&](const std::string& candidate) {
     std::error_code ec;
     const auto status = std::filesystem::symlink_status(folder / candidate, ec);
     return !ec && status.type() != std::filesystem::file_type::not_found;
   });
-  return folder / name;
+  if (!name) return std::nullopt;
+  return folder / *name;
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/open_archive.h"
@@ -16,6 +17,11 @@
 inline constexpr std::array<std::string_view, 28> RISKY_EXTENSIONS{
     "exe", "com", "bat", "cmd", "js",  "jse", "vbs", "vbe", "ps1", "psm1", "msi", "msp", "scr",  "pif",
     "lnk", "hta", "wsf", "wsh", "reg", "dll", "cpl", "jar", "msc", "sys",  "inf", "url", "appx", "msix"};
+
+// What starts a program on a Linux desktop when opened: shell scripts,
+// installers and self-contained programs, and launcher entries.
+inline constexpr std::array<std::string_view, 6> LAUNCHER_EXTENSIONS{"sh", "bash", "run", "desktop", "appimage",
+                                                                    "bin"};
 
 struct SuspiciousItem {
   std::string path;
@@ -29,8 +35,8 @@ struct SuspiciousItem {
 
 using Selection = std::optional<std::vector<std::uint32_t>>;
 
-// The last component ends in one of RISKY_EXTENSIONS, as given or as it will
-// be written once cleaned.
+// The last component ends in one of RISKY_EXTENSIONS or LAUNCHER_EXTENSIONS
+// (ignoring case), as given or as it will be written once cleaned.
 bool is_risky_name(std::string_view path);
 // Which file system the cleaned names are written to. On Windows the
 // characters < > : " | ? * are not allowed and trailing dots and blanks are
@@ -42,6 +48,9 @@ inline constexpr NameRules kNativeNameRules = NameRules::Windows;
 inline constexpr NameRules kNativeNameRules = NameRules::Posix;
 #endif
 
+// A file (not a folder) with a risky name, or with an executable bit set
+// (links excepted: their mode is always rwx).
+bool is_risky_item(const ArchiveItem& item);
 // A leading separator, a drive ("C:") or a ".." component.
 bool escapes_destination(std::string_view path, NameRules rules = kNativeNameRules);
 std::vector<SuspiciousItem> find_suspicious(const std::vector<ArchiveItem>& items, const Selection& selection);
@@ -55,12 +64,30 @@ std::vector<std::string> safe_components(std::string_view item_path, NameRules r
 // The same as one relative path; empty when nothing is left.
 std::filesystem::path safe_relative_path(std::string_view item_path, NameRules rules = kNativeNameRules);
 
-// Files (not folders) an extraction would overwrite.
+// Entries other than folders (files, links, FIFOs, sockets, devices) at the
+// paths an extraction would write files to.
 std::uint64_t count_existing(const std::vector<ArchiveItem>& items, const Selection& selection,
                              const std::filesystem::path& destination);
 
-// "name_N.ext" for N = 1, 2, ...: the first name for which `taken` is false;
-// the name itself when all 99999 are taken.
-std::string unique_name(const std::string& name, const std::function<bool(const std::string&)>& taken);
-// unique_name in the path's folder, where anything already there counts as taken.
-std::filesystem::path unique_path(const std::filesystem::path& path);
+using NameTaken = std::function<bool(const std::string&)>;
+
+// Free names for the Rename policy during one run: "name_N.ext", with N
+// going on from the last number this run gave the same name in the same
+// folder, so a thousand items of one name cost a thousand look-ups, not
+// half a million.
+class FreeNames {
+ public:
+  static constexpr std::uint32_t kLastNumber = 99999;
+  // The first candidate `taken` says is free; none when every number up to
+  // kLastNumber is taken (the item must then not be written at all).
+  std::optional<std::string> next(const std::string& folder, const std::string& name, const NameTaken& taken);
+
+ private:
+  std::unordered_map<std::string, std::uint32_t> last_used_;
+};
+
+// One look-up outside a run: counts from 1.
+std::optional<std::string> unique_name(const std::string& name, const NameTaken& taken);
+// unique_name in the path's folder, where anything already there (a link,
+// a folder, a device) counts as taken.
+std::optional<std::filesystem::path> unique_path(const std::filesystem::path& path);

@@ -133,7 +133,7 @@ TEST(BrowserMarks, ProgramsAndPathsThatLeaveTheDestination) {
   } cases[] = {
       {"tools/setup.EXE", false, true, false},
       {"tools.exe", true, false, false},  // a folder never runs
-      {"../../etc/x.sh", false, false, true},
+      {"../../etc/x.sh", false, true, true},
       {"../x.bat", false, true, true},
       {"/abs/readme.txt", false, false, true},
       {"a/..b/c.txt", false, false, false},

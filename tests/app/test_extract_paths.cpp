@@ -2,10 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/scratch_dir.h"
+
 namespace {
+
+ArchiveItem item(std::string path) {
+  ArchiveItem entry;
+  entry.path = std::move(path);
+  return entry;
+}
 
 struct FolderCase {
   const char* archive;
@@ -24,17 +34,29 @@ INSTANTIATE_TEST_SUITE_P(Names, DefaultExtractFolder,
                                            FolderCase{"/dl/a.b.c.7z", "/dl/a.b.c"},
                                            FolderCase{"/dl/x.tar.gz.001", "/dl/x"},
                                            FolderCase{"/dl/y.tar.tar.tar.tar", "/dl/y.tar"},
-                                           FolderCase{"/dl/.zip", "/dl/.zip"},
+                                           FolderCase{"/dl/.zip", "/dl/extraido"},
+                                           FolderCase{"/dl/..zip", "/dl/extraido"},
+                                           FolderCase{"/dl/...zip", "/dl/extraido"},
+                                           FolderCase{"/dl/. ..tar.gz", "/dl/extraido"},
+                                           FolderCase{"/dl/.hidden.7z", "/dl/.hidden"},
                                            FolderCase{"/dl/DATA.ZIP", "/dl/DATA"},
                                            FolderCase{"/dl/notes.txt", "/dl/notes.txt"},
                                            FolderCase{"/dl/v.12", "/dl/v.12"},
                                            FolderCase{"/dl/", "/dl/extraido"}));
 
-ArchiveItem item(std::string path) {
-  ArchiveItem entry;
-  entry.path = std::move(path);
-  return entry;
+class ExtractHereFolder : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(ExtractHereFolder, NeverNamesTheArchivesFolderOrItsParent) {
+  EXPECT_EQ(extract_here_destination(GetParam().archive, {item("a.txt")}), std::filesystem::path(GetParam().folder));
 }
+
+INSTANTIATE_TEST_SUITE_P(Names, ExtractHereFolder,
+                         ::testing::Values(FolderCase{"/dl/a.zip", "/dl/a"}, FolderCase{"/dl/.zip", "/dl/extraido"},
+                                           FolderCase{"/dl/..zip", "/dl/extraido"},
+                                           FolderCase{"/dl/...zip", "/dl/extraido"},
+                                           FolderCase{"/dl/ . .rar", "/dl/extraido"},
+                                           FolderCase{"/dl/.x.zip", "/dl/.x"}));
+
 
 TEST(ExtractHereDestination, NamesAFolderAfterTheArchive) {
   EXPECT_EQ(extract_here_destination("/dl/report.tar.gz", {item("a.txt"), item("report/b.txt")}),
@@ -45,6 +67,55 @@ TEST(ExtractHereDestination, DoesNotNestTheArchivesOwnTopFolderTwice) {
   EXPECT_EQ(extract_here_destination("/dl/Project.zip", {item("project/a.txt"), item("PROJECT\\b\\c.txt"),
                                                          item("Project")}),
             std::filesystem::path("/dl"));
+  // Items under "." or ".." are no top folder of the archive's.
+  EXPECT_EQ(extract_here_destination("/dl/..zip", {item("./a.txt")}), std::filesystem::path("/dl/extraido"));
+  EXPECT_EQ(extract_here_destination("/dl/...zip", {item("../a.txt")}), std::filesystem::path("/dl/extraido"));
+}
+
+// What already sits at the name the program picks, and where the extraction goes.
+struct TakenCase {
+  const char* what;
+  std::function<void(const std::filesystem::path& dl)> make;
+  const char* folder;  // relative to the archive's folder
+};
+
+void PrintTo(const TakenCase& c, std::ostream* os) { *os << c.what; }
+
+class ProgramPickedFolder : public ::testing::TestWithParam<TakenCase> {};
+
+TEST_P(ProgramPickedFolder, IsNeverReachedThroughALink) {
+  ScratchDir dir;
+  const auto dl = dir / "dl";
+  std::filesystem::create_directories(dl / "elsewhere");
+  std::ofstream(dl / "photos.zip") << "archive";
+  GetParam().make(dl);
+  EXPECT_EQ(default_extract_folder(dl / "photos.zip"), dl / GetParam().folder);
+  EXPECT_EQ(extract_here_destination(dl / "photos.zip", {item("a.jpg")}), dl / GetParam().folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgramPickedFolder,
+    ::testing::Values(
+        TakenCase{"nothing there", [](const auto&) {}, "photos"},
+        TakenCase{"a real folder is used", [](const auto& dl) { std::filesystem::create_directory(dl / "photos"); },
+                  "photos"},
+        TakenCase{"a link to a folder",
+                  [](const auto& dl) { std::filesystem::create_directory_symlink(dl / "elsewhere", dl / "photos"); },
+                  "photos_1"},
+        TakenCase{"a dangling link",
+                  [](const auto& dl) { std::filesystem::create_symlink(dl / "gone", dl / "photos"); }, "photos_1"},
+        TakenCase{"a file, and a link at the next name",
+                  [](const auto& dl) {
+                    std::ofstream(dl / "photos") << "x";
+                    std::filesystem::create_directory_symlink(dl / "elsewhere", dl / "photos_1");
+                  },
+                  "photos_2"}));
+
+TEST(ProgramPickedFolderName, ANameThatIsTheArchiveItselfMovesAside) {
+  ScratchDir dir;
+  std::ofstream(dir / "notes") << "an archive without an extension";
+  EXPECT_EQ(extract_here_destination(dir / "notes", {item("a.txt")}), dir / "notes_1");
+  EXPECT_EQ(default_extract_folder(dir / "notes"), dir / "notes_1");
 }
 
 }  // namespace

@@ -353,8 +353,8 @@ class Progress : public Windows {
   // 16 MiB stored: long enough to be caught running.
   void open_big() {
     fixture::python(dir_.path(), "import os\nos.makedirs('in', exist_ok=True)\n"
-                                 "open('in/big.bin', 'wb').write(os.urandom(16 << 20))\n");
-    fixture::seven_zip(dir_ / "in", dir_ / "big.7z", "big.bin", "-mx=0");
+                                 "open('in/big.dat', 'wb').write(os.urandom(16 << 20))\n");
+    fixture::seven_zip(dir_ / "in", dir_ / "big.7z", "big.dat", "-mx=0");
     open(dir_ / "big.7z");
   }
 };
@@ -377,12 +377,12 @@ TEST_F(Progress, PauseHoldsTheExtractionAndResumeFinishesIt) {
   finish_job();
   ASSERT_TRUE(app_->result);
   EXPECT_EQ(app_->result->state, ResultState::Done);
-  EXPECT_EQ(fixture::read_file(dir_ / "out" / "big.bin"), fixture::read_file(dir_ / "in" / "big.bin"));
+  EXPECT_EQ(fixture::read_file(dir_ / "out" / "big.dat"), fixture::read_file(dir_ / "in" / "big.dat"));
 }
 
 TEST_F(Progress, CancelStopsAPausedExtractionAndKeepsWhatWasThere) {
   open_big();
-  fixture::write_file(dir_ / "out" / "big.bin", "old");
+  fixture::write_file(dir_ / "out" / "big.dat", "old");
   app_->confirm_extract(request(false, Overwrite::Replace));
   app_->toggle_pause(Clock::now());
   std::this_thread::sleep_for(100ms);
@@ -393,7 +393,7 @@ TEST_F(Progress, CancelStopsAPausedExtractionAndKeepsWhatWasThere) {
   EXPECT_FALSE(app_->running);
   ASSERT_TRUE(app_->result);
   EXPECT_EQ(app_->result->state, ResultState::Cancelled);
-  EXPECT_EQ(fixture::read_file(dir_ / "out" / "big.bin"), "old");
+  EXPECT_EQ(fixture::read_file(dir_ / "out" / "big.dat"), "old");
   EXPECT_TRUE(opened_folders_.empty());
 }
 

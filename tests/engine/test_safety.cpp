@@ -1,6 +1,10 @@
 #include "engine/safety.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <set>
 
 #include <optional>
 
@@ -59,6 +63,14 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"exe", false, false, "exe"},
                       PathCase{"run.PS1", true, false, "run.PS1"},
                       PathCase{"../..", false, true, ""},
+                      PathCase{"install.sh", true, false, "install.sh"},
+                      PathCase{"x/build.BASH", true, false, "x/build.BASH"},
+                      PathCase{"driver.run", true, false, "driver.run"},
+                      PathCase{".config/autostart/x.desktop", true, false, ".config/autostart/x.desktop"},
+                      PathCase{"Tool-x86_64.AppImage", true, false, "Tool-x86_64.AppImage"},
+                      PathCase{"firmware.bin", true, false, "firmware.bin"},
+                      PathCase{"script.sh.txt", false, false, "script.sh.txt"},
+                      PathCase{"bash", false, false, "bash"},
                       PathCase{"caf\xc3\xa9/\xef\xbf\xbd.txt", false, false, "caf\xc3\xa9/\xef\xbf\xbd.txt"}));
 
 TEST(Safety, FindSuspiciousHonoursTheSelectionAndSkipsRiskyFolders) {
@@ -73,6 +85,49 @@ TEST(Safety, FindSuspiciousHonoursTheSelectionAndSkipsRiskyFolders) {
             (std::vector<SuspiciousItem>{{"../up.txt", 2, false, true}}));
 }
 
+TEST(Safety, AnExecutableBitMakesAFileRisky) {
+  struct Case {
+    const char* path;
+    std::optional<std::uint32_t> permissions;
+    bool is_dir;
+    bool risky;
+  };
+  for (const Case& c : {Case{"tool", 0755u, false, true}, Case{"tool", 0100u, false, true},
+                        Case{"tool", 0001u, false, true}, Case{"notes", 0644u, false, false},
+                        Case{"notes", std::nullopt, false, false}, Case{"bin", 0755u, true, false},
+                        Case{"run.sh", 0644u, false, true}, Case{"setup.exe", std::nullopt, false, true}}) {
+    ArchiveItem i = item(c.path, 0, c.is_dir);
+    i.permissions = c.permissions;
+    EXPECT_EQ(is_risky_item(i), c.risky) << c.path << " " << c.permissions.value_or(0);
+  }
+}
+
+// The executable bit as tar, Info-ZIP's zip and the 7z tool store it, read
+// back through the engine.
+TEST(Safety, FindSuspiciousSeesTheExecutableBitOfEveryFormat) {
+  fixture::TempDir dir;
+  fixture::write_file(dir / "src/run", "#!/bin/sh\n");
+  fixture::write_file(dir / "src/notes.txt", "text");
+  fixture::write_file(dir / "src/Tool.AppImage", "ELF");
+  std::filesystem::permissions(dir / "src/run", std::filesystem::perms(0755));
+  std::filesystem::permissions(dir / "src/notes.txt", std::filesystem::perms(0644));
+  std::filesystem::permissions(dir / "src/Tool.AppImage", std::filesystem::perms(0644));
+  const std::string inputs = "run notes.txt Tool.AppImage";
+  const std::string in_src = "cd " + fixture::quote((dir / "src").string()) + " && ";
+  for (const auto& [archive, command] : std::vector<std::pair<std::string, std::string>>{
+           {"t.tar", "tar cf ../t.tar " + inputs},
+           {"t.zip", "zip -q ../t.zip " + inputs},
+           {"t.7z", "7z a -bd ../t.7z " + inputs}}) {
+    ASSERT_TRUE(fixture::run(in_src + command)) << command;
+    auto opened = open_archive(dir / archive, std::nullopt);
+    ASSERT_TRUE(opened.has_value()) << archive;
+    std::vector<std::string> flagged;
+    for (const auto& found : find_suspicious(opened->items, std::nullopt)) flagged.push_back(found.path);
+    std::sort(flagged.begin(), flagged.end());
+    EXPECT_EQ(flagged, (std::vector<std::string>{"Tool.AppImage", "run"})) << archive;
+  }
+}
+
 TEST(Safety, UniquePathCountsUpFromOne) {
   fixture::TempDir dir;
   fixture::write_file(dir / "report.pdf", "");
@@ -81,19 +136,66 @@ TEST(Safety, UniquePathCountsUpFromOne) {
   EXPECT_EQ(unique_path(dir / ".env"), dir / ".env_1");
   EXPECT_EQ(unique_path(dir / "Makefile"), dir / "Makefile_1");
   EXPECT_EQ(unique_path(dir / "archive.tar.gz"), dir / "archive.tar_1.gz");
+  // A link, even a dangling one, or a folder takes the name as much as a file.
+  std::filesystem::create_symlink(dir / "nowhere", dir / "x_1.txt");
+  std::filesystem::create_directory(dir / "x_2.txt");
+  EXPECT_EQ(unique_path(dir / "x.txt"), dir / "x_3.txt");
 }
 
-TEST(Safety, CountExistingCountsOnlyFilesThatWouldBeOverwritten) {
+TEST(Safety, FreeNamesGoOnFromTheLastNumberOfTheSameNameInTheSameFolder) {
+  std::set<std::string> on_disk{"out/a_2.txt"};
+  std::size_t looked_up = 0;
+  FreeNames names;
+  const auto take = [&](const std::string& folder, const std::string& name) {
+    auto free = names.next(folder, name, [&](const std::string& candidate) {
+      ++looked_up;
+      return on_disk.contains(folder + "/" + candidate);
+    });
+    if (free) on_disk.insert(folder + "/" + *free);
+    return free.value_or("(none)");
+  };
+  EXPECT_EQ(take("out", "a.txt"), "a_1.txt");
+  EXPECT_EQ(take("out", "a.txt"), "a_3.txt");  // a_2.txt was already there
+  EXPECT_EQ(take("out", "b.txt"), "b_1.txt");
+  EXPECT_EQ(take("out/sub", "a.txt"), "a_1.txt");
+  EXPECT_EQ(take("out", "a.txt"), "a_4.txt");
+
+  // 8,000 items of one name: one look-up each, not one per earlier item.
+  looked_up = 0;
+  for (int i = 0; i < 8000; ++i) take("many", "x.bin");
+  EXPECT_EQ(looked_up, 8000u);
+  EXPECT_TRUE(on_disk.contains("many/x_8000.bin"));
+}
+
+TEST(Safety, NoFreeNameWhenEveryNumberIsTaken) {
+  std::size_t looked_up = 0;
+  const auto everything_taken = [&](const std::string&) {
+    ++looked_up;
+    return true;
+  };
+  FreeNames names;
+  EXPECT_EQ(names.next("out", "a.txt", everything_taken), std::nullopt);
+  EXPECT_EQ(looked_up, FreeNames::kLastNumber);
+  EXPECT_EQ(names.next("out", "a.txt", everything_taken), std::nullopt);
+  EXPECT_EQ(looked_up, FreeNames::kLastNumber) << "an exhausted name is not searched again";
+  EXPECT_EQ(unique_name("a.txt", everything_taken), std::nullopt);
+}
+
+TEST(Safety, CountExistingCountsEverythingButFoldersAtAnItemsPath) {
   fixture::TempDir dir;
   fixture::write_file(dir / "a.txt", "");
   fixture::write_file(dir / "sub/b.txt", "");
   std::filesystem::create_directories(dir / "c.txt");
-  std::vector<ArchiveItem> items(5);
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  std::filesystem::create_symlink(dir / "nowhere", dir / "dangling");
+  std::vector<ArchiveItem> items(7);
   items[0] = item("a.txt", 0);
   items[1] = item("../sub/b.txt", 1);
   items[2] = item("c.txt", 2);
   items[3] = item("sub", 3, true);
   items[4] = item("new.txt", 4);
-  EXPECT_EQ(count_existing(items, std::nullopt, dir.path()), 2u);
+  items[5] = item("pipe", 5);
+  items[6] = item("dangling", 6);
+  EXPECT_EQ(count_existing(items, std::nullopt, dir.path()), 4u);
   EXPECT_EQ(count_existing(items, std::vector<std::uint32_t>{0, 4}, dir.path()), 1u);
 }

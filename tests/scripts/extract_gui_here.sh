@@ -35,7 +35,7 @@ mkdir -p "$work/src/bundle/docs/deep"
 cd "$work/src/bundle"
 python3 - <<'PY'
 import os, zipfile
-files = {"readme.txt": b"hello\n", "docs/deep/data.bin": os.urandom(300000),
+files = {"readme.txt": b"hello\n", "docs/deep/data.dat": os.urandom(300000),
          "docs/empty.txt": b"", "docs/relatório.md": "ção\n".encode()}
 with zipfile.ZipFile("../../bundle.zip", "w", zipfile.ZIP_DEFLATED) as z:
     for name, data in files.items():

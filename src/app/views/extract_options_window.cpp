@@ -34,7 +34,11 @@ void draw_extract_options_window(App& app) {
   if (form.selection) text_coloured(tr_n(lang, "files_count", form.selected_count), colours.muted);
   if (needs_password) {
     space(4.0f);
-    ImGui::TextUnformatted(std::string(tr(lang, "need_password")).c_str());
+    if (form.password_wrong) {
+      text_coloured(tr(lang, "wrong_password"), accent::red);
+    } else {
+      ImGui::TextUnformatted(std::string(tr(lang, "need_password")).c_str());
+    }
     ImGui::SetNextItemWidth(260.0f);
     ImGui::InputText("##password", &form.password, ImGuiInputTextFlags_Password);
   }

@@ -10,6 +10,7 @@
 #include "app/theme.h"
 #include "app/ui.h"
 #include "app/views/windows.h"
+#include "i18n/format.h"
 #include "i18n/messages.h"
 
 namespace {
@@ -27,6 +28,11 @@ void flagged_block(const std::vector<const SuspiciousItem*>& items, BadgeGlyph g
     text_coloured(mark.empty() ? items[i]->path : items[i]->path + " — " + std::string(mark), colour);
   }
   if (items.size() > kNamesShown) text_coloured(tr_n(lang, "warn_more", items.size() - kNamesShown), colour);
+}
+
+std::string space_text(const SpaceShortfall& shortfall, Lang lang) {
+  const std::string text = fill_placeholder(tr(lang, "warn_space"), "{need}", format_size(shortfall.needed, lang));
+  return fill_placeholder(text, "{free}", format_size(shortfall.available, lang));
 }
 
 }  // namespace
@@ -53,11 +59,18 @@ void draw_warning_window(App& app) {
     space(4.0f);
     flagged_block(links, BadgeGlyph::Cross, accent::red, tr(lang, "warn_link"), lang, tr(lang, "link_outside"));
   }
+  if (const auto& shortfall = app.pending_warning->space) {
+    if (!risky.empty() || !traversal.empty() || !links.empty()) space(4.0f);
+    flagged_block({}, BadgeGlyph::Exclamation, accent::amber, space_text(*shortfall, lang), lang);
+  }
   space(8.0f);
   enum class Answer { None, Safe, Anyway, Cancel } answer = Answer::None;
-  if (primary_button(std::string(tr(lang, "extract_safe")).c_str())) answer = Answer::Safe;
-  ImGui::SameLine();
-  if (ImGui::Button(std::string(tr(lang, "extract_anyway")).c_str())) answer = Answer::Anyway;
+  // Leaving flagged items out is only offered when there are some.
+  const bool offer_safe = !app.pending_warning->flagged.empty();
+  if (offer_safe && primary_button(std::string(tr(lang, "extract_safe")).c_str())) answer = Answer::Safe;
+  if (offer_safe) ImGui::SameLine();
+  const std::string anyway(tr(lang, "extract_anyway"));
+  if (offer_safe ? ImGui::Button(anyway.c_str()) : primary_button(anyway.c_str())) answer = Answer::Anyway;
   ImGui::SameLine();
   if (ImGui::Button(std::string(tr(lang, "cancel")).c_str())) answer = Answer::Cancel;
   end_modal();
