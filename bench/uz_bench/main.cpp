@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/command_line.h"
 #include "engine/extract.h"
 #include "engine/open_archive.h"
+#include "platform/command_line.h"
 
 namespace {
 
@@ -68,8 +70,9 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 int run_compress_command(const std::vector<std::string>& args);
 
 int main(int argc, char** argv) {
-  if (const int status = run_compress_command(std::vector<std::string>(argv + 1, argv + argc)); status >= 0) return status;
-  const auto request = parse(std::vector<std::string>(argv + 1, argv + argc));
+  const std::vector<std::string> arguments = platform::command_line_arguments(argc, argv);
+  if (const int status = run_compress_command(arguments); status >= 0) return status;
+  const auto request = parse(arguments);
   if (!request) return usage();
 
   const auto start = std::chrono::steady_clock::now();
