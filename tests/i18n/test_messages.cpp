@@ -50,7 +50,7 @@ bool is_valid_utf8(std::string_view s) {
 
 TEST(MessageTable, HasEveryRowOnceWithAllThreeTexts) {
   auto rows = message_table();
-  EXPECT_EQ(rows.size(), 158u);
+  EXPECT_EQ(rows.size(), 160u);
   std::set<std::string_view> keys;
   for (const MessageRow& row : rows) {
     SCOPED_TRACE(std::string(row.key));
