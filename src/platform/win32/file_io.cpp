@@ -139,8 +139,6 @@ IoResult<void> set_size(const File& file, std::uint64_t size) {
 }
 
 IoResult<void> set_modified_time(const File& file, std::uint64_t filetime) {
-  constexpr std::uint64_t kUnixEpoch = 116444736000000000ull;
-  if (filetime < kUnixEpoch) return posix_failure(EINVAL);
   const FILETIME written{static_cast<DWORD>(filetime), static_cast<DWORD>(filetime >> 32)};
   if (!SetFileTime(handle_of(file), nullptr, nullptr, &written)) return failure();
   return {};
@@ -194,6 +192,45 @@ IoResult<File> create_file_in(const File& parent, const std::string& name, bool 
   if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return posix_failure(EISDIR);
   if (auto emptied = set_size(file, 0); !emptied) return std::unexpected(emptied.error());
   return file;
+}
+
+IoResult<File> open_file_in(const File& parent, const std::string& name) {
+  const auto path = path_in(parent, name);
+  if (!path) return std::unexpected(path.error());
+  HANDLE handle = CreateFileW(path->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return failure();
+  File file = win32::file_from(handle);
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!attributes_of(handle, info)) return failure();
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return posix_failure(ELOOP);
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return posix_failure(EISDIR);
+  return file;
+}
+
+IoResult<void> create_symlink_in(const File& parent, const std::string& name, const std::string& target) {
+  const auto path = path_in(parent, name);
+  if (!path) return std::unexpected(path.error());
+  std::wstring wide_target = win32::widen(target);
+  for (auto& c : wide_target) {
+    if (c == L'/') c = L'\\';
+  }
+  // Needs developer mode or the privilege; without either it fails and says why.
+  if (!CreateSymbolicLinkW(path->c_str(), wide_target.c_str(), SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)) {
+    return failure();
+  }
+  return {};
+}
+
+IoResult<void> create_hard_link_in(const File& from_parent, const std::string& from, const File& to_parent,
+                                   const std::string& to) {
+  if (auto source = open_file_in(from_parent, from); !source) return std::unexpected(source.error());
+  const auto source = path_in(from_parent, from);
+  if (!source) return std::unexpected(source.error());
+  const auto target = path_in(to_parent, to);
+  if (!target) return std::unexpected(target.error());
+  if (!CreateHardLinkW(target->c_str(), source->c_str(), nullptr)) return failure();
+  return {};
 }
 
 IoResult<void> rename_in(const File& parent, const std::string& from, const std::string& to) {

@@ -3,6 +3,7 @@
 // one attribute named "Zone.Identifier" holding the stream's whole content.
 #include "platform/xattr.h"
 
+#include <string_view>
 #include <vector>
 
 #include "platform/win32/native_file.h"
@@ -63,17 +64,25 @@ bool write_attributes(const File& file, const Attributes& attributes) {
 }
 
 bool supports_user_attributes(const std::filesystem::path& folder) {
+  // The stream must show up as a stream of the file: a system without them
+  // (Wine) may instead make a file whose name holds the colon.
   const std::wstring probe = win32::long_path(folder / ".uz_stream_probe");
   bool ok = false;
   {
     win32::Handle file(CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-    if (file.valid()) {
-      win32::Handle stream(CreateFileW((probe + L":uz.probe").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                       0, nullptr));
-      ok = stream.valid();
-    }
+    win32::Handle stream(CreateFileW((probe + L":uz.probe").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                     CREATE_ALWAYS, 0, nullptr));
+  }
+  WIN32_FIND_STREAM_DATA found{};
+  HANDLE search = FindFirstStreamW(probe.c_str(), FindStreamInfoStandard, &found, 0);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      if (std::wstring_view(found.cStreamName).starts_with(L":uz.probe:")) ok = true;
+    } while (!ok && FindNextStreamW(search, &found));
+    FindClose(search);
   }
   DeleteFileW(probe.c_str());
+  DeleteFileW((probe + L":uz.probe").c_str());
   return ok;
 }
 
