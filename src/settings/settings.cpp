@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "engine/compress_formats.h"
 #include "platform/atomic_file.h"
 #include "platform/paths.h"
 #include "platform/read_file.h"
@@ -56,19 +57,6 @@ std::expected<void, std::string> save_settings(const Settings& settings,
   return platform::write_file_atomically(file, settings_to_json(settings));
 }
 
-namespace {
-
-bool same_ascii_nocase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 void push_history(Settings& settings, std::string_view path) {
   // Linux file names are case-sensitive, so "A.7z" and "a.7z" are two
   // different archives there; Windows names ignore ASCII case.
@@ -76,7 +64,7 @@ void push_history(Settings& settings, std::string_view path) {
   std::vector<std::string> history{std::string(path)};
   for (auto& entry : settings.history) {
     if (history.size() == history_limit) break;
-    const bool same = ignore_case ? same_ascii_nocase(entry, path) : entry == path;
+    const bool same = ignore_case ? equals_ascii_nocase(entry, path) : entry == path;
     if (!same) history.push_back(std::move(entry));
   }
   settings.history = std::move(history);

@@ -9,6 +9,8 @@
 #include <iterator>
 #include <string>
 
+#include "platform/win32/win32_text.h"
+
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <imstb_truetype.h>
@@ -45,19 +47,10 @@ std::optional<FontFile> first_readable(std::initializer_list<const wchar_t*> nam
   return std::nullopt;
 }
 
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::optional<FontFile> find_installed_font(std::string_view family, bool bold, std::span<const char32_t> chars) {
-  if (!equals_ignoring_case(family, "Segoe UI")) return std::nullopt;
+  if (_wcsicmp(win32::widen(family).c_str(), L"Segoe UI") != 0) return std::nullopt;
   return bold ? first_readable({L"segoeuib.ttf"}, chars) : first_readable({L"segoeui.ttf"}, chars);
 }
 
