@@ -234,6 +234,8 @@ LRESULT CALLBACK MainWindow::Impl::procedure(HWND hwnd, UINT message, WPARAM w, 
   if (message == WM_NCCREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(l);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    // Messages arrive before CreateWindowExW returns the handle.
+    static_cast<Impl*>(create->lpCreateParams)->window = hwnd;
   }
   auto* impl = reinterpret_cast<Impl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (impl && impl->imgui_ready && ImGui_ImplWin32_WndProcHandler(hwnd, message, w, l)) return 1;
