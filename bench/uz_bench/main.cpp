@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/command_line.h"
 #include "engine/extract.h"
 #include "engine/open_archive.h"
 #include "sevenzip/character_locale.h"
@@ -76,8 +77,9 @@ void print_items(const OpenedArchive& opened);
 
 int main(int argc, char** argv) {
   sevenzip::use_environment_locale();
-  if (const int status = run_compress_command(std::vector<std::string>(argv + 1, argv + argc)); status >= 0) return status;
-  const auto request = parse(std::vector<std::string>(argv + 1, argv + argc));
+  const std::vector<std::string> arguments = platform::command_line_arguments(argc, argv);
+  if (const int status = run_compress_command(arguments); status >= 0) return status;
+  const auto request = parse(arguments);
   if (!request) return usage();
 
   const auto start = std::chrono::steady_clock::now();

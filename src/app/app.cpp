@@ -77,7 +77,10 @@ void App::frame() {
   const auto now = Clock::now();
   apply_start_mode();
   drain_job_events();
-  if (services_.host) handle_drop(services_.host->take_dropped_paths());
+  if (services_.host) {
+    drag_hovering = services_.host->files_hovering();
+    handle_drop(services_.host->take_dropped_paths());
+  }
   schedule_estimate(now);
   draw();
   update_progress(now);

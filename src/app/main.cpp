@@ -10,6 +10,7 @@
 #include "app/command_line.h"
 #include "app/icon.h"
 #include "app/main_window.h"
+#include "platform/command_line.h"
 #include "selftest/selftest.h"
 #include "sevenzip/character_locale.h"
 
@@ -54,9 +55,7 @@ int run_window(const CommandLine& command_line) {
 
 int main(int argc, char** argv) {
   sevenzip::use_environment_locale();
-  std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-  auto command_line = parse_command_line(args);
+  auto command_line = parse_command_line(platform::command_line_arguments(argc, argv));
   if (!command_line) return fail(command_line.error());
   if (command_line->selftest_dir) return selftest_mode(*command_line->selftest_dir);
   return run_window(*command_line);

@@ -267,6 +267,9 @@ std::vector<std::filesystem::path> MainWindow::take_dropped_paths() {
   return std::exchange(impl_->dropped, {});
 }
 
+// GLFW reports drops, not files hovering.
+bool MainWindow::files_hovering() const { return false; }
+
 void MainWindow::request_capture(std::function<void(CapturedImage)> done) {
   impl_->capture_done = std::move(done);
 }

@@ -65,7 +65,7 @@ const std::expected<EngineLibrary, std::string>& engine_library();
 std::vector<std::filesystem::path> engine_candidates(const std::filesystem::path& executable);
 
 // Tries each candidate in order; the error is that of the last candidate that
-// existed and failed, or "7z.so não encontrado" when none existed.
+// existed and failed, or "7z.so não encontrado" ("7z.dll" on Windows) when none existed.
 std::expected<EngineLibrary, std::string> load_engine(const std::vector<std::filesystem::path>& candidates);
 
 // The catalogue entry whose name equals `name` ignoring ASCII case.
