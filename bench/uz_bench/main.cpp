@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/extract.h"
@@ -24,10 +25,15 @@ struct Request {
   std::optional<std::string> password;
 };
 
+constexpr const char* kUsage =
+    "usage: uz-bench list ARCHIVE [--password P]\n"
+    "       uz-bench test ARCHIVE [--password P]\n"
+    "       uz-bench extract ARCHIVE DEST [--overwrite replace|skip|rename] [--password P]\n"
+    "       uz-bench compress FORMAT LEVEL DEST SOURCE... [--password P] [--volume BYTES]\n"
+    "       uz-bench estimate FORMAT LEVEL SOURCE...\n";
+
 int usage() {
-  std::fprintf(stderr,
-               "usage: uz-bench list|test ARCHIVE [--password P]\n"
-               "       uz-bench extract ARCHIVE DEST [--overwrite replace|skip|rename] [--password P]\n");
+  std::fputs(kUsage, stderr);
   return 2;
 }
 
@@ -68,6 +74,11 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 int run_compress_command(const std::vector<std::string>& args);
 
 int main(int argc, char** argv) {
+  // Asked for what it can do: the list of subcommands, as an answer.
+  if (argc == 1 || (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h"))) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   if (const int status = run_compress_command(std::vector<std::string>(argv + 1, argv + argc)); status >= 0) return status;
   const auto request = parse(std::vector<std::string>(argv + 1, argv + argc));
   if (!request) return usage();

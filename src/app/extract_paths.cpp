@@ -5,19 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "base/text.h"
+
 namespace {
 
 constexpr std::string_view kArchiveExtensions[] = {
     "z",   "7z",  "gz",  "xz",  "lz",  "zip", "rar", "tar", "tgz", "bz2", "wim",
     "iso", "cab", "arj", "lzh", "zst", "lzma"};
-
-std::string ascii_lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
 
 bool is_volume_number(std::string_view extension) {
   return extension.size() > 2 &&
@@ -25,7 +19,7 @@ bool is_volume_number(std::string_view extension) {
 }
 
 bool is_archive_extension(std::string_view extension) {
-  const std::string lower = ascii_lower(extension);
+  const std::string lower = base::ascii_lower(extension);
   return std::find(std::begin(kArchiveExtensions), std::end(kArchiveExtensions), lower) !=
          std::end(kArchiveExtensions);
 }
@@ -51,9 +45,8 @@ std::filesystem::path default_extract_folder(const std::filesystem::path& archiv
 std::filesystem::path extract_here_destination(const std::filesystem::path& archive,
                                                const std::vector<ArchiveItem>& items) {
   const std::string stem = archive.stem().string();
-  const std::string lower_stem = ascii_lower(stem);
   const bool already_in_folder = std::all_of(items.begin(), items.end(), [&](const ArchiveItem& item) {
-    return ascii_lower(first_component(item.path)) == lower_stem;
+    return base::ascii_iequals(first_component(item.path), stem);
   });
   return already_in_folder ? archive.parent_path() : archive.parent_path() / stem;
 }

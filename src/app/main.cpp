@@ -56,6 +56,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   auto command_line = parse_command_line(args);
   if (!command_line) return fail(command_line.error());
+  if (command_line->info == CommandLine::Info::Help) return std::fputs(kUsageText, stdout) < 0 ? 1 : 0;
+  if (command_line->info == CommandLine::Info::Version) return std::puts("Ulmora Zip " ULMORA_VERSION) < 0 ? 1 : 0;
   if (command_line->selftest_dir) return selftest_mode(*command_line->selftest_dir);
   return run_window(*command_line);
 }

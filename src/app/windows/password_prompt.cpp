@@ -8,7 +8,7 @@
 #include "app/modal.h"
 #include "app/theme.h"
 #include "app/ui.h"
-#include "app/views/windows.h"
+#include "app/windows/windows.h"
 #include "i18n/messages.h"
 
 void draw_password_prompt(App& app) {
@@ -24,9 +24,9 @@ void draw_password_prompt(App& app) {
   }
   if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
   ImGui::SetNextItemWidth(300.0f);
-  const bool entered = ImGui::InputText("##password", &prompt.text,
-                                        ImGuiInputTextFlags_Password | ImGuiInputTextFlags_EnterReturnsTrue);
-  bool ok = primary_button(std::string(tr(lang, "ok")).c_str()) || entered;
+  // Enter and Escape are the frame loop's, for every window alike.
+  ImGui::InputText("##password", &prompt.text, ImGuiInputTextFlags_Password);
+  const bool ok = primary_button(std::string(tr(lang, "ok")).c_str());
   ImGui::SameLine();
   const bool cancel = ImGui::Button(std::string(tr(lang, "cancel")).c_str());
   end_modal();
