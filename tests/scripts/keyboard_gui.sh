@@ -38,7 +38,17 @@ ended() {  # the program ends by itself within 10 s, with status 0
   wait "$pid" || { echo "the program ended with an error"; exit 1; }
   pid=""
 }
-keys() { xdotool key --delay 60 "$@"; sleep 1.5; }
+# Held for a moment, as a hand does: the toolkit reads which keys are down
+# once a frame, so a press and release in the same instant would be lost.
+keys() {
+  for key in "$@"; do
+    xdotool keydown "$key"
+    sleep 0.2
+    xdotool keyup "$key"
+    sleep 0.3
+  done
+  sleep 1
+}
 type_text() { xdotool type --delay 60 "$1"; }
 
 cd "$work"

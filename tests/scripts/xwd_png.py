@@ -1,4 +1,4 @@
-"""Turns an xwd picture of a 24/32-bit screen into an RGBA PNG.
+"""Turns an xwd picture of a true-colour screen into an RGBA PNG.
 
 usage: xwd_png.py IN.xwd OUT.png
 """
@@ -13,10 +13,11 @@ def main():
     header_size, width, height = fields[0], fields[4], fields[5]
     byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
     red_mask, green_mask, blue_mask, ncolors = fields[14], fields[15], fields[16], fields[19]
-    if bits_per_pixel != 32:
-        sys.exit("xwd_png: only 32-bit pixels are read")
+    if bits_per_pixel not in (24, 32):
+        sys.exit("xwd_png: only 24- and 32-bit pixels are read, not %d" % bits_per_pixel)
     start = header_size + ncolors * 12
-    order = "<" if byte_order == 0 else ">"
+    size = bits_per_pixel // 8
+    order = "little" if byte_order == 0 else "big"
 
     def shift(mask):
         return (mask & -mask).bit_length() - 1
@@ -25,8 +26,9 @@ def main():
     raw = bytearray()
     for y in range(height):
         raw.append(0)
-        row = data[start + y * bytes_per_line: start + y * bytes_per_line + width * 4]
-        for (pixel,) in struct.iter_unpack(order + "I", row):
+        row = data[start + y * bytes_per_line: start + y * bytes_per_line + width * size]
+        for x in range(0, width * size, size):
+            pixel = int.from_bytes(row[x:x + size], order)
             raw += bytes(((pixel >> rs) & 255, (pixel >> gs) & 255, (pixel >> bs) & 255, 255))
 
     def chunk(kind, body):
