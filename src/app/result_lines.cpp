@@ -31,6 +31,7 @@ ResultSummary summarize_extraction(const ExtractOutcome& outcome, Lang lang) {
   if (outcome.skipped > 0) summary.lines.push_back(tr_n(lang, "skipped", outcome.skipped));
   if (outcome.wrong_password) summary.lines.push_back(without_trailing_colons(tr(lang, "wrong_password")));
   summary.errors = outcome.errors;
+  summary.warnings = outcome.warnings;
   summary.folder = std::filesystem::path(outcome.destination);
   return summary;
 }

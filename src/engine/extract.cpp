@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <random>
+#include <set>
 #include <system_error>
+#include <unordered_map>
 #include <variant>
 
 #include "engine/archive_error.h"
 #include "engine/crypto_password_callback.h"
+#include "engine/destination_tree.h"
 #include "engine/engine_streams.h"
+#include "engine/link_rules.h"
 #include "engine/safety.h"
 #include "engine/sink.h"
 #include "platform/file_io.h"
@@ -19,8 +23,11 @@ using namespace sevenzip;
 
 namespace {
 
-constexpr std::uint64_t kUnixEpochFiletime = 116444736000000000ull;
 constexpr const char* kThroughLink = "o caminho passa por um link simbólico; item não extraído";
+constexpr const char* kLinkOutside = "o link simbólico aponta para fora do destino; não criado: ";
+constexpr const char* kLinkEmpty = "link simbólico sem destino; não criado";
+constexpr const char* kHardLinkMissing = "o link físico aponta para um item que não foi extraído: ";
+constexpr const char* kSamePath = "outro item desta extração já foi gravado com este nome; gravado como ";
 // The longest path the system's path calls accept. Folders are opened one at
 // a time, so deeper paths could be written, but no other program could open
 // or remove them by name.
@@ -38,9 +45,30 @@ struct Output {
   std::string full_path;
 };
 
+// A symbolic link: its target arrives as the item's data, and the link is
+// made once the item is complete.
+struct LinkOutput {
+  std::shared_ptr<LinkTargetBuffer> target;
+  std::shared_ptr<platform::File> folder;
+  std::string name;
+  bool replace = false;  // an existing entry is replaced through a temporary
+  std::string full_path;
+};
+
+// Where a file or link goes once its name is settled.
+struct Placement {
+  std::vector<std::string> components;
+  std::shared_ptr<platform::File> folder;
+  std::string name;
+  bool replace = false;
+};
+
 struct Pending {
   std::uint32_t index = 0;
-  std::variant<NoOutput, Output> state;
+  std::variant<NoOutput, Output, LinkOutput> state;
+  // The item's cleaned path as the archive names it, and where it was put.
+  std::string archive_key;
+  std::vector<std::string> written_as;
   // A file deliberately not written (skipped, or its name cleaned to nothing).
   // Most formats report no result for an item that got no stream, so it
   // counts as fine once the engine moves on.
@@ -52,49 +80,14 @@ std::string error_text(const std::error_code& ec) {
   return ec.message();
 }
 
-// Items with a cleaned path, resolved below the destination's descriptor.
-// Folders are opened one component at a time without following links, so a
-// link planted inside the destination cannot lead a write outside it.
-class DestinationTree {
- public:
-  explicit DestinationTree(platform::IoResult<platform::File> root) {
-    if (root) {
-      root_ = std::make_shared<platform::File>(std::move(*root));
-    } else {
-      root_error_ = root.error();
-    }
+std::string joined(const std::vector<std::string>& components) {
+  std::string key;
+  for (const auto& c : components) {
+    if (!key.empty()) key += '/';
+    key += c;
   }
-
-  // The folder made of the first `count` components, created as needed.
-  platform::IoResult<std::shared_ptr<platform::File>> folder(const std::vector<std::string>& components,
-                                                             std::size_t count, bool create = true) {
-    if (!root_) return std::unexpected(root_error_);
-    const std::vector<std::string> wanted(components.begin(), components.begin() + static_cast<long>(count));
-    if (cached_ && wanted == cached_path_) return cached_;
-    std::shared_ptr<platform::File> at = root_;
-    for (const auto& name : wanted) {
-      auto next = platform::open_subdirectory(*at, name, create);
-      if (!next) {
-        // A file or a link where a folder should be.
-        if (next.error().value() == ENOTDIR &&
-            platform::entry_kind_in(*at, name) == platform::EntryKind::Symlink) {
-          return std::unexpected(std::error_code(ELOOP, std::system_category()));
-        }
-        return std::unexpected(next.error());
-      }
-      at = std::make_shared<platform::File>(std::move(*next));
-    }
-    cached_ = at;
-    cached_path_ = wanted;
-    return at;
-  }
-
- private:
-  std::shared_ptr<platform::File> root_;
-  std::error_code root_error_;
-  std::shared_ptr<platform::File> cached_;
-  std::vector<std::string> cached_path_;
-};
+  return key;
+}
 
 std::string temporary_name(const std::string& name) {
   static thread_local std::mt19937 random{std::random_device{}()};
@@ -166,15 +159,18 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
     settle_unreported();
   }
 
-  // Folders get their time last: writing the files inside changed it.
-  void restore_folder_times() {
+  // Folders get their time and mode last: writing the files inside changed
+  // the time, and a read-only folder must not block its own contents. The
+  // deepest go first, so a parent is never closed before its children.
+  void restore_folders() {
     std::lock_guard lock(lock_);
-    std::stable_sort(folder_times_.begin(), folder_times_.end(),
-                     [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
-    for (const auto& [components, modified] : folder_times_) {
-      if (auto folder = tree_.folder(components, components.size(), false)) {
-        (void)platform::set_modified_time(**folder, modified);
-      }
+    std::stable_sort(folders_.begin(), folders_.end(),
+                     [](const auto& a, const auto& b) { return a.components.size() > b.components.size(); });
+    for (const auto& done : folders_) {
+      auto folder = tree_.folder(done.components, done.components.size(), false);
+      if (!folder) continue;
+      if (done.modified != 0) (void)platform::set_modified_time(**folder, done.modified);
+      if (done.permissions) (void)platform::set_permissions(**folder, *done.permissions & 0777u & ~umask_);
     }
   }
 
@@ -182,6 +178,7 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
     std::lock_guard lock(lock_);
     ExtractOutcome result;
     result.errors = errors_;
+    result.warnings = warnings_;
     result.destination = settings_.destination.string();
     result.files_ok = files_ok_;
     result.skipped = skipped_;
@@ -193,6 +190,12 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
  private:
   friend class ComObject<ExtractCallback, IArchiveExtractCallback>;
   ~ExtractCallback() = default;
+
+  struct FolderToFinish {
+    std::vector<std::string> components;
+    std::uint64_t modified = 0;
+    std::optional<std::uint32_t> permissions;
+  };
 
   const ArchiveItem* item(std::uint32_t index) const {
     const auto& items = *settings_.items;
@@ -231,13 +234,78 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
     return true;
   }
 
+  // Something this run has already written at that path.
+  bool written_here(const std::vector<std::string>& folder, const std::string& name) const {
+    std::vector<std::string> path = folder;
+    path.push_back(name);
+    return written_.contains(joined(path));
+  }
+
+  void remember_written(const Pending& pending, const std::vector<std::string>& components) {
+    written_.insert(joined(components));
+    written_as_[pending.archive_key] = components;
+  }
+
+  // Settles the name a file or link is written under: a second item at a
+  // path this run already wrote gets a free name and a line, whatever the
+  // policy; otherwise an existing file is replaced, skipped or renamed.
+  // Nothing (with the item counted or a line added) when it is not written.
+  std::optional<Placement> place(std::vector<std::string> components, bool is_link) {
+    if (too_long(components, false)) return std::nullopt;
+    auto folder = tree_.folder(components, components.size() - 1);
+    if (!folder) {
+      add_error(full_path_of(components) + ": " + error_text(folder.error()));
+      return std::nullopt;
+    }
+    const std::vector<std::string> parent(components.begin(), components.end() - 1);
+    std::string name = components.back();
+    const auto taken = [&](const std::string& candidate) {
+      return written_here(parent, candidate) ||
+             platform::entry_kind_in(**folder, candidate) != platform::EntryKind::None;
+    };
+    bool replace = false;
+    if (written_here(parent, name)) {
+      const std::string first = full_path_of(components);
+      name = unique_name(name, taken);
+      if (taken(name)) {
+        add_error(first + ": " + std::make_error_code(std::errc::file_exists).message());
+        return std::nullopt;
+      }
+      warnings_.push_back(first + ": " + kSamePath + name);
+    } else {
+      // A link already there counts as existing for a link item; for a file
+      // only what is a file once links are followed (a dangling link fails
+      // the no-follow creation with a line instead).
+      const bool exists = is_link ? platform::entry_kind_in(**folder, name) != platform::EntryKind::None
+                                  : platform::is_file_in(**folder, name);
+      if (exists) {
+        switch (settings_.overwrite) {
+          case Overwrite::Skip:
+            ++skipped_;
+            pending_->fine_unless_reported = true;
+            return std::nullopt;
+          case Overwrite::Rename:
+            name = unique_name(name, taken);
+            break;
+          case Overwrite::Replace:
+            replace = true;
+            break;
+        }
+      }
+    }
+    components.back() = name;
+    if (too_long(components, false)) return std::nullopt;
+    return Placement{std::move(components), *folder, std::move(name), replace};
+  }
+
   HRESULT get_stream(std::uint32_t index, ISequentialOutStream** out, std::int32_t mode) {
     const ArchiveItem* found = item(index);
     const std::string path = found ? found->path : std::string();
     const bool is_dir = found && found->is_dir;
     settings_.job->set_current_item(path);
     settle_unreported();
-    pending_ = Pending{index, NoOutput{}};
+    pending_ = Pending{};
+    pending_->index = index;
 
     if (mode != ask_mode::kExtract || settings_.test) return S_OK;
     auto components = safe_components(path);
@@ -245,54 +313,113 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
       pending_->fine_unless_reported = !is_dir;
       return S_OK;
     }
-    if (too_long(components, is_dir)) return S_OK;
+    pending_->archive_key = joined(components);
 
     if (is_dir) {
+      if (too_long(components, true)) return S_OK;
       auto folder = tree_.folder(components, components.size());
       if (!folder && folder.error().value() == ELOOP) add_error(full_path_of(components) + ": " + kThroughLink);
-      if (folder && found->modified >= kUnixEpochFiletime) folder_times_.push_back({components, found->modified});
-      return S_OK;
-    }
-
-    auto folder = tree_.folder(components, components.size() - 1);
-    if (!folder) {
-      add_error(full_path_of(components) + ": " + error_text(folder.error()));
-      return S_OK;
-    }
-    std::string name = components.back();
-    const bool exists = platform::is_file_in(**folder, name);
-    std::string temporary;
-    if (exists) {
-      switch (settings_.overwrite) {
-        case Overwrite::Skip:
-          ++skipped_;
-          pending_->fine_unless_reported = true;
-          return S_OK;
-        case Overwrite::Rename:
-          name = unique_name(name, [&](const std::string& candidate) {
-            return platform::entry_kind_in(**folder, candidate) != platform::EntryKind::None;
-          });
-          components.back() = name;
-          if (too_long(components, false)) return S_OK;
-          break;
-        case Overwrite::Replace:
-          temporary = temporary_name(name);
-          break;
+      if (folder && (found->modified != 0 || found->permissions)) {
+        folders_.push_back({components, found->modified, found->permissions});
       }
+      return S_OK;
     }
 
-    const std::string full_path = full_path_of(components);
-    auto file = temporary.empty() ? platform::create_file_in(**folder, name, false)
-                                  : platform::create_file_in(**folder, temporary, true);
+    const bool is_link = found && found->is_symlink;
+    // A hard link whose content this run did not write is written from its
+    // own data when it has some (cpio gives every name the data).
+    const bool is_hard_link = found && !found->hard_link.empty() &&
+                              (found->size == 0 || written_as_.contains(joined(safe_components(found->hard_link))));
+    auto placed = place(std::move(components), is_link || is_hard_link);
+    if (!placed) return S_OK;
+    const std::string full_path = full_path_of(placed->components);
+
+    if (is_hard_link) {
+      make_hard_link(*found, *placed, full_path);
+      return S_OK;
+    }
+    if (is_link) {
+      auto target = std::make_shared<LinkTargetBuffer>();
+      auto stream = make_com<EngineOutStream>(target, settings_.job);
+      pending_->written_as = placed->components;
+      pending_->state = LinkOutput{std::move(target), placed->folder, placed->name, placed->replace, full_path};
+      *out = stream.detach();
+      return S_OK;
+    }
+
+    const std::string temporary = placed->replace ? temporary_name(placed->name) : std::string();
+    auto file = temporary.empty() ? platform::create_file_in(*placed->folder, placed->name, false)
+                                  : platform::create_file_in(*placed->folder, temporary, true);
     if (!file) {
       add_error(full_path + ": " + error_text(file.error()));
       return S_OK;
     }
     auto writer = std::make_shared<BufferedFileWriter>(std::move(*file));
     auto stream = make_com<EngineOutStream>(writer, settings_.job);
-    pending_->state = Output{std::move(writer), *folder, std::move(name), std::move(temporary), full_path};
+    pending_->written_as = placed->components;
+    pending_->state = Output{std::move(writer), placed->folder, placed->name, temporary, full_path};
     *out = stream.detach();
     return S_OK;
+  }
+
+  // A hard link shares the content of the item it names, as this run wrote
+  // it: a second name for that file, or a copy where the file system cannot
+  // link. Naming anything else (outside the archive, outside the
+  // destination, not extracted) gives a line and no file.
+  void make_hard_link(const ArchiveItem& found, const Placement& placed, const std::string& full_path) {
+    const auto target_components = safe_components(found.hard_link);
+    const auto written = written_as_.find(joined(target_components));
+    if (target_components.empty() || written == written_as_.end()) {
+      add_error(full_path + ": " + kHardLinkMissing + found.hard_link);
+      return;
+    }
+    const auto& source = written->second;
+    // A hard link to a link this run made is that link again, read from the
+    // new name's folder: it must stay inside from there too.
+    if (const auto link = link_targets_.find(joined(source));
+        link != link_targets_.end() && !link_stays_inside(placed.components, link->second)) {
+      add_error(full_path + ": " + kLinkOutside + link->second);
+      return;
+    }
+    auto source_folder = tree_.folder(source, source.size() - 1, false);
+    if (!source_folder) {
+      add_error(full_path + ": " + error_text(source_folder.error()));
+      return;
+    }
+    // The tree caches one folder: keep the source's before asking for ours.
+    const std::shared_ptr<platform::File> from = *source_folder;
+    const std::string temporary = placed.replace ? temporary_name(placed.name) : std::string();
+    const std::string& at = temporary.empty() ? placed.name : temporary;
+    auto linked = platform::create_hard_link_in(*from, source.back(), *placed.folder, at);
+    if (!linked && linked.error().value() != EEXIST) linked = copy_file(*from, source.back(), *placed.folder, at);
+    if (linked && !temporary.empty()) linked = platform::rename_in(*placed.folder, temporary, placed.name);
+    if (!linked) {
+      add_error(full_path + ": " + error_text(linked.error()));
+      if (!temporary.empty()) (void)platform::remove_in(*placed.folder, temporary);
+      return;
+    }
+    Pending& pending = *pending_;
+    remember_written(pending, placed.components);
+    if (const auto link = link_targets_.find(joined(source)); link != link_targets_.end()) {
+      link_targets_[joined(placed.components)] = link->second;
+    }
+    pending.fine_unless_reported = true;
+  }
+
+  static platform::IoResult<void> copy_file(const platform::File& from_folder, const std::string& from,
+                                            const platform::File& to_folder, const std::string& to) {
+    auto source = platform::open_file_in(from_folder, from);
+    if (!source) return std::unexpected(source.error());
+    auto copy = platform::create_file_in(to_folder, to, true);
+    if (!copy) return std::unexpected(copy.error());
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+      auto n = platform::read_some(*source, buffer.data(), buffer.size());
+      if (!n) return std::unexpected(n.error());
+      if (*n == 0) break;
+      if (auto wrote = platform::write_all(*copy, buffer.data(), *n); !wrote) return wrote;
+    }
+    return {};
   }
 
   void set_result(std::int32_t code) {
@@ -320,8 +447,45 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
       if (output) discard(*output);
       return;
     }
-    if (output && !complete(*output, found)) return;
+    if (output) {
+      if (!complete(*output, found)) return;
+      remember_written(pending, pending.written_as);
+    }
+    if (auto* link = std::get_if<LinkOutput>(&pending.state)) {
+      if (!make_symlink(*link, pending.written_as, found)) return;
+      remember_written(pending, pending.written_as);
+    }
     if (!is_dir) count_fine_file();
+  }
+
+  // The link is made only when its target stays inside the destination; the
+  // listing's target (tar, cpio) wins over the data, which some formats leave
+  // empty.
+  bool make_symlink(const LinkOutput& link, const std::vector<std::string>& components, const ArchiveItem* found) {
+    const bool listed = found && !found->link_target.empty();
+    const std::string target = listed ? found->link_target : link.target->text();
+    if (!listed && link.target->too_long()) {
+      add_error(link.full_path + ": " + std::make_error_code(std::errc::filename_too_long).message());
+      return false;
+    }
+    if (target.empty()) {
+      add_error(link.full_path + ": " + kLinkEmpty);
+      return false;
+    }
+    if (!link_stays_inside(components, target)) {
+      add_error(link.full_path + ": " + kLinkOutside + target);
+      return false;
+    }
+    const std::string temporary = link.replace ? temporary_name(link.name) : std::string();
+    auto made = platform::create_symlink_in(*link.folder, temporary.empty() ? link.name : temporary, target);
+    if (made && !temporary.empty()) made = platform::rename_in(*link.folder, temporary, link.name);
+    if (!made) {
+      add_error(link.full_path + ": " + made.error().message());
+      if (!temporary.empty()) (void)platform::remove_in(*link.folder, temporary);
+      return false;
+    }
+    link_targets_[joined(components)] = target;
+    return true;
   }
 
   // Flushes, applies time, permissions and the download mark, and moves a
@@ -337,7 +501,7 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
     if (found && found->permissions) {
       (void)platform::set_permissions(*file, *found->permissions & 0777u & ~umask_);
     }
-    if (found && found->modified >= kUnixEpochFiletime) (void)platform::set_modified_time(*file, found->modified);
+    if (found && found->modified != 0) (void)platform::set_modified_time(*file, found->modified);
     if (!settings_.download_mark.empty()) (void)platform::write_attributes(*file, settings_.download_mark);
     file->close();
     if (!output.temporary.empty()) {
@@ -365,8 +529,15 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
   DestinationTree tree_;
   std::uint32_t umask_;
   std::optional<Pending> pending_;
-  std::vector<std::pair<std::vector<std::string>, std::uint64_t>> folder_times_;
+  std::vector<FolderToFinish> folders_;
+  // Paths this run wrote (files and links), and for each item path (as the
+  // archive names it, cleaned) where its content went, for hard links.
+  std::set<std::string> written_;
+  std::unordered_map<std::string, std::vector<std::string>> written_as_;
+  // The targets of the symbolic links this run made, by where they are.
+  std::unordered_map<std::string, std::string> link_targets_;
   std::vector<std::string> errors_;
+  std::vector<std::string> warnings_;
   std::uint64_t files_ok_ = 0;
   std::uint64_t skipped_ = 0;
   bool wrong_password_ = false;
@@ -410,7 +581,7 @@ ExtractOutcome run_extract(OpenedArchive& archive, const std::optional<std::vect
     result = archive.handle->Extract(nullptr, 0xFFFFFFFFu, test ? 1 : 0, callback.get());
   }
   callback->abandon_pending();
-  if (!test && result != E_ABORT && !job->cancel.load()) callback->restore_folder_times();
+  if (!test && result != E_ABORT && !job->cancel.load()) callback->restore_folders();
 
   ExtractOutcome outcome = callback->outcome();
   if (result == E_ABORT && !job->cancel.load() && !settings_password_given(password, archive) &&

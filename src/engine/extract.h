@@ -29,6 +29,8 @@ struct ExtractOptions {
 
 struct ExtractOutcome {
   std::vector<std::string> errors;
+  // Items written, but not as asked (under another name): one line each.
+  std::vector<std::string> warnings;
   std::string destination;
   // Files the engine reported as fine (written, skipped, or deliberately not written).
   std::uint64_t files_ok = 0;

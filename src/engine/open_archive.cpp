@@ -6,6 +6,7 @@
 
 #include "engine/crypto_password_callback.h"
 #include "engine/engine_streams.h"
+#include "engine/link_targets.h"
 #include "engine/source_reader.h"
 #include "sevenzip/com_object.h"
 #include "sevenzip/engine_library.h"
@@ -153,11 +154,16 @@ std::vector<ArchiveItem> read_listing(IInArchive& archive, const JobControl* job
     if (!mode) {
       if (auto attrib = get(i, kpid::kAttrib).u32(); attrib && (*attrib & 0x8000u)) mode = *attrib >> 16;
     }
-    // Only a plain file's bits: a link is written as a file holding its target,
-    // which must not become executable because the link was 0777.
+    // Only a plain file's or folder's bits: a link's 0777 says nothing.
     constexpr std::uint32_t kTypeBits = 0170000u;
     constexpr std::uint32_t kRegularFile = 0100000u;
-    if (mode && ((*mode & kTypeBits) == 0 || (*mode & kTypeBits) == kRegularFile)) item.permissions = *mode & 07777u;
+    constexpr std::uint32_t kFolder = 0040000u;
+    constexpr std::uint32_t kSymlink = 0120000u;
+    const std::uint32_t type = mode ? *mode & kTypeBits : 0;
+    if (mode && (type == 0 || type == kRegularFile || type == kFolder)) item.permissions = *mode & 07777u;
+    item.link_target = get(i, kpid::kSymLink).text().value_or("");
+    item.is_symlink = !item.is_dir && (type == kSymlink || !item.link_target.empty());
+    item.hard_link = get(i, kpid::kHardLink).text().value_or("");
     items.push_back(std::move(item));
   }
   return items;
@@ -198,6 +204,7 @@ std::expected<OpenedArchive, ArchiveError> open_archive(const std::filesystem::p
       opened.any_encrypted =
           std::any_of(opened.items.begin(), opened.items.end(), [](const ArchiveItem& i) { return i.encrypted; });
       opened.handle = std::move(archive);
+      read_links(opened);
       return opened;
     }
     archive->Close();

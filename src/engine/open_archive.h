@@ -27,9 +27,15 @@ struct ArchiveItem {
   std::uint32_t index = 0;
   bool is_dir = false;
   bool encrypted = false;
-  // The POSIX permission bits when the archive stores them (tar, and zip or 7z
-  // made on a Unix system).
+  // The POSIX permission bits of a file or folder when the archive stores
+  // them (tar, cpio, and zip or 7z made on a Unix system).
   std::optional<std::uint32_t> permissions;
+  // A symbolic link. Its target as the listing gives it (tar, cpio); zip and
+  // 7z keep it only as the item's data, so it may be empty here.
+  bool is_symlink = false;
+  std::string link_target;
+  // A hard link: the archive path of the item whose content it shares.
+  std::string hard_link;
 };
 
 class OpenedArchive {

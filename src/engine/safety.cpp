@@ -1,8 +1,10 @@
 #include "engine/safety.h"
 
 #include <algorithm>
+#include <utility>
 #include <unordered_set>
 
+#include "engine/link_rules.h"
 #include "platform/file_io.h"
 
 namespace {
@@ -47,21 +49,33 @@ bool has_risky_extension(std::string_view name) {
   return std::find(RISKY_EXTENSIONS.begin(), RISKY_EXTENSIONS.end(), extension) != RISKY_EXTENSIONS.end();
 }
 
+// "C:" or "C:\...". With Windows rules also "C:x" (relative to that drive's
+// current folder); elsewhere "x:.txt" is an ordinary name.
+bool starts_with_drive(std::string_view text, NameRules rules) {
+  if (text.size() < 2 || text[1] != ':') return false;
+  return rules == NameRules::Windows || text.size() == 2 || is_separator(text[2]);
+}
+
+bool is_control(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 32 || byte == 127;
+}
+
 }  // namespace
 
 bool is_risky_name(std::string_view path) {
   const auto slash = path.find_last_of("/\\");
   if (has_risky_extension(slash == std::string_view::npos ? path : path.substr(slash + 1))) return true;
-  // Cleaning drops trailing dots and blanks and "." components, so "x.exe."
-  // and "x.exe/." are written as x.exe: judge the name that will be written too.
-  const auto components = safe_components(path);
+  // Windows drops trailing dots and blanks and "." components, so "x.exe."
+  // and "x.exe/." run there as x.exe: judge that form too, wherever we run.
+  const auto components = safe_components(path, NameRules::Windows);
   return !components.empty() && has_risky_extension(components.back());
 }
 
-bool escapes_destination(std::string_view path) {
+bool escapes_destination(std::string_view path, NameRules rules) {
   const std::string_view text = trim(path);
   if (!text.empty() && is_separator(text.front())) return true;
-  if (text.size() >= 2 && text[1] == ':') return true;
+  if (starts_with_drive(text, rules)) return true;
   const auto pieces = split_path(text);
   return std::any_of(pieces.begin(), pieces.end(), [](std::string_view piece) { return piece == ".."; });
 }
@@ -73,36 +87,46 @@ std::vector<SuspiciousItem> find_suspicious(const std::vector<ArchiveItem>& item
     if (!selected(selection, set, item.index)) continue;
     const bool risky = !item.is_dir && is_risky_name(item.path);
     const bool traversal = escapes_destination(item.path);
-    if (risky || traversal) found.push_back({item.path, item.index, risky, traversal});
+    // A zip or 7z link's target is only known once its data is read.
+    const bool link_outside =
+        item.is_symlink && !item.link_target.empty() && !link_stays_inside(item.path, item.link_target);
+    if (risky || traversal || link_outside) found.push_back({item.path, item.index, risky, traversal, link_outside});
   }
   return found;
 }
 
-std::string sanitize_component(std::string_view text) {
+std::string sanitize_component(std::string_view text, NameRules rules) {
   std::string out(text);
   for (char& c : out) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 32 || c == '<' || c == '>' || c == ':' || c == '"' || c == '|' || c == '?' || c == '*') c = '_';
+    const bool reserved = rules == NameRules::Windows &&
+                          (c == '<' || c == '>' || c == ':' || c == '"' || c == '|' || c == '?' || c == '*');
+    if (is_control(c) || reserved) c = '_';
   }
   return out;
 }
 
-std::vector<std::string> safe_components(std::string_view item_path) {
+std::vector<std::string> safe_components(std::string_view item_path, NameRules rules) {
   std::vector<std::string> components;
+  bool first = true;
   for (std::string_view raw : split_path(item_path)) {
     const std::string_view piece = trim(raw);
-    if (piece.empty() || piece == "." || piece == ".." || (piece.size() == 2 && piece[1] == ':')) continue;
-    std::string clean = sanitize_component(piece);
-    while (!clean.empty() && (clean.back() == '.' || clean.back() == ' ')) clean.pop_back();
-    if (clean.empty()) continue;
+    if (piece.empty() || piece == "." || piece == "..") continue;
+    const bool drive = piece.size() == 2 && piece[1] == ':';
+    const bool at_start = std::exchange(first, false);
+    if (drive && (rules == NameRules::Windows || at_start)) continue;
+    std::string clean = sanitize_component(rules == NameRules::Windows ? piece : raw, rules);
+    if (rules == NameRules::Windows) {
+      while (!clean.empty() && (clean.back() == '.' || clean.back() == ' ')) clean.pop_back();
+      if (clean.empty()) continue;
+    }
     components.push_back(std::move(clean));
   }
   return components;
 }
 
-std::filesystem::path safe_relative_path(std::string_view item_path) {
+std::filesystem::path safe_relative_path(std::string_view item_path, NameRules rules) {
   std::filesystem::path relative;
-  for (auto& component : safe_components(item_path)) relative /= component;
+  for (auto& component : safe_components(item_path, rules)) relative /= component;
   return relative;
 }
 

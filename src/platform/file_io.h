@@ -56,8 +56,8 @@ IoResult<std::uint64_t> seek(const File& file, std::int64_t offset, SeekFrom fro
 IoResult<std::uint64_t> size_of(const File& file);
 IoResult<void> set_size(const File& file, std::uint64_t size);
 
-// Last-write time in FILETIME units (100 ns since 1601); the access time is
-// left alone.
+// Last-write time in FILETIME units (100 ns since 1601), before 1970 and after
+// 2038 alike; the access time is left alone.
 IoResult<void> set_modified_time(const File& file, std::uint64_t filetime);
 // Only the permission bits 0777 are ever applied.
 IoResult<void> set_permissions(const File& file, std::uint32_t mode);
@@ -72,6 +72,17 @@ IoResult<File> open_subdirectory(const File& parent, const std::string& name, bo
 // A new or truncated file below `parent`, never through a symbolic link.
 // With `exclusive`, an existing entry of that name fails with EEXIST.
 IoResult<File> create_file_in(const File& parent, const std::string& name, bool exclusive);
+
+// An existing file below `parent` opened for reading; a link there is refused.
+IoResult<File> open_file_in(const File& parent, const std::string& name);
+
+// A symbolic link `name` below `parent` holding `target` as given; an existing
+// entry of that name fails with EEXIST.
+IoResult<void> create_symlink_in(const File& parent, const std::string& name, const std::string& target);
+// A second name for the file `from` (never for a link's target); an existing
+// entry at `to` fails with EEXIST.
+IoResult<void> create_hard_link_in(const File& from_parent, const std::string& from, const File& to_parent,
+                                   const std::string& to);
 
 IoResult<void> rename_in(const File& parent, const std::string& from, const std::string& to);
 IoResult<void> remove_in(const File& parent, const std::string& name);

@@ -197,7 +197,7 @@ with zipfile.ZipFile('evil.zip', 'w') as z:
   EXPECT_TRUE(outcome.errors.empty()) << outcome.errors[0];
   EXPECT_EQ(files_under(dir / "out"),
             (std::vector<std::string>{"abs", "abs/root.txt", "back", "back/slash.txt", "ctl_name.txt", "dots",
-                                      "dots/y.txt", "drive.txt", "ok", "ok/x.txt", "up.txt"}));
+                                      "dots/...", "dots/.../y.txt", "drive.txt", "ok", "ok/x.txt", "up.txt"}));
   EXPECT_FALSE(fs::exists(dir / "up.txt"));
   EXPECT_FALSE(fs::exists(dir.path().parent_path() / "up.txt"));
 }
@@ -229,19 +229,6 @@ with zipfile.ZipFile('l.zip', 'w') as z:
   ASSERT_EQ(outcome.errors.size(), 2u);
   EXPECT_NE(outcome.errors[0].find("link simbólico"), std::string::npos) << outcome.errors[0];
   EXPECT_EQ(outcome.errors[1].rfind((dir / "out/dangling.txt").string() + ": ", 0), 0u) << outcome.errors[1];
-}
-
-TEST_F(Extract, LinksInTheArchiveBecomePlainFilesHoldingTheirTarget) {
-  fs::create_directories(dir / "links");
-  fs::create_symlink("/etc/passwd", dir / "links/evil");
-  fs::create_symlink("../../outside", dir / "links/up");
-  ASSERT_TRUE(fixture::run("cd " + fixture::quote((dir / "links").string()) + " && tar cf ../links.tar evil up"));
-  auto archive = open(dir / "links.tar");
-  auto outcome = extract(archive);
-  EXPECT_TRUE(outcome.errors.empty());
-  EXPECT_FALSE(fs::is_symlink(dir / "out/evil"));
-  EXPECT_EQ(fixture::read_file(dir / "out/evil"), "/etc/passwd");
-  EXPECT_EQ(fs::status(dir / "out/up").permissions() & fs::perms::owner_exec, fs::perms::none);
 }
 
 TEST_F(Extract, ADestinationThatIsAFileFailsEveryFileWithALine) {

@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "archive_fixture.h"
 
 struct PathCase {
   std::string path;
   bool risky;
   bool traversal;
-  std::string cleaned;
+  std::string cleaned;  // written on Windows
+  // Written on Linux, where < > : " | ? * and trailing dots and blanks are
+  // ordinary characters; absent when the same.
+  std::optional<std::string> posix = std::nullopt;
 };
 
 ArchiveItem item(std::string path, std::uint32_t index, bool is_dir = false) {
@@ -26,8 +31,10 @@ class ItemPathRules : public ::testing::TestWithParam<PathCase> {};
 TEST_P(ItemPathRules, FlagAndCleanTheName) {
   const auto& c = GetParam();
   EXPECT_EQ(is_risky_name(c.path), c.risky);
-  EXPECT_EQ(escapes_destination(c.path), c.traversal);
-  EXPECT_EQ(safe_relative_path(c.path).string(), c.cleaned);
+  EXPECT_EQ(escapes_destination(c.path, NameRules::Windows), c.traversal);
+  EXPECT_EQ(escapes_destination(c.path, NameRules::Posix), c.traversal);
+  EXPECT_EQ(safe_relative_path(c.path, NameRules::Windows).generic_string(), c.cleaned);
+  EXPECT_EQ(safe_relative_path(c.path, NameRules::Posix).generic_string(), c.posix.value_or(c.cleaned));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -38,12 +45,14 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"/etc/passwd", false, true, "etc/passwd"},
                       PathCase{" ..\\a", false, true, "a"},
                       PathCase{"a/..b/c", false, false, "a/..b/c"},
-                      PathCase{"dir/file.", false, false, "dir/file"},
+                      PathCase{"dir/file.", false, false, "dir/file", "dir/file."},
                       PathCase{"dir/ . /x", false, false, "dir/x"},
-                      PathCase{"a/.../b", false, false, "a/b"},
-                      PathCase{"what?.txt", false, false, "what_.txt"},
-                      PathCase{"aux:1", false, false, "aux_1"},
+                      PathCase{"a/.../b", false, false, "a/b", "a/.../b"},
+                      PathCase{"what?.txt", false, false, "what_.txt", "what?.txt"},
+                      PathCase{"aux:1", false, false, "aux_1", "aux:1"},
                       PathCase{"tab\there\x01.txt", false, false, "tab_here_.txt"},
+                      PathCase{"x.exe. ", true, false, "x.exe", "x.exe. "},
+                      PathCase{"C:/a/D:/b", false, true, "a/b", "a/D:/b"},
                       PathCase{"README.EXE", true, false, "README.EXE"},
                       PathCase{".exe", true, false, ".exe"},
                       PathCase{"archive.exe.txt", false, false, "archive.exe.txt"},

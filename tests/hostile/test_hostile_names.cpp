@@ -4,6 +4,7 @@
 // archives, extracted for real.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 
@@ -18,9 +19,13 @@ namespace {
 struct NameCase {
   const char* label;
   std::string path;
-  std::string cleaned;  // with "/" between components; empty: nothing is written
+  std::string cleaned;  // written on Windows, "/" between components; empty: nothing is written
   bool traversal;
   bool risky;
+  // On Linux, where < > : " | ? * and trailing dots and blanks are ordinary
+  // characters; absent when the same.
+  std::optional<std::string> posix_cleaned = std::nullopt;
+  std::optional<bool> posix_traversal = std::nullopt;
 };
 
 void PrintTo(const NameCase& c, std::ostream* out) { *out << c.label; }
@@ -36,14 +41,19 @@ class HostileName : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(HostileName, IsCleanedAndFlagged) {
   const NameCase& c = GetParam();
-  EXPECT_EQ(safe_relative_path(c.path).generic_string(), c.cleaned);
-  EXPECT_EQ(escapes_destination(c.path), c.traversal);
+  EXPECT_EQ(safe_relative_path(c.path, NameRules::Windows).generic_string(), c.cleaned);
+  EXPECT_EQ(escapes_destination(c.path, NameRules::Windows), c.traversal);
+  const std::string posix_cleaned = c.posix_cleaned.value_or(c.cleaned);
+  const bool posix_traversal = c.posix_traversal.value_or(c.traversal);
+  EXPECT_EQ(safe_relative_path(c.path, NameRules::Posix).generic_string(), posix_cleaned);
+  EXPECT_EQ(escapes_destination(c.path, NameRules::Posix), posix_traversal);
   EXPECT_EQ(is_risky_name(c.path), c.risky);
   ArchiveItem item;
   item.path = c.path;
   item.index = 7;
   const auto found = find_suspicious({item}, std::nullopt);
-  EXPECT_EQ(found.size(), c.traversal || c.risky ? 1u : 0u);
+  const bool traversal_here = kNativeNameRules == NameRules::Windows ? c.traversal : posix_traversal;
+  EXPECT_EQ(found.size(), traversal_here || c.risky ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -57,25 +67,25 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"absolute_repeated_slashes", "////tmp//x", "tmp/x", true, false},
         NameCase{"root_only", "/", "", true, false},
         NameCase{"drive", "C:\\Windows\\System32\\x.dll", "Windows/System32/x.dll", true, true},
-        NameCase{"drive_relative", "C:x.txt", "C_x.txt", true, false},
+        NameCase{"drive_relative", "C:x.txt", "C_x.txt", true, false, "C:x.txt", false},
         NameCase{"drive_alone", "c:", "", true, false},
         NameCase{"unc", "\\\\server\\share\\f", "server/share/f", true, false},
-        NameCase{"long_path_prefix", "\\\\?\\C:\\x", "_/x", true, false},
+        NameCase{"long_path_prefix", "\\\\?\\C:\\x", "_/x", true, false, "?/C:/x"},
         NameCase{"backslashes", "a\\b\\c.txt", "a/b/c.txt", false, false},
         NameCase{"mixed_separators", "a/b\\c/d", "a/b/c/d", false, false},
-        NameCase{"control_characters", std::string("ctl\x01\x1f\x7f.txt"), "ctl__\x7f.txt", false, false},
+        NameCase{"control_characters", std::string("ctl\x01\x1f\x7f.txt"), "ctl___.txt", false, false},
         NameCase{"newline_and_tab", "new\nline\tx", "new_line_x", false, false},
         NameCase{"embedded_nul", std::string("nul\0byte.exe", 12), "nul_byte.exe", false, true},
-        NameCase{"reserved_characters", "a<b>c:d\"e|f?g*h", "a_b_c_d_e_f_g_h", false, false},
+        NameCase{"reserved_characters", "a<b>c:d\"e|f?g*h", "a_b_c_d_e_f_g_h", false, false, "a<b>c:d\"e|f?g*h"},
         NameCase{"overlong_component", kLongComponent, kLongComponent, false, false},
         NameCase{"overlong_path", kDeepPath, kDeepPath, false, false},
-        NameCase{"trailing_dot", "dir/file.", "dir/file", false, false},
-        NameCase{"trailing_space", "dir/file ", "dir/file", false, false},
-        NameCase{"trailing_dots_and_spaces", "dir. ./file . .", "dir/file", false, false},
-        NameCase{"trailing_dot_hides_exe", "x.exe.", "x.exe", false, true},
-        NameCase{"trailing_space_hides_exe", "invoice.pdf.exe  ", "invoice.pdf.exe", false, true},
+        NameCase{"trailing_dot", "dir/file.", "dir/file", false, false, "dir/file."},
+        NameCase{"trailing_space", "dir/file ", "dir/file", false, false, "dir/file "},
+        NameCase{"trailing_dots_and_spaces", "dir. ./file . .", "dir/file", false, false, "dir. ./file . ."},
+        NameCase{"trailing_dot_hides_exe", "x.exe.", "x.exe", false, true, "x.exe."},
+        NameCase{"trailing_space_hides_exe", "invoice.pdf.exe  ", "invoice.pdf.exe", false, true, "invoice.pdf.exe  "},
         NameCase{"dot_component_hides_exe", "x.exe/.", "x.exe", false, true},
-        NameCase{"three_dots", "a/.../b", "a/b", false, false},
+        NameCase{"three_dots", "a/.../b", "a/b", false, false, "a/.../b"},
         NameCase{"right_to_left_override", "invoice\u202Efdp.exe", "invoice\u202Efdp.exe", false, true},
         NameCase{"right_to_left_in_folder", "photos\u202E/cute.jpg", "photos\u202E/cute.jpg", false, false},
         NameCase{"empty", "", "", false, false},
@@ -88,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
 // becomes risky once cleaned was not flagged.
 TEST(HostileNameRegression, FuzzFoundTrailingDotExecutable) {
   EXPECT_TRUE(is_risky_name("/../../Windows/x.exe."));
-  EXPECT_EQ(safe_relative_path("/../../Windows/x.exe.").generic_string(), "Windows/x.exe");
+  EXPECT_EQ(safe_relative_path("/../../Windows/x.exe.", NameRules::Windows).generic_string(), "Windows/x.exe");
 }
 
 // Every file under `root`, as paths relative to it.
@@ -138,7 +148,7 @@ with tarfile.open("sandbox/names.tar", "w", format=tarfile.PAX_FORMAT) as t:
   EXPECT_EQ(fixture::read_file(dest / "Temp/drive.txt"), "item 2");
   EXPECT_EQ(fixture::read_file(dest / "a/b/back.txt"), "item 3");
   EXPECT_EQ(fixture::read_file(dest / "ctl__.txt"), "item 4");
-  EXPECT_EQ(fixture::read_file(dest / "trail"), "item 7");
+  EXPECT_EQ(fixture::read_file(dest / "trail. "), "item 7");
   EXPECT_EQ(fixture::read_file(dest / "invoice\u202Efdp.exe"), "item 8");
   EXPECT_EQ(fixture::read_file(dest / "a/up.txt"), "item 10");
 

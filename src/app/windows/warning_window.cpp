@@ -1,5 +1,5 @@
-// Before an extraction: items that can run code, and paths that try to leave
-// the destination.
+// Before an extraction: items that can run code, paths that try to leave the
+// destination, and links that point out of it.
 #include <imgui.h>
 
 #include <string>
@@ -17,14 +17,14 @@ namespace {
 constexpr std::size_t kNamesShown = 12;
 
 void flagged_block(const std::vector<const SuspiciousItem*>& items, BadgeGlyph glyph, ImU32 colour,
-                   std::string_view text, Lang lang) {
+                   std::string_view text, Lang lang, std::string_view mark = {}) {
   badge(glyph, 24.0f, colour);
   ImGui::SameLine();
   ImGui::PushTextWrapPos(0.0f);
   ImGui::TextUnformatted(text.data(), text.data() + text.size());
   ImGui::PopTextWrapPos();
   for (std::size_t i = 0; i < items.size() && i < kNamesShown; ++i) {
-    text_coloured(items[i]->path, colour);
+    text_coloured(mark.empty() ? items[i]->path : items[i]->path + " — " + std::string(mark), colour);
   }
   if (items.size() > kNamesShown) text_coloured(tr_n(lang, "warn_more", items.size() - kNamesShown), colour);
 }
@@ -36,9 +36,11 @@ void draw_warning_window(App& app) {
   const Lang lang = app.settings.lang;
   std::vector<const SuspiciousItem*> risky;
   std::vector<const SuspiciousItem*> traversal;
+  std::vector<const SuspiciousItem*> links;
   for (const SuspiciousItem& item : app.pending_warning->flagged) {
     if (item.risky) risky.push_back(&item);
     if (item.traversal) traversal.push_back(&item);
+    if (item.link_outside) links.push_back(&item);
   }
 
   begin_modal("warning", tr(lang, "warn_title"), 580.0f);
@@ -46,6 +48,10 @@ void draw_warning_window(App& app) {
   if (!traversal.empty()) {
     space(4.0f);
     flagged_block(traversal, BadgeGlyph::Cross, accent::red, tr(lang, "warn_trav"), lang);
+  }
+  if (!links.empty()) {
+    space(4.0f);
+    flagged_block(links, BadgeGlyph::Cross, accent::red, tr(lang, "warn_link"), lang, tr(lang, "link_outside"));
   }
   space(8.0f);
   enum class Answer { None, Safe, Anyway, Cancel } answer = Answer::None;

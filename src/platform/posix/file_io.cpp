@@ -83,13 +83,20 @@ IoResult<void> set_size(const File& file, std::uint64_t size) {
 }
 
 IoResult<void> set_modified_time(const File& file, std::uint64_t filetime) {
-  constexpr std::uint64_t kUnixEpoch = 116444736000000000ull;
-  if (filetime < kUnixEpoch) return std::unexpected(std::error_code(EINVAL, std::system_category()));
-  const std::uint64_t since_epoch = filetime - kUnixEpoch;
+  constexpr std::int64_t kUnixEpoch = 116444736000000000ll;
+  constexpr std::int64_t kTicksPerSecond = 10000000;
+  // Signed: a time before 1970 is a negative count of seconds.
+  const std::int64_t since_epoch = static_cast<std::int64_t>(filetime) - kUnixEpoch;
+  std::int64_t seconds = since_epoch / kTicksPerSecond;
+  std::int64_t ticks = since_epoch % kTicksPerSecond;
+  if (ticks < 0) {
+    ticks += kTicksPerSecond;
+    --seconds;
+  }
   timespec times[2]{};
   times[0].tv_nsec = UTIME_OMIT;
-  times[1].tv_sec = static_cast<time_t>(since_epoch / 10000000u);
-  times[1].tv_nsec = static_cast<long>(since_epoch % 10000000u) * 100;
+  times[1].tv_sec = static_cast<time_t>(seconds);
+  times[1].tv_nsec = static_cast<long>(ticks) * 100;
   if (::futimens(file.native(), times) != 0) return std::unexpected(last_error());
   return {};
 }
@@ -123,6 +130,25 @@ IoResult<File> create_file_in(const File& parent, const std::string& name, bool 
   const int fd = retry([&] { return ::openat(parent.native(), name.c_str(), flags, 0666); });
   if (fd < 0) return std::unexpected(last_error());
   return File(fd);
+}
+
+IoResult<File> open_file_in(const File& parent, const std::string& name) {
+  const int fd = retry([&] { return ::openat(parent.native(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC); });
+  if (fd < 0) return std::unexpected(last_error());
+  return File(fd);
+}
+
+IoResult<void> create_symlink_in(const File& parent, const std::string& name, const std::string& target) {
+  if (::symlinkat(target.c_str(), parent.native(), name.c_str()) != 0) return std::unexpected(last_error());
+  return {};
+}
+
+IoResult<void> create_hard_link_in(const File& from_parent, const std::string& from, const File& to_parent,
+                                   const std::string& to) {
+  if (::linkat(from_parent.native(), from.c_str(), to_parent.native(), to.c_str(), 0) != 0) {
+    return std::unexpected(last_error());
+  }
+  return {};
 }
 
 IoResult<void> rename_in(const File& parent, const std::string& from, const std::string& to) {

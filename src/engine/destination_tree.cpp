@@ -1,0 +1,33 @@
+#include "engine/destination_tree.h"
+
+#include <cerrno>
+
+DestinationTree::DestinationTree(platform::IoResult<platform::File> root) {
+  if (root) {
+    root_ = std::make_shared<platform::File>(std::move(*root));
+  } else {
+    root_error_ = root.error();
+  }
+}
+
+platform::IoResult<std::shared_ptr<platform::File>> DestinationTree::folder(
+    const std::vector<std::string>& components, std::size_t count, bool create) {
+  if (!root_) return std::unexpected(root_error_);
+  const std::vector<std::string> wanted(components.begin(), components.begin() + static_cast<long>(count));
+  if (cached_ && wanted == cached_path_) return cached_;
+  std::shared_ptr<platform::File> at = root_;
+  for (const auto& name : wanted) {
+    auto next = platform::open_subdirectory(*at, name, create);
+    if (!next) {
+      // A file or a link where a folder should be.
+      if (next.error().value() == ENOTDIR && platform::entry_kind_in(*at, name) == platform::EntryKind::Symlink) {
+        return std::unexpected(std::error_code(ELOOP, std::system_category()));
+      }
+      return std::unexpected(next.error());
+    }
+    at = std::make_shared<platform::File>(std::move(*next));
+  }
+  cached_ = at;
+  cached_path_ = wanted;
+  return at;
+}
