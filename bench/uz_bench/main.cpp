@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/command_line.h"
@@ -27,11 +28,15 @@ struct Request {
   bool items = false;
 };
 
+constexpr const char* kUsage =
+    "usage: uz-bench list ARCHIVE [--items] [--password P]\n"
+    "       uz-bench test ARCHIVE [--password P]\n"
+    "       uz-bench extract ARCHIVE DEST [--overwrite replace|skip|rename] [--password P]\n"
+    "       uz-bench compress FORMAT LEVEL DEST SOURCE... [--password P] [--volume BYTES] [--links]\n"
+    "       uz-bench estimate FORMAT LEVEL SOURCE...\n";
+
 int usage() {
-  std::fprintf(stderr,
-               "usage: uz-bench list ARCHIVE [--items] [--password P]\n"
-               "       uz-bench test ARCHIVE [--password P]\n"
-               "       uz-bench extract ARCHIVE DEST [--overwrite replace|skip|rename] [--password P]\n");
+  std::fputs(kUsage, stderr);
   return 2;
 }
 
@@ -77,6 +82,11 @@ void print_items(const OpenedArchive& opened);
 
 int main(int argc, char** argv) {
   sevenzip::use_environment_locale();
+  // Asked for what it can do: the list of subcommands, as an answer.
+  if (argc == 1 || (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h"))) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   const std::vector<std::string> arguments = platform::command_line_arguments(argc, argv);
   if (const int status = run_compress_command(arguments); status >= 0) return status;
   const auto request = parse(arguments);

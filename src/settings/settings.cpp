@@ -41,6 +41,12 @@ Settings load_settings(const std::filesystem::path& file) {
   return settings_from_json(*text).value_or(Settings{});
 }
 
+bool settings_file_holds_theme(const std::filesystem::path& file) {
+  if (file.empty()) return false;
+  const auto text = platform::read_regular_file(file, max_settings_bytes);
+  return text && settings_json_holds_theme(*text);
+}
+
 std::expected<void, std::string> save_settings(const Settings& settings) {
   if (platform::has_user_registry()) {
     return platform::write_user_string(registry_key, registry_value, settings_to_json(settings));

@@ -8,7 +8,7 @@
 #include "app/modal.h"
 #include "app/theme.h"
 #include "app/ui.h"
-#include "app/views/windows.h"
+#include "app/windows/windows.h"
 #include "i18n/messages.h"
 
 void draw_password_prompt(App& app) {
@@ -22,11 +22,16 @@ void draw_password_prompt(App& app) {
   } else {
     ImGui::TextUnformatted(std::string(tr(lang, "need_password")).c_str());
   }
-  if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
+  // The field takes the keyboard when the prompt opens, also when it comes
+  // back after a wrong password; asked again each frame until it has it.
+  bool& focus_pending = *ImGui::GetStateStorage()->GetBoolRef(ImGui::GetID("focus_pending"), true);
+  if (ImGui::IsWindowAppearing()) focus_pending = true;
+  if (focus_pending) ImGui::SetKeyboardFocusHere();
   ImGui::SetNextItemWidth(300.0f);
-  const bool entered = ImGui::InputText("##password", &prompt.text,
-                                        ImGuiInputTextFlags_Password | ImGuiInputTextFlags_EnterReturnsTrue);
-  bool ok = primary_button(std::string(tr(lang, "ok")).c_str()) || entered;
+  // Enter and Escape are the frame loop's, for every window alike.
+  ImGui::InputText("##password", &prompt.text, ImGuiInputTextFlags_Password);
+  if (ImGui::IsItemActive()) focus_pending = false;
+  const bool ok = primary_button(std::string(tr(lang, "ok")).c_str());
   ImGui::SameLine();
   const bool cancel = ImGui::Button(std::string(tr(lang, "cancel")).c_str());
   end_modal();
