@@ -55,7 +55,9 @@ std::string_view archive_extension(std::string_view format) {
 }
 
 bool format_holds_links(std::string_view format) {
-  constexpr std::array<std::string_view, 4> holders{"7z", "zip", "tar", "wim"};
+  // The engine's tar writer makes a link entry only from a property we do not
+  // answer yet; until then tar leaves links out like the other formats.
+  constexpr std::array<std::string_view, 3> holders{"7z", "zip", "wim"};
   return std::ranges::any_of(holders, [&](std::string_view name) { return equals_ascii_nocase(name, format); });
 }
 

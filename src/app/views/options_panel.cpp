@@ -405,7 +405,6 @@ void draw_options_panel(App& app, float width) {
   bool separate = form.separate_archives;
   if (ImGui::Checkbox(text(lang, "each_separate").c_str(), &separate)) app.set_separate_archives(separate);
   ImGui::Checkbox(text(lang, "verify_after").c_str(), &form.verify);
-  ImGui::Checkbox(text(lang, "store_links").c_str(), &form.store_links);
   space(4.0f);
   card_rule(width, colours.border);
   draw_cores(app, lang, colours);
