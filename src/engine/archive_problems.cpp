@@ -13,7 +13,6 @@ namespace {
 // Archive properties not used elsewhere.
 constexpr PROPID kOffset = 36;
 constexpr PROPID kWarningFlags = 72;
-constexpr PROPID kZerosTailIsAllowed = 86;
 constexpr PROPID kWarning = 73;
 
 constexpr std::array<std::pair<std::uint32_t, const char*>, 11> kMessages{{
@@ -58,16 +57,14 @@ std::vector<std::string> archive_problems(IInArchive& archive, const std::string
   for (PROPID id : {kpid::kError, kWarning}) {
     if (auto text = get(id).text(); text && !text->empty()) messages.push_back(*text);
   }
-  // Most formats leave these checks to the program: a truncated ISO or a zip
-  // with junk appended opens without a flag, but says where it should end.
+  // Most formats leave the cut check to the program: a truncated ISO opens
+  // without a flag, but says where it should end. The reverse (an end before
+  // the file's) is not judged here: some handlers (xar) report a size short of
+  // a whole, valid archive, so only the engine's own flag says data follows.
   const auto physical = get(kpid::kPhySize).u64();
   if (stream_size && physical) {
     const std::uint64_t end = get(kOffset).u64().value_or(0) + *physical;
-    if (end > *stream_size) {
-      messages.emplace_back(archive_flag_messages(archive_flag::kUnexpectedEnd).front());
-    } else if (end < *stream_size && !get(kZerosTailIsAllowed).is_true()) {
-      messages.emplace_back(archive_flag_messages(archive_flag::kDataAfterEnd).front());
-    }
+    if (end > *stream_size) messages.emplace_back(archive_flag_messages(archive_flag::kUnexpectedEnd).front());
   }
   std::vector<std::string> seen;
   for (auto& message : messages) {

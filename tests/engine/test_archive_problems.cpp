@@ -65,10 +65,12 @@ TEST_F(ArchiveProblems, TruncatedIsoFails) {
   EXPECT_TRUE(run(dir / "full.iso", true).empty());
 }
 
-TEST_F(ArchiveProblems, DataAfterTheEndFails) {
+// Data after the end is the engine's to flag: a size check of our own calls
+// whole xar archives made by bsdtar damaged, and never calls junk a cut.
+TEST_F(ArchiveProblems, DataAfterTheEndIsNotACut) {
   ASSERT_TRUE(fixture::run("cd " + fixture::quote((dir / "src").string()) + " && zip -q ../junk.zip a.txt"));
   fixture::write_file(dir / "junk.zip", fixture::read_file(dir / "junk.zip") + "some junk after the end");
-  EXPECT_TRUE(holds(run(dir / "junk.zip", true), (dir / "junk.zip").string() + ": há dados depois do fim do arquivo"));
+  EXPECT_FALSE(holds(run(dir / "junk.zip", true), (dir / "junk.zip").string() + ": fim inesperado do arquivo (está incompleto)"));
 }
 
 TEST_F(ArchiveProblems, EmptyTarOpensAsAnEmptyArchive) {
