@@ -251,7 +251,7 @@ TEST_F(CompressScreen, ACustomSplitSizeThatCannotBeReadBlocksTheStartAndSaysWhy)
 
 TEST_F(CompressScreen, TheFormatListHoldsTheWritableFormatsInOrder) {
   App& app = make_app();
-  const std::vector<std::string> all{"7z", "zip", "tar", "wim", "gzip", "bzip2", "xz"};
+  const std::vector<std::string> all{"7z", "zip", "tar", "tar.gz", "tar.xz", "tar.bz2", "wim", "gzip", "bzip2", "xz"};
   EXPECT_EQ(app.offered_formats(), all) << "the engine writes every one of them";
   app.engine.loaded = false;
   EXPECT_EQ(app.offered_formats(), all);
