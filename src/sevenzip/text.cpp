@@ -3,31 +3,14 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "base/utf8.h"
+
 namespace sevenzip {
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
 constexpr char32_t kEscapeBase = 0xEF00;
 constexpr char32_t kFirstEscape = kEscapeBase + 0x80;
 constexpr char32_t kLastEscape = kEscapeBase + 0xFF;
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 bool is_high_surrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool is_low_surrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
@@ -84,12 +67,12 @@ std::string wide_to_utf8(std::wstring_view wide) {
       continue;
     }
     if (is_high_surrogate(c) && i + 1 < wide.size() && is_low_surrogate(unit_at(wide, i + 1))) {
-      append_utf8(out, 0x10000 + ((c - 0xD800) << 10) + (unit_at(wide, i + 1) - 0xDC00));
+      base::append_utf8(out, 0x10000 + ((c - 0xD800) << 10) + (unit_at(wide, i + 1) - 0xDC00));
       ++i;
       continue;
     }
-    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = kReplacement;
-    append_utf8(out, c);
+    // Unpaired surrogates and values past U+10FFFF come out as U+FFFD.
+    base::append_utf8(out, c);
   }
   return out;
 }

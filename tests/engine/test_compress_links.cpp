@@ -16,19 +16,10 @@
 
 namespace fs = std::filesystem;
 using fixture::quote;
+using fixture::output_of;
 using fixture::run;
 
 namespace {
-
-std::string output_of(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
-}
 
 CompressOptions options_for(const std::string& format, bool store_links = false) {
   CompressOptions options;

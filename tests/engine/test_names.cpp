@@ -17,19 +17,10 @@
 
 namespace fs = std::filesystem;
 using fixture::quote;
+using fixture::output_of;
 using fixture::run;
 
 namespace {
-
-std::string output_of(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r")) {
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
-}
 
 std::set<std::string> listed_paths(const fs::path& archive) {
   auto opened = open_archive(archive, std::nullopt);
