@@ -8,6 +8,7 @@ using namespace sevenzip;
 namespace {
 constexpr std::size_t kHeadSize = 65536;
 constexpr std::size_t kSkipBuffer = 1u << 16;
+constexpr std::uint64_t kUnknownSize = std::uint64_t{1} << 60;
 }  // namespace
 
 ForwardInStream::ForwardInStream(Start start) : start_(std::move(start)) {}
@@ -80,10 +81,7 @@ HRESULT ForwardInStream::Seek(std::int64_t offset, std::uint32_t origin, std::ui
     if (origin == seek_origin::kCur) {
       base = position_;
     } else if (origin == seek_origin::kEnd) {
-      // The size is known only once the data has been read to its end.
-      if (!size_) skip_to_end();
-      if (!size_) return E_FAIL;
-      base = *size_;
+      base = size_ ? *size_ : kUnknownSize;
     } else if (origin != seek_origin::kSet) {
       return STG_E_INVALIDFUNCTION;
     }

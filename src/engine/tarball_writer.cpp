@@ -51,8 +51,8 @@ class PipeReader final : public ComObject<PipeReader, ISequentialInStream> {
 // name and no time, as `tar czf` writes it.
 class PipedItemCallback final : public ComObject<PipedItemCallback, IArchiveUpdateCallback> {
  public:
-  PipedItemCallback(std::shared_ptr<BytePipe> pipe, std::shared_ptr<JobControl> job)
-      : pipe_(std::move(pipe)), job_(std::move(job)) {}
+  PipedItemCallback(std::shared_ptr<BytePipe> pipe, std::uint64_t tar_size, std::shared_ptr<JobControl> job)
+      : pipe_(std::move(pipe)), tar_size_(tar_size), job_(std::move(job)) {}
   HRESULT SetTotal(std::uint64_t) noexcept override { return S_OK; }
   HRESULT SetCompleted(const std::uint64_t*) noexcept override { return wait_while_paused(job_); }
   HRESULT GetUpdateItemInfo(std::uint32_t, std::int32_t* new_data, std::int32_t* new_props,
@@ -68,6 +68,10 @@ class PipedItemCallback final : public ComObject<PipedItemCallback, IArchiveUpda
     if (id == kpid::kIsDir || id == kpid::kIsAnti) {
       value->vt = VT_BOOL;
       value->boolVal = 0;
+    } else if (id == kpid::kSize) {
+      // The compressors insist on a size; it only drives their progress.
+      value->vt = VT_UI8;
+      value->uhVal = tar_size_;
     }
     return S_OK;
   }
@@ -86,8 +90,18 @@ class PipedItemCallback final : public ComObject<PipedItemCallback, IArchiveUpda
   friend class ComObject<PipedItemCallback, IArchiveUpdateCallback>;
   ~PipedItemCallback() = default;
   std::shared_ptr<BytePipe> pipe_;
+  std::uint64_t tar_size_;
   std::shared_ptr<JobControl> job_;
 };
+
+// About what the tar writer will produce: a header and whole blocks per item,
+// and the two zero blocks at the end (long names add a little more).
+std::uint64_t tar_size_of(const std::vector<UpdateItem>& items) {
+  constexpr std::uint64_t block = 512;
+  std::uint64_t size = 2 * block;
+  for (const auto& item : items) size += block + (item.size + block - 1) / block * block;
+  return size;
+}
 
 }  // namespace
 
@@ -107,6 +121,7 @@ TarballWriteResult write_tarball(std::vector<UpdateItem> items, ISequentialOutSt
   }
 
   auto pipe = std::make_shared<BytePipe>();
+  const std::uint64_t tar_size = tar_size_of(items);
   const auto count = static_cast<std::uint32_t>(items.size());
   auto tar_callback = make_com<UpdateCallback>(std::move(items), std::nullopt, job);
   HRESULT tar_code = S_OK;
@@ -115,7 +130,7 @@ TarballWriteResult write_tarball(std::vector<UpdateItem> items, ISequentialOutSt
     tar_code = handler->UpdateItems(stream.get(), count, tar_callback.get());
     pipe->close_writer(tar_code == S_OK);
   });
-  auto item = make_com<PipedItemCallback>(pipe, job);
+  auto item = make_com<PipedItemCallback>(pipe, tar_size, job);
   const HRESULT compressor_code = (*compressor)->UpdateItems(&out, 1, item.get());
   // A compressor that stopped early leaves the tar writer waiting for room.
   pipe->close_reader();

@@ -42,7 +42,8 @@ TEST_F(Tarballs, GnuTarballsOpenAsTheirTarAndExtractLikeTar) {
       {"p.tar.xz", "tar cJf p.tar.xz proj", "tar.xz"},
       {"p.tar.bz2", "tar cjf p.tar.bz2 proj", "tar.bz2"},
       {"p.tar.zst", "tar --zstd -cf p.tar.zst proj", "tar.zst"},
-      {"p.tar.lzma", "tar --lzma -cf p.tar.lzma proj", "tar.lzma"},
+      // GNU tar's --lzma writes xz here; the old LZMA format needs xz told so.
+      {"p.tar.lzma", "tar --use-compress-program='xz --format=lzma' -cf p.tar.lzma proj", "tar.lzma"},
       // Content decides, not the name.
       {"renamed.bin", "tar czf renamed.bin proj", "tar.gz"},
   };
