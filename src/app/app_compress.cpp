@@ -157,6 +157,11 @@ std::optional<std::string_view> App::compress_message() const {
   return message;
 }
 
+std::optional<std::string> App::proposed_tarball() const {
+  if (compress_message() != "single_file_tarball") return std::nullopt;
+  return std::string(tarball_of(compress.format));
+}
+
 bool App::can_start_compress() const {
   if (!engine.loaded || running || base::trim(compress.destination).empty()) return false;
   if (split_size_problem()) return false;

@@ -65,14 +65,23 @@ bool format_holds_links(std::string_view format) {
   return std::ranges::any_of(holders, [&](std::string_view name) { return equals_ascii_nocase(name, format); });
 }
 
+namespace {
+constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kTarballs{{
+    {"tar.gz", "gzip"},
+    {"tar.xz", "xz"},
+    {"tar.bz2", "bzip2"},
+}};
+}  // namespace
+
 std::string_view tarball_compressor(std::string_view format) {
-  constexpr std::array<std::pair<std::string_view, std::string_view>, 3> compressors{{
-      {"tar.gz", "gzip"},
-      {"tar.xz", "xz"},
-      {"tar.bz2", "bzip2"},
-  }};
-  for (const auto& [tarball, compressor] : compressors)
+  for (const auto& [tarball, compressor] : kTarballs)
     if (equals_ascii_nocase(tarball, format)) return compressor;
+  return {};
+}
+
+std::string_view tarball_of(std::string_view compressor) {
+  for (const auto& [tarball, stream] : kTarballs)
+    if (equals_ascii_nocase(stream, compressor)) return tarball;
   return {};
 }
 

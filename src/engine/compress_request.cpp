@@ -71,7 +71,7 @@ std::optional<std::string_view> validate_compress_request(
   if (sources.empty()) return "nothing_selected";
   if (is_single_file_format(format) &&
       ((sources.size() > 1 && !each_separate) || std::ranges::any_of(sources, is_folder)))
-    return "single_file_format";
+    return tarball_of(format).empty() ? "single_file_format" : "single_file_tarball";
   if ((format == "7z" || format == "zip") && !password.empty()) {
     if (password != password_repeat) return "password_mismatch";
     if (format == "zip") return check_zip_password(password, !zip_crypto);
