@@ -59,9 +59,7 @@ std::string_view archive_extension(std::string_view format) {
 }
 
 bool format_holds_links(std::string_view format) {
-  // The engine's tar writer makes a link entry only from a property we do not
-  // answer yet; until then tar leaves links out like the other formats.
-  constexpr std::array<std::string_view, 3> holders{"7z", "zip", "wim"};
+  constexpr std::array<std::string_view, 7> holders{"7z", "zip", "wim", "tar", "tar.gz", "tar.xz", "tar.bz2"};
   return std::ranges::any_of(holders, [&](std::string_view name) { return equals_ascii_nocase(name, format); });
 }
 

@@ -15,6 +15,11 @@ constexpr std::string_view SWAPPED = "ignorado: trocado por outro arquivo depois
 // Set in the attributes when their high half holds the POSIX mode.
 constexpr std::uint32_t kUnixExtension = 0x8000;
 
+bool is_link_item(const UpdateItem& item) {
+  constexpr std::uint32_t kTypeMask = 0170000, kLink = 0120000;
+  return (item.attributes & kUnixExtension) && ((item.attributes >> 16) & kTypeMask) == kLink;
+}
+
 }  // namespace
 
 UpdateCallback::UpdateCallback(std::vector<UpdateItem> items, std::optional<std::string> password,
@@ -65,6 +70,13 @@ HRESULT UpdateCallback::GetProperty(std::uint32_t index, PROPID prop_id, PROPVAR
     case kpid::kCTime: PropVariant::from_filetime(item.created).move_to(value); break;
     case kpid::kATime: PropVariant::from_filetime(item.accessed).move_to(value); break;
     case kpid::kMTime: PropVariant::from_filetime(item.modified).move_to(value); break;
+    case kpid::kSymLink:
+      // Tar writes a link entry from this; the other formats take the target
+      // as the item's data.
+      if (const auto* bytes = std::get_if<SharedBytes>(&item.source); bytes && *bytes && is_link_item(item))
+        PropVariant::from_utf8(std::string_view(reinterpret_cast<const char*>((*bytes)->data()), (*bytes)->size()))
+            .move_to(value);
+      break;
     default: break;
   }
   return S_OK;

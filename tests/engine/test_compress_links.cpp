@@ -100,12 +100,19 @@ TEST_F(CompressLinks, LinksAreLeftOutWithAWarningByDefault) {
 // With the option the target is stored as written, never followed, and the
 // 7z tool gives the links back; zip holds real link entries.
 TEST_F(CompressLinks, LinksAreStoredAsLinksOnRequest) {
-  for (const char* format : {"zip", "7z", "wim"}) {
+  for (const char* format : {"zip", "7z", "wim", "tar", "tar.gz"}) {
     SCOPED_TRACE(format);
     const fs::path archive = dir / (std::string("links.") + format);
     const auto result = compress_target({{dir / "tree"}, archive}, options_for(format, true), nullptr);
     ASSERT_FALSE(result.error) << *result.error;
     EXPECT_TRUE(result.warnings.empty()) << result.warnings.front();
+    if (std::string(format).starts_with("tar")) {
+      // Real link entries, as GNU tar lists them.
+      const std::string listing = output_of("tar tvf " + quote(archive.string()));
+      EXPECT_NE(listing.find("tree/near -> private.txt\n"), std::string::npos) << listing;
+      EXPECT_NE(listing.find("tree/absolute -> /etc/hostname\n"), std::string::npos) << listing;
+      EXPECT_NE(listing.find("tree/box-link -> box\n"), std::string::npos) << listing;
+    }
     if (std::string(format) == "zip") {
       const std::string members = python_members(archive);
       EXPECT_NE(members.find("tree/near 0o777 -> private.txt\n"), std::string::npos) << members;
@@ -113,7 +120,11 @@ TEST_F(CompressLinks, LinksAreStoredAsLinksOnRequest) {
       EXPECT_NE(members.find("tree/box-link 0o777 -> box\n"), std::string::npos) << members;
     }
     const fs::path out = dir / (std::string("out-") + format);
-    ASSERT_TRUE(run("7z x -bd -y -snld -o" + quote(out.string()) + " " + quote(archive.string())));
+    // The 7z tool opens a tarball as its one stream; GNU tar reads both levels.
+    const bool tarball = std::string(format).starts_with("tar.");
+    fs::create_directories(out);
+    ASSERT_TRUE(run(tarball ? "tar xf " + quote(archive.string()) + " -C " + quote(out.string())
+                            : "7z x -bd -y -snld -o" + quote(out.string()) + " " + quote(archive.string())));
     EXPECT_TRUE(fs::is_symlink(out / "tree/near"));
     std::error_code ec;
     EXPECT_EQ(fs::read_symlink(out / "tree/near", ec), "private.txt");
