@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 ARGS  ?=
 
-.PHONY: all deps build run test clean fuzz hostile
+.PHONY: all deps build run test clean fuzz hostile windows test-windows
 
 all: build
 
@@ -42,5 +42,21 @@ hostile: deps
 	@cmake --build build-asan -j$(JOBS) --target uz-bench
 	scripts/hostile-run build-asan/uz-bench $(HOSTILE_EXTRA)
 
+# The Windows form, cross-built with MinGW-w64 into build-windows/ and tested
+# under wine64 with the real 7z.dll (scripts/install-windows-deps installs
+# everything and prints its cache folder).
+WINDOWS_BUILD ?= build-windows
+
+windows:
+	@cache=$$(scripts/install-windows-deps | tail -n 1) && \
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DULMORA_WERROR=ON -DULMORA_WINDOWS_CACHE="$$cache" \
+	  > $(WINDOWS_BUILD).configure.log 2>&1 || (cat $(WINDOWS_BUILD).configure.log; exit 1)
+	@cmake --build $(WINDOWS_BUILD) -j$(JOBS)
+
+test-windows: windows
+	scripts/test-windows $(WINDOWS_BUILD)
+
 clean:
-	rm -rf $(BUILD) $(BUILD).configure.log build-fuzz build-fuzz.configure.log build-asan build-asan.configure.log
+	rm -rf $(BUILD) $(BUILD).configure.log build-fuzz build-fuzz.configure.log build-asan build-asan.configure.log \
+	  $(WINDOWS_BUILD) $(WINDOWS_BUILD).configure.log

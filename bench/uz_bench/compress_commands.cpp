@@ -1,4 +1,4 @@
-// uz-bench compress FORMAT LEVEL DEST SOURCE... [--password P] [--volume BYTES]
+// uz-bench compress FORMAT LEVEL DEST SOURCE... [--password P] [--volume BYTES] [--links]
 // uz-bench estimate FORMAT LEVEL SOURCE...
 // Threads: all processors, as `7z a -mmtN` is run by bench/compare.
 #include <chrono>
@@ -28,11 +28,12 @@ int run_compress_command(const std::vector<std::string>& args) {
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--password" && i + 1 < args.size()) options.password = args[++i];
     else if (args[i] == "--volume" && i + 1 < args.size()) options.split_volume = std::stoull(args[++i]);
+    else if (args[i] == "--links") options.store_links = true;
     else positional.push_back(args[i]);
   }
   const std::size_t fixed = compress ? 3 : 2;
   if (positional.size() <= fixed) {
-    std::fprintf(stderr, "usage: uz-bench compress FORMAT LEVEL DEST SOURCE... [--password P] [--volume BYTES]\n"
+    std::fprintf(stderr, "usage: uz-bench compress FORMAT LEVEL DEST SOURCE... [--password P] [--volume BYTES] [--links]\n"
                          "       uz-bench estimate FORMAT LEVEL SOURCE...\n");
     return 2;
   }
@@ -53,6 +54,7 @@ int run_compress_command(const std::vector<std::string>& args) {
   const auto result = compress_target({sources, positional[2]}, options, nullptr);
   std::uint64_t written = 0;
   for (const auto& part : result.parts) written += std::filesystem::file_size(part);
+  for (const auto& warning : result.warnings) std::fprintf(stderr, "%s\n", warning.c_str());
   std::printf("op=compress parts=%zu bytes=%llu input=%llu items=%llu warnings=%zu error=%s seconds=%.3f\n",
               result.parts.size(), static_cast<unsigned long long>(written),
               static_cast<unsigned long long>(result.input_bytes), static_cast<unsigned long long>(result.item_count),

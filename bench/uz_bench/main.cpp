@@ -2,17 +2,20 @@
 // and prints one line of figures, so bench/compare can time it against the
 // 7z tool on the same data. Exit status 0 only when the operation had no error.
 //
-//   uz-bench list ARCHIVE [--password P]
+//   uz-bench list ARCHIVE [--items] [--password P]
 //   uz-bench test ARCHIVE [--password P]
 //   uz-bench extract ARCHIVE DEST [--overwrite replace|skip|rename] [--password P]
 #include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/command_line.h"
 #include "engine/extract.h"
 #include "engine/open_archive.h"
+#include "sevenzip/character_locale.h"
 
 namespace {
 
@@ -22,12 +25,18 @@ struct Request {
   std::string destination;
   Overwrite overwrite = Overwrite::Replace;
   std::optional<std::string> password;
+  bool items = false;
 };
 
+constexpr const char* kUsage =
+    "usage: uz-bench list ARCHIVE [--items] [--password P]\n"
+    "       uz-bench test ARCHIVE [--password P]\n"
+    "       uz-bench extract ARCHIVE DEST [--overwrite replace|skip|rename] [--password P]\n"
+    "       uz-bench compress FORMAT LEVEL DEST SOURCE... [--password P] [--volume BYTES] [--links]\n"
+    "       uz-bench estimate FORMAT LEVEL SOURCE...\n";
+
 int usage() {
-  std::fprintf(stderr,
-               "usage: uz-bench list|test ARCHIVE [--password P]\n"
-               "       uz-bench extract ARCHIVE DEST [--overwrite replace|skip|rename] [--password P]\n");
+  std::fputs(kUsage, stderr);
   return 2;
 }
 
@@ -37,6 +46,8 @@ std::optional<Request> parse(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--password" && i + 1 < args.size()) {
       request.password = args[++i];
+    } else if (args[i] == "--items") {
+      request.items = true;
     } else if (args[i] == "--overwrite" && i + 1 < args.size()) {
       const std::string& policy = args[++i];
       if (policy == "replace") request.overwrite = Overwrite::Replace;
@@ -50,6 +61,7 @@ std::optional<Request> parse(const std::vector<std::string>& args) {
   if (positional.size() < 2) return std::nullopt;
   request.operation = positional[0];
   request.archive = positional[1];
+  if (request.items && request.operation != "list") return std::nullopt;
   if (request.operation == "extract") {
     if (positional.size() != 3) return std::nullopt;
     request.destination = positional[2];
@@ -66,10 +78,18 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 }  // namespace
 
 int run_compress_command(const std::vector<std::string>& args);
+void print_items(const OpenedArchive& opened);
 
 int main(int argc, char** argv) {
-  if (const int status = run_compress_command(std::vector<std::string>(argv + 1, argv + argc)); status >= 0) return status;
-  const auto request = parse(std::vector<std::string>(argv + 1, argv + argc));
+  sevenzip::use_environment_locale();
+  // Asked for what it can do: the list of subcommands, as an answer.
+  if (argc == 1 || (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h"))) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  const std::vector<std::string> arguments = platform::command_line_arguments(argc, argv);
+  if (const int status = run_compress_command(arguments); status >= 0) return status;
+  const auto request = parse(arguments);
   if (!request) return usage();
 
   const auto start = std::chrono::steady_clock::now();
@@ -83,10 +103,15 @@ int main(int argc, char** argv) {
 
   std::uint64_t total_size = 0;
   for (const auto& item : opened->items) total_size += item.size;
+  if (request->operation == "list" && request->items) {
+    print_items(*opened);
+    return 0;
+  }
   if (request->operation == "list") {
+    for (const auto& line : opened->problems) std::fprintf(stderr, "%s\n", line.c_str());
     std::printf("op=list format=%s items=%zu bytes=%llu seconds=%.3f\n", opened->format.c_str(),
                 opened->items.size(), static_cast<unsigned long long>(total_size), open_seconds);
-    return 0;
+    return opened->problems.empty() ? 0 : 1;
   }
 
   const bool test = request->operation == "test";

@@ -8,7 +8,7 @@
 #include "app/modal.h"
 #include "app/theme.h"
 #include "app/views/views.h"
-#include "app/views/windows.h"
+#include "app/windows/windows.h"
 
 namespace {
 
@@ -50,6 +50,10 @@ void draw_edge(float y, float width, ImU32 colour) {
 App::App(AppServices services, StartMode start, std::optional<std::filesystem::path> screenshot_target)
     : services_(std::move(services)) {
   settings = load_settings(services_.settings_file);
+  // Until the user picks a theme, follow the desktop's.
+  if (!settings_file_holds_theme(services_.settings_file) && services_.desktop_prefers_dark) {
+    if (const std::optional<bool> dark = services_.desktop_prefers_dark()) settings.dark = *dark;
+  }
   if (services_.install_fonts_and_theme) services_.install_fonts_and_theme(settings.dark);
   channel = std::make_shared<JobChannel>(services_.host ? services_.host->redraw_waker()
                                                         : std::function<void()>{});
@@ -77,8 +81,12 @@ void App::frame() {
   const auto now = Clock::now();
   apply_start_mode();
   drain_job_events();
-  if (services_.host) handle_drop(services_.host->take_dropped_paths());
+  if (services_.host) {
+    drag_hovering = services_.host->files_hovering();
+    handle_drop(services_.host->take_dropped_paths());
+  }
   schedule_estimate(now);
+  handle_keys(now);
   draw();
   update_progress(now);
   if (running && services_.host) {
@@ -87,6 +95,7 @@ void App::frame() {
     services_.host->redraw_after(std::chrono::milliseconds(sweeping ? 33 : 100));
   }
   draw_windows();
+  settle_windows();
   handle_screenshot();
   // Text fields blink their caret; nothing else needs time to pass.
   if (services_.host && ImGui::GetIO().WantTextInput) {
@@ -138,15 +147,7 @@ void App::draw() {
 }
 
 void App::draw_windows() {
-  if (running) draw_progress_window(*this);
-  if (extract_form) draw_extract_options_window(*this);
-  if (pending_warning) draw_warning_window(*this);
-  if (pending_overwrite) draw_overwrite_window(*this);
-  if (password_prompt) draw_password_prompt(*this);
-  if (result) draw_result_window(*this);
-  if (error_notice) draw_error_notice(*this);
-  if (about_open) draw_about_window(*this);
-  if (settings_open) draw_settings_window(*this);
+  for (WindowKind kind : open_windows()) draw_window(*this, kind);
 }
 
 void App::handle_screenshot() {
@@ -162,10 +163,6 @@ void App::handle_screenshot() {
   if (screenshot->write_if_ready()) host.close();
 }
 
-bool App::busy() const {
-  return running || extract_form || pending_warning || pending_overwrite || password_prompt || result ||
-         error_notice || about_open || settings_open;
-}
 
 void App::apply_start_mode() {
   if (!pending_start_) return;

@@ -19,6 +19,7 @@
 #include "app/running_job.h"
 #include "app/screenshot.h"
 #include "app/window_host.h"
+#include "app/windows/window_kind.h"
 #include "engine/compress_options.h"
 #include "engine/compress_result.h"
 #include "engine/disk_space.h"
@@ -63,6 +64,8 @@ struct CompressForm {
   bool zip_crypto = false;
   bool separate_archives = false;
   bool verify = true;
+  // Symbolic links inside folders stored as links; off for every new form.
+  bool store_links = false;
 
   // Last change that affects the estimate; none when no estimate is due.
   std::optional<Clock::time_point> last_change;
@@ -172,6 +175,9 @@ struct AppServices {
   std::function<std::expected<void, std::string>()> uninstall_context_menu;
   // Puts text on the clipboard.
   std::function<void(const std::string&)> set_clipboard;
+  // The desktop's light or dark preference, for a first start; none when
+  // it does not say.
+  std::function<std::optional<bool>()> desktop_prefers_dark;
 };
 
 // The badge after the repeated password.
@@ -206,6 +212,20 @@ class App final : public FrameClient {
   void schedule_estimate(Clock::time_point now);
   // Speed and fraction of the running job.
   void update_progress(Clock::time_point now);
+  // Enter, Escape and the shortcuts of this frame (reads the toolkit's keys).
+  void handle_keys(Clock::time_point now);
+  // Keeps frames coming while a window that opened or changed settles.
+  void settle_windows();
+
+  // --- the windows ------------------------------------------------------------
+  // The open windows, bottom to top; the last one has the keyboard.
+  std::vector<WindowKind> open_windows() const;
+  // Enter presses the top window's default button; Escape cancels or closes it.
+  void press_enter();
+  void press_escape(Clock::time_point now);
+  enum class Shortcut : std::uint8_t { Open, Compress, CloseArchive, Quit, About };
+  // Ctrl+O, Ctrl+N, Ctrl+W, Ctrl+Q, F1; nothing while a window is open.
+  void use_shortcut(Shortcut shortcut);
 
   // --- job starters -----------------------------------------------------------
   void start_open_job(const std::filesystem::path& path, OpenFollowUp follow_up,
@@ -275,6 +295,8 @@ class App final : public FrameClient {
   void browse_extract_destination();
   // "Copy" of a digest row: "digest  name", as checksum files write it.
   void copy_digest(std::size_t row);
+  // "Copy all": one "digest  name" line per part.
+  void copy_all_digests();
   void close_result();
   void close_error_notice();
 
@@ -336,6 +358,10 @@ class App final : public FrameClient {
   // The validation message above the start button; none without inputs.
   std::optional<std::string_view> compress_message() const;
   bool can_start_compress() const;
+  // False for formats that only store (tar, wim): the panel shows one card.
+  bool format_has_levels() const;
+  // Why the custom split size cannot be used; none when it can (or is not chosen).
+  std::optional<std::string_view> split_size_problem() const;
 
   // Lower-case extensions of every catalogue format, plus "001".
   const std::set<std::string>& known_extensions() const { return known_extensions_; }
@@ -382,4 +408,8 @@ class App final : public FrameClient {
   AppServices services_;
   std::optional<StartMode> pending_start_;
   std::set<std::string> known_extensions_;
+  std::vector<WindowKind> drawn_windows_;
+  int settle_frames_ = 0;
+  bool events_handled_ = false;
+  bool list_was_open_ = false;
 };

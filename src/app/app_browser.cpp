@@ -1,12 +1,13 @@
 // The archive browser's state: the filtered view and the selection.
 #include "app/app.h"
 #include "app/item_search.h"
+#include "base/text.h"
 #include "engine/safety.h"
 
 void App::refresh_filter() {
   if (!archive) return;
   OpenArchive& open = *archive;
-  std::string lowered = lower_case(open.filter);
+  std::string lowered = base::lower_case(open.filter);
   if (lowered == open.filtered_for) return;
   filter_items(open.items, lowered, open.filtered);
   open.filtered_for = std::move(lowered);

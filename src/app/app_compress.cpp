@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "app/app.h"
+#include "app/split_size.h"
+#include "base/text.h"
 #include "engine/compress_formats.h"
 #include "engine/compress_job.h"
 #include "engine/compress_request.h"
@@ -16,14 +18,6 @@ namespace {
 
 // The formats the form offers, in the drop-down's order.
 constexpr std::array<std::string_view, 7> kFormats{"7z", "zip", "tar", "wim", "gzip", "bzip2", "xz"};
-
-std::string_view trimmed(std::string_view text) {
-  constexpr std::string_view blanks = " \t\r\n\f\v";
-  const auto first = text.find_first_not_of(blanks);
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(blanks);
-  return text.substr(first, last - first + 1);
-}
 
 }  // namespace
 
@@ -152,14 +146,33 @@ std::optional<std::uint64_t> App::estimated_parts() const {
 std::optional<std::string_view> App::compress_message() const {
   // With no inputs the list itself says what to do.
   if (compress.inputs.empty()) return std::nullopt;
-  return validate_compress_request(compress.inputs, compress.format, compress.password, compress.password_repeat,
-                                   compress.zip_crypto, compress.separate_archives);
+  if (const auto problem = split_size_problem()) return problem;
+  const auto message = validate_compress_request(compress.inputs, compress.format, compress.password,
+                                                 compress.password_repeat, compress.zip_crypto,
+                                                 compress.separate_archives);
+  // Not a mismatch yet while the repetition has not been typed; the button
+  // stays off all the same.
+  if (message == "password_mismatch" && compress.password_repeat.empty()) return std::nullopt;
+  return message;
 }
 
 bool App::can_start_compress() const {
-  if (!engine.loaded || running || trimmed(compress.destination).empty()) return false;
+  if (!engine.loaded || running || base::trim(compress.destination).empty()) return false;
+  if (split_size_problem()) return false;
   return !validate_compress_request(compress.inputs, compress.format, compress.password, compress.password_repeat,
                                     compress.zip_crypto, compress.separate_archives);
+}
+
+bool App::format_has_levels() const {
+  for (std::size_t preset = 0; preset < 3; ++preset) {
+    if (preset_level(preset) != 0) return true;
+  }
+  return false;
+}
+
+std::optional<std::string_view> App::split_size_problem() const {
+  if (compress.split != SPLIT_CUSTOM_ROW) return std::nullopt;
+  return custom_split_problem(compress.custom_volume_mb);
 }
 
 void App::start_compress_from_form() {
@@ -169,8 +182,9 @@ void App::start_compress_from_form() {
   CompressOptions options = build_compress_options(compress.format, compress.preset, compress.password,
                                                    compress.encrypt_file_names, compress.zip_crypto,
                                                    compress.thread_count, compress.split, compress.custom_volume_mb);
+  options.store_links = compress.store_links;
   std::vector<CompressTarget> targets =
-      plan_targets(compress.inputs, trimmed(compress.destination), compress.format, compress.separate_archives);
+      plan_targets(compress.inputs, base::trim(compress.destination), compress.format, compress.separate_archives);
   settings.format = compress.format;
   settings.preset = compress.preset;
   save_settings_now();

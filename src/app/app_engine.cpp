@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/app.h"
+#include "base/text.h"
 #include "platform/file_status.h"
 #include "platform/local_time.h"
 #include "sevenzip/engine_library.h"
@@ -36,11 +37,8 @@ void App::load_engine_status() {
   }
   engine = EngineStatus{true, loaded->version_text(), loaded->formats.size(), loaded->path, file_date(loaded->path), {}};
   for (const FormatInfo& format : loaded->formats) {
-    for (std::string extension : format.extensions) {
-      for (char& c : extension) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      }
-      if (!extension.empty()) known_extensions_.insert(std::move(extension));
+    for (const std::string& extension : format.extensions) {
+      if (!extension.empty()) known_extensions_.insert(base::ascii_lower(extension));
     }
   }
 }

@@ -18,7 +18,10 @@ std::uint64_t sum_sizes(const std::vector<ArchiveItem>& items, bool packed) {
 
 void App::drain_job_events() {
   if (!channel) return;
-  for (JobEvent& event : channel->drain()) handle_event(std::move(event));
+  for (JobEvent& event : channel->drain()) {
+    handle_event(std::move(event));
+    events_handled_ = true;
+  }
 }
 
 void App::handle_event(JobEvent event) {
@@ -56,7 +59,14 @@ void App::handle_opened(job_event::Opened& event) {
     } else if (std::holds_alternative<archive_error::NotArchive>(error)) {
       error_notice = std::string(tr(lang, "not_archive")) + "\n" + event.path.string();
     } else if (const auto* io = std::get_if<archive_error::Io>(&error)) {
-      error_notice = io->text;
+      // Always say which file: the system's reason alone does not.
+      std::error_code ignored;
+      if (!std::filesystem::exists(event.path, ignored))
+        error_notice = std::string(tr(lang, "archive_missing")) + "\n" + event.path.string();
+      else if (io->text.find(event.path.string()) == std::string::npos)
+        error_notice = event.path.string() + ": " + io->text;
+      else
+        error_notice = io->text;
     } else if (const auto* engine_error = std::get_if<archive_error::Engine>(&error)) {
       // The user cancelled the opening: nothing to report.
       if (engine_error->text != kOpenCancelled) error_notice = engine_error->text;

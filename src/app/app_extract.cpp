@@ -5,14 +5,19 @@
 
 #include "app/app.h"
 #include "app/extract_paths.h"
+#include "base/text.h"
 
 namespace {
 
-std::string trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return std::string(text.substr(first, last - first + 1));
+// The extract-here rule for the proposed folder: when every item already sits
+// under a top folder of that name, extract beside it, not into proj/proj.
+std::filesystem::path proposed_folder(const OpenArchive& open) {
+  std::filesystem::path folder = default_extract_folder(open.path);
+  const std::string name = folder.filename().string();
+  const bool nested = !open.items.empty() && std::all_of(open.items.begin(), open.items.end(), [&](const ArchiveItem& item) {
+    return base::ascii_iequals(std::string_view(item.path).substr(0, item.path.find_first_of("/\\")), name);
+  });
+  return nested ? folder.parent_path() : folder;
 }
 
 }  // namespace
@@ -20,7 +25,7 @@ std::string trimmed(std::string_view text) {
 void App::open_extract_options(std::optional<std::vector<std::uint32_t>> selection) {
   if (!archive) return;
   ExtractForm form;
-  form.destination = default_extract_folder(archive->path).string();
+  form.destination = proposed_folder(*archive).string();
   form.password = archive->password.value_or("");
   form.password_wrong = archive->password_wrong;
   form.selected_count = selection ? selection->size() : 0;
@@ -38,7 +43,7 @@ void App::confirm_extract_form() {
   save_settings_now();
 
   ExtractOptions request;
-  request.destination = trimmed(form.destination);
+  request.destination = std::string(base::trim(form.destination));
   request.selection = std::move(form.selection);
   if (!form.password.empty()) request.password = form.password;
   request.open_folder_after = form.open_folder_after;

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "app/app.h"
+#include "base/text.h"
 #include "engine/compress_request.h"
 #include "i18n/messages.h"
 
@@ -14,11 +15,7 @@ std::string last_extension(const std::filesystem::path& path) {
   const std::string name = path.filename().string();
   const auto dot = name.rfind('.');
   if (dot == std::string::npos) return {};
-  std::string extension = name.substr(dot + 1);
-  for (char& c : extension) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return extension;
+  return base::ascii_lower(std::string_view(name).substr(dot + 1));
 }
 
 bool is_folder(const std::filesystem::path& path) {

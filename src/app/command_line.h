@@ -33,7 +33,12 @@ struct CommandLine {
   std::optional<std::filesystem::path> screenshot;
   // Set when "--selftest" was reached; the folder to run it in.
   std::optional<std::filesystem::path> selftest_dir;
+  // "--help" or "--version" was reached: print, exit, open no window.
+  enum class Info { None, Help, Version } info = Info::None;
 };
+
+// What "--help" prints.
+extern const char* const kUsageText;
 
 // Reads the arguments after the program name. Fails with a message when an
 // argument is not valid UTF-8, since it could not be shown or passed on as text.

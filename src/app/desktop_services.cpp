@@ -2,10 +2,13 @@
 #include <imgui.h>
 
 #include "app/app.h"
+#include "app/desktop_icons.h"
 #include "app/fonts.h"
 #include "app/main_window.h"
 #include "app/theme.h"
+#include "platform/desktop_theme.h"
 #include "platform/file_manager.h"
+#include "platform/paths.h"
 #include "settings/context_menu.h"
 
 AppServices desktop_services(MainWindow& window) {
@@ -20,8 +23,16 @@ AppServices desktop_services(MainWindow& window) {
     platform::open_in_file_manager(folder);
   };
   services.context_menu_installed = [] { return context_menu_installed(); };
-  services.install_context_menu = [](Lang lang) { return install_context_menu(lang); };
-  services.uninstall_context_menu = [] { return uninstall_context_menu(); };
+  // The icon first, so that the entries never point at a missing one.
+  services.install_context_menu = [](Lang lang) -> std::expected<void, std::string> {
+    if (auto icons = install_program_icons(platform::data_home()); !icons) return icons;
+    return install_context_menu(lang);
+  };
+  services.uninstall_context_menu = [] () -> std::expected<void, std::string> {
+    if (auto removed = uninstall_context_menu(); !removed) return removed;
+    return uninstall_program_icons(platform::data_home());
+  };
+  services.desktop_prefers_dark = [] { return platform::desktop_prefers_dark(); };
   services.set_clipboard = [](const std::string& text) { ImGui::SetClipboardText(text.c_str()); };
   return services;
 }

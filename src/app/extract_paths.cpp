@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/text.h"
 #include "engine/safety.h"
 
 namespace {
@@ -13,21 +14,13 @@ constexpr std::string_view kArchiveExtensions[] = {
     "z",   "7z",  "gz",  "xz",  "lz",  "zip", "rar", "tar", "tgz", "bz2", "wim",
     "iso", "cab", "arj", "lzh", "zst", "lzma"};
 
-std::string ascii_lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
-
 bool is_volume_number(std::string_view extension) {
   return extension.size() > 2 &&
          std::all_of(extension.begin(), extension.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool is_archive_extension(std::string_view extension) {
-  const std::string lower = ascii_lower(extension);
+  const std::string lower = base::ascii_lower(extension);
   return std::find(std::begin(kArchiveExtensions), std::end(kArchiveExtensions), lower) !=
          std::end(kArchiveExtensions);
 }
@@ -84,10 +77,9 @@ std::filesystem::path extract_here_destination(const std::filesystem::path& arch
                                                const std::vector<ArchiveItem>& items) {
   const std::string name = archive.filename().string();
   const std::string stem = name.substr(0, name.rfind('.'));
-  const std::string lower_stem = ascii_lower(stem);
   const bool already_in_folder =
       !names_no_folder(stem) && std::all_of(items.begin(), items.end(), [&](const ArchiveItem& item) {
-        return ascii_lower(first_component(item.path)) == lower_stem;
+        return base::ascii_iequals(first_component(item.path), stem);
       });
   if (already_in_folder) return archive.parent_path();
   return usable_folder(archive.parent_path() / folder_name(stem));

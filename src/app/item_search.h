@@ -7,10 +7,6 @@
 
 #include "engine/open_archive.h"
 
-// `text` lower-cased letter by letter over the whole of Unicode: "ÁRVORE"
-// gives "árvore".
-std::string lower_case(std::string_view text);
-
 // Fills `positions` with the positions of the items whose lower-cased path
 // contains `lowered_filter`, in listing order (every position for an empty
 // filter). Reuses the vector's memory: a rebuild allocates nothing.

@@ -10,7 +10,9 @@
 #include "app/command_line.h"
 #include "app/icon.h"
 #include "app/main_window.h"
+#include "platform/command_line.h"
 #include "selftest/selftest.h"
+#include "sevenzip/character_locale.h"
 
 namespace {
 
@@ -52,10 +54,11 @@ int run_window(const CommandLine& command_line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-  auto command_line = parse_command_line(args);
+  sevenzip::use_environment_locale();
+  auto command_line = parse_command_line(platform::command_line_arguments(argc, argv));
   if (!command_line) return fail(command_line.error());
+  if (command_line->info == CommandLine::Info::Help) return std::fputs(kUsageText, stdout) < 0 ? 1 : 0;
+  if (command_line->info == CommandLine::Info::Version) return std::puts("Ulmora Zip " ULMORA_VERSION) < 0 ? 1 : 0;
   if (command_line->selftest_dir) return selftest_mode(*command_line->selftest_dir);
   return run_window(*command_line);
 }

@@ -158,6 +158,8 @@ std::expected<std::unique_ptr<MainWindow>, std::string> MainWindow::create(
   ImGui::CreateContext();
   impl->imgui_ready = true;
   ImGui::GetIO().IniFilename = nullptr;  // nothing to remember between runs
+  // Tab, the arrows and Space reach every control, with a visible focus ring.
+  ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
   impl->glfw_backend_ready = ImGui_ImplGlfw_InitForOpenGL(impl->window, true);
   impl->gl_backend_ready = impl->glfw_backend_ready && ImGui_ImplOpenGL3_Init("#version 330 core");
   if (!impl->gl_backend_ready) return std::unexpected(std::string("cannot start the OpenGL renderer"));
@@ -266,6 +268,9 @@ std::function<void()> MainWindow::redraw_waker() {
 std::vector<std::filesystem::path> MainWindow::take_dropped_paths() {
   return std::exchange(impl_->dropped, {});
 }
+
+// GLFW reports drops, not files hovering.
+bool MainWindow::files_hovering() const { return false; }
 
 void MainWindow::request_capture(std::function<void(CapturedImage)> done) {
   impl_->capture_done = std::move(done);

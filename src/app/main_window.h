@@ -39,6 +39,7 @@ class MainWindow final : public WindowHost {
   void redraw_after(std::chrono::milliseconds delay) override;
   std::function<void()> redraw_waker() override;
   std::vector<std::filesystem::path> take_dropped_paths() override;
+  bool files_hovering() const override;
   void request_capture(std::function<void(CapturedImage)> done) override;
   void close() override;
 

@@ -1,5 +1,6 @@
 #include "app/result_lines.h"
 
+#include <algorithm>
 #include <string>
 
 #include "i18n/format.h"
@@ -54,9 +55,7 @@ ResultSummary summarize_compression(const std::vector<CompressResult>& results, 
     cancelled = cancelled || result.cancelled;
     if (!result.parts.empty()) {
       std::string line = key_text(lang, "created") + ": " + result.parts.front().string();
-      if (result.parts.size() > 1) {
-        line += " (+" + format_count(result.parts.size() - 1) + " " + key_text(lang, "items") + ")";
-      }
+      if (result.parts.size() > 1) line += " (" + tr_n(lang, "more_parts", result.parts.size() - 1) + ")";
       summary.lines.push_back(std::move(line));
       if (!summary.folder) summary.folder = result.parts.front().parent_path();
     }
@@ -85,6 +84,9 @@ ResultSummary summarize_compression(const std::vector<CompressResult>& results, 
       if (part.sha256) summary.digests.push_back({part.path.filename().string(), *part.sha256});
     }
   }
+  const bool nothing_written =
+      std::all_of(results.begin(), results.end(), [](const CompressResult& r) { return r.parts.empty(); });
+  if (cancelled && nothing_written) summary.lines.push_back(key_text(lang, "no_archive_made"));
   summary.state = state_of(cancelled, problems);
   return summary;
 }

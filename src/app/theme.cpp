@@ -34,7 +34,11 @@ void apply(ImGuiStyle& style, const ThemeColours& c) {
   col[ImGuiCol_HeaderHovered] = colour(c.hovered);
   col[ImGuiCol_Text] = colour(c.text);
   col[ImGuiCol_CheckMark] = colour(c.text);
-  col[ImGuiCol_SliderGrab] = colour(c.text);
+  // A narrow blue grab leaves the slider's value readable in both themes.
+  col[ImGuiCol_SliderGrab] = colour(0x2f81f7);
+  col[ImGuiCol_SliderGrabActive] = colour(0x5b9cf9);
+  // The keyboard focus: a blue ring around the focused control.
+  col[ImGuiCol_NavHighlight] = colour(0x2f81f7);
   col[ImGuiCol_Button] = colour(c.idle);
   col[ImGuiCol_FrameBg] = colour(c.idle);
   col[ImGuiCol_ButtonHovered] = colour(c.hovered);
@@ -49,6 +53,10 @@ void apply(ImGuiStyle& style, const ThemeColours& c) {
   style.FrameRounding = 8.0f;
   style.GrabRounding = 8.0f;
   style.TabRounding = 8.0f;
+  style.GrabMinSize = 8.0f;
+  // Every control gets an outline, so that an unticked check box or an
+  // empty field stays visible on a card of nearly its own colour.
+  style.FrameBorderSize = 1.0f;
 }
 
 }  // namespace

@@ -27,6 +27,10 @@ class WindowHost {
   // Paths dropped on the window since the last call.
   virtual std::vector<std::filesystem::path> take_dropped_paths() = 0;
 
+  // Whether files are being dragged over the window right now (where the
+  // window system tells).
+  virtual bool files_hovering() const { return false; }
+
   // Reads the window's pixels once the current frame is drawn and hands them
   // to `done` on the interface thread.
   virtual void request_capture(std::function<void(CapturedImage)> done) = 0;

@@ -103,7 +103,8 @@ CompressResult create_archive(std::vector<UpdateItem> items, const std::filesyst
 
 CompressResult compress_target(const CompressTarget& target, const CompressOptions& options,
                                std::shared_ptr<JobControl> job) {
-  CollectedItems collected = collect_update_items(target.sources);
+  CollectedItems collected =
+      collect_update_items(target.sources, options.store_links && format_holds_links(options.format));
   CompressResult result = create_archive(std::move(collected.items), target.destination, options, std::move(job));
   result.warnings.insert(result.warnings.begin(), collected.warnings.begin(), collected.warnings.end());
   return result;

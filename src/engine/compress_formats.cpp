@@ -54,6 +54,13 @@ std::string_view archive_extension(std::string_view format) {
   return rule ? rule->extension : "7z";
 }
 
+bool format_holds_links(std::string_view format) {
+  // The engine's tar writer makes a link entry only from a property we do not
+  // answer yet; until then tar leaves links out like the other formats.
+  constexpr std::array<std::string_view, 3> holders{"7z", "zip", "wim"};
+  return std::ranges::any_of(holders, [&](std::string_view name) { return equals_ascii_nocase(name, format); });
+}
+
 bool is_single_file_format(std::string_view format) {
   constexpr std::array<std::string_view, 6> single{"xz", "lz4", "gzip", "zstd", "lzma", "bzip2"};
   return std::ranges::any_of(single, [&](std::string_view name) { return equals_ascii_nocase(name, format); });

@@ -15,5 +15,7 @@ std::string_view archive_extension(std::string_view format);
 
 // Formats that hold exactly one input file (xz, lz4, gzip, zstd, lzma, bzip2).
 bool is_single_file_format(std::string_view format);
+// Formats we store symbolic links in (7z, zip, wim).
+bool format_holds_links(std::string_view format);
 
 bool equals_ascii_nocase(std::string_view a, std::string_view b);

@@ -5,17 +5,11 @@
 #include <cmath>
 #include <limits>
 
+#include "base/text.h"
+
 namespace {
 
 constexpr double MEBIBYTE = 1048576.0;
-
-std::string_view trim(std::string_view text) {
-  constexpr std::string_view blanks = " \t\r\n\v\f";
-  const auto first = text.find_first_not_of(blanks);
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(blanks);
-  return text.substr(first, last - first + 1);
-}
 
 std::optional<double> parse_decimal(std::string_view text) {
   if (text.starts_with('+')) text.remove_prefix(1);
@@ -38,7 +32,7 @@ std::optional<std::uint64_t> split_volume_size(std::size_t row, std::string_view
   if (row == SPLIT_CUSTOM_ROW) {
     std::string text{custom_mib};
     std::ranges::replace(text, ',', '.');
-    const auto number = parse_decimal(trim(text));
+    const auto number = parse_decimal(base::trim(text));
     if (!number || !(*number > 0)) return std::nullopt;
     return saturating_bytes(*number * MEBIBYTE);
   }

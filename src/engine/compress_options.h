@@ -27,6 +27,9 @@ struct CompressOptions {
   bool encrypt_names = false;
   // ZipCrypto instead of AES-256; only ever set for "zip".
   bool zip_crypto = false;
+  // Symbolic links inside folders are stored as links (formats that can hold
+  // them) instead of being left out.
+  bool store_links = false;
 
   bool operator==(const CompressOptions&) const = default;
 };

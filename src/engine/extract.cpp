@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "engine/archive_error.h"
+#include "engine/archive_problems.h"
 #include "engine/crypto_password_callback.h"
 #include "engine/destination_tree.h"
 #include "engine/engine_streams.h"
@@ -385,6 +386,13 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
       return;
     }
     const auto& source = written->second;
+    // A hard link to a link this run made is that link again, read from the
+    // new name's folder: it must stay inside from there too.
+    if (const auto link = link_targets_.find(joined(source));
+        link != link_targets_.end() && !link_stays_inside(placed.components, link->second)) {
+      add_error(full_path + ": " + kLinkOutside + link->second);
+      return;
+    }
     auto source_folder = tree_.folder(source, source.size() - 1, false);
     if (!source_folder) {
       add_error(full_path + ": " + error_text(source_folder.error()));
@@ -404,6 +412,9 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
     }
     Pending& pending = *pending_;
     remember_written(pending, placed.components);
+    if (const auto link = link_targets_.find(joined(source)); link != link_targets_.end()) {
+      link_targets_[joined(placed.components)] = link->second;
+    }
     pending.fine_unless_reported = true;
   }
 
@@ -464,7 +475,12 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
   // listing's target (tar, cpio) wins over the data, which some formats leave
   // empty.
   bool make_symlink(const LinkOutput& link, const std::vector<std::string>& components, const ArchiveItem* found) {
-    const std::string target = found && !found->link_target.empty() ? found->link_target : link.target->text();
+    const bool listed = found && !found->link_target.empty();
+    const std::string target = listed ? found->link_target : link.target->text();
+    if (!listed && link.target->too_long()) {
+      add_error(link.full_path + ": " + std::make_error_code(std::errc::filename_too_long).message());
+      return false;
+    }
     if (target.empty()) {
       add_error(link.full_path + ": " + kLinkEmpty);
       return false;
@@ -481,6 +497,7 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
       if (!temporary.empty()) (void)platform::remove_in(*link.folder, temporary);
       return false;
     }
+    link_targets_[joined(components)] = target;
     return true;
   }
 
@@ -529,6 +546,8 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
   // archive names it, cleaned) where its content went, for hard links.
   std::set<std::string> written_;
   std::unordered_map<std::string, std::vector<std::string>> written_as_;
+  // The targets of the symbolic links this run made, by where they are.
+  std::unordered_map<std::string, std::string> link_targets_;
   FreeNames free_names_;
   std::vector<std::string> errors_;
   std::vector<std::string> warnings_;
@@ -590,5 +609,6 @@ ExtractOutcome run_extract(OpenedArchive& archive, const std::optional<std::vect
   } else if (result != S_OK && outcome.errors.empty()) {
     outcome.errors.push_back("o motor do 7-Zip retornou " + hresult_text(result));
   }
+  if (!outcome.cancelled) add_run_problems(archive, outcome.errors);
   return outcome;
 }

@@ -3,6 +3,7 @@
 // and the engine callbacks write, and the pause and cancel flags only the
 // interface writes. Progress never travels as messages.
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -21,13 +22,12 @@ class JobControl {
     current_item_ = std::move(item);
   }
 
-  // Interface side.
-  void request_pause() { pause.store(true); }
-  void resume() { pause.store(false); }
-  void request_cancel() {
-    cancel.store(true);
-    pause.store(false);
-  }
+  // Interface side. Resume and cancel wake a worker waiting in a pause.
+  void request_pause();
+  void resume();
+  void request_cancel();
+  // Worker side: returns once the job is not paused or is cancelled.
+  void wait_while_paused() const;
 
   std::atomic<std::uint64_t> total{0};
   std::atomic<std::uint64_t> completed{0};
@@ -38,10 +38,12 @@ class JobControl {
  private:
   mutable std::mutex item_lock_;
   std::string current_item_;
+  mutable std::mutex wait_lock_;
+  mutable std::condition_variable wake_;
 };
 
-// Holds the caller in 50 ms steps while the job is paused; E_ABORT once it is
-// cancelled, S_OK otherwise.
+// Holds the caller while the job is paused (on a condition, not by polling);
+// E_ABORT once it is cancelled, S_OK otherwise.
 sevenzip::HRESULT wait_while_paused(const JobControl& job);
 
 // The same for an optional job: no job means nothing to wait for.

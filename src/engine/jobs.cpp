@@ -2,9 +2,31 @@
 
 #include <cstdio>
 #include <exception>
+#include <mutex>
 #include <thread>
 
+namespace {
+
+std::mutex g_runner_lock;
+WorkerRunner g_runner;
+
+}  // namespace
+
+void set_worker_runner(WorkerRunner runner) {
+  std::lock_guard lock(g_runner_lock);
+  g_runner = std::move(runner);
+}
+
 void spawn_worker(std::function<void()> work) {
+  WorkerRunner runner;
+  {
+    std::lock_guard lock(g_runner_lock);
+    runner = g_runner;
+  }
+  if (runner) {
+    runner(std::move(work));
+    return;
+  }
   try {
     std::thread(std::move(work)).detach();
   } catch (const std::exception& e) {

@@ -14,9 +14,16 @@
 #include "engine/job_control.h"
 #include "engine/open_archive.h"
 
-// Runs `work` on a new detached thread. A thread that cannot be started ends
-// the program: there is no way to carry on without workers.
+// Runs `work` on a new detached thread, the one way every job kind starts. A
+// thread that cannot be started ends the program: there is no way to carry
+// on without workers.
 void spawn_worker(std::function<void()> work);
+
+// Replaces how spawn_worker() runs work, for the whole process: tests run
+// jobs inline, on the caller's thread, instead of waiting for a worker. An
+// empty runner restores the threads.
+using WorkerRunner = std::function<void(std::function<void()>)>;
+void set_worker_runner(WorkerRunner runner);
 
 // The open job can be cancelled through `job` (the event then carries
 // Engine("operação cancelada")).

@@ -1,5 +1,7 @@
 #include "engine/link_rules.h"
 
+#include <algorithm>
+
 #include "engine/safety.h"
 
 bool link_stays_inside(const std::vector<std::string>& link_components, std::string_view target) {
@@ -30,8 +32,9 @@ bool link_stays_inside(std::string_view link_path, std::string_view target) {
 }
 
 std::expected<void, std::string> LinkTargetBuffer::write(const void* data, std::size_t size) {
-  if (text_.size() + size > kMaxTarget) return std::unexpected(std::string("link target too long"));
-  text_.append(static_cast<const char*>(data), size);
+  const std::size_t room = kMaxTarget - text_.size();
+  if (size > room) too_long_ = true;
+  text_.append(static_cast<const char*>(data), std::min(size, room));
   return {};
 }
 
@@ -43,7 +46,7 @@ std::expected<std::uint64_t, std::string> LinkTargetBuffer::seek(std::int64_t of
 }
 
 std::expected<void, std::string> LinkTargetBuffer::set_size(std::uint64_t size) {
-  if (size > kMaxTarget) return std::unexpected(std::string("link target too long"));
-  text_.resize(static_cast<std::size_t>(size));
+  if (size > kMaxTarget) too_long_ = true;
+  text_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(size, kMaxTarget)));
   return {};
 }

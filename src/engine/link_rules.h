@@ -19,7 +19,8 @@ bool link_stays_inside(const std::vector<std::string>& link_components, std::str
 bool link_stays_inside(std::string_view link_path, std::string_view target);
 
 // Receives a link's target from the engine: a few KiB at most, so a hostile
-// "link" with gigabytes of data fails instead of filling memory.
+// "link" with gigabytes of data cannot fill memory. What is beyond is dropped
+// and remembered rather than failed, which would stop the whole engine run.
 class LinkTargetBuffer final : public Sink {
  public:
   static constexpr std::size_t kMaxTarget = 4095;
@@ -27,7 +28,9 @@ class LinkTargetBuffer final : public Sink {
   std::expected<std::uint64_t, std::string> seek(std::int64_t offset, SeekFrom from) override;
   std::expected<void, std::string> set_size(std::uint64_t size) override;
   const std::string& text() const { return text_; }
+  bool too_long() const { return too_long_; }
 
  private:
   std::string text_;
+  bool too_long_ = false;
 };

@@ -111,7 +111,8 @@ void read_link_targets(OpenedArchive& archive) {
   (void)archive.handle->Extract(indices.data(), static_cast<std::uint32_t>(indices.size()), 0, callback.get());
   const auto targets = callback->take();
   for (auto& item : archive.items) {
-    if (const auto found = targets.find(item.index); found != targets.end() && item.is_symlink) {
+    if (const auto found = targets.find(item.index);
+        found != targets.end() && item.is_symlink && !found->second->too_long()) {
       item.link_target = found->second->text();
     }
   }

@@ -4,10 +4,13 @@
 #include <cstring>
 #include <set>
 
-#include "engine/crypto_password_callback.h"
+#include "engine/archive_problems.h"
+#include "engine/open_callback.h"
+#include "engine/part_names.h"
 #include "engine/engine_streams.h"
 #include "engine/link_targets.h"
 #include "engine/source_reader.h"
+#include "platform/file_status.h"
 #include "sevenzip/com_object.h"
 #include "sevenzip/engine_library.h"
 #include "sevenzip/prop_variant.h"
@@ -18,33 +21,6 @@ namespace {
 
 constexpr std::uint64_t kMaxCheckStart = 4194304;
 constexpr std::size_t kHeaderSize = 65536;
-
-class OpenCallback final : public ComObject<OpenCallback, IArchiveOpenCallback> {
- public:
-  OpenCallback(std::optional<std::string> password, std::shared_ptr<std::atomic<bool>> asked,
-               std::shared_ptr<JobControl> job)
-      : password_(std::move(password)), asked_(std::move(asked)), job_(std::move(job)) {}
-
-  HRESULT SetTotal(const std::uint64_t*, const std::uint64_t* bytes) noexcept override {
-    if (job_ && bytes) job_->total.store(*bytes);
-    return wait_while_paused(job_);
-  }
-  HRESULT SetCompleted(const std::uint64_t*, const std::uint64_t* bytes) noexcept override {
-    if (job_ && bytes) job_->completed.store(*bytes);
-    return wait_while_paused(job_);
-  }
-  HRESULT query_extra(const GUID& riid, void** out) noexcept {
-    return PasswordCallback::answer(riid, out, password_, asked_);
-  }
-
- private:
-  friend class ComObject<OpenCallback, IArchiveOpenCallback>;
-  ~OpenCallback() = default;
-
-  std::optional<std::string> password_;
-  std::shared_ptr<std::atomic<bool>> asked_;
-  std::shared_ptr<JobControl> job_;
-};
 
 std::expected<std::vector<std::uint8_t>, ArchiveError> read_header(const std::filesystem::path& path) {
   auto source = open_source(path);
@@ -83,6 +59,9 @@ std::vector<const FormatInfo*> candidates(const EngineLibrary& engine, const std
   std::vector<const FormatInfo*> order;
   std::set<std::uint32_t> taken;
   const auto add = [&](const FormatInfo& format) {
+    // Numbered sets (.001, .002...) are joined by open_source; the engine's
+    // own joiner would probe past the last part and report it missing.
+    if (format.name == "Split") return;
     if (taken.insert(format.index).second) order.push_back(&format);
   };
   if (!extension.empty()) {
@@ -101,7 +80,25 @@ std::vector<const FormatInfo*> candidates(const EngineLibrary& engine, const std
   return order;
 }
 
+std::optional<std::uint64_t> stream_size(EngineInStream& stream) {
+  std::uint64_t size = 0;
+  if (stream.Seek(0, seek_origin::kEnd, &size) != S_OK) return std::nullopt;
+  return size;
+}
+
 bool cancelled(const std::shared_ptr<JobControl>& job) { return job && job->cancel.load(); }
+
+// A stream that stores no name (every `tar czf` archive) is named after the
+// archive, and dated like it when it stores no time either.
+void name_single_stream(std::vector<ArchiveItem>& items, const std::filesystem::path& archive,
+                        const FormatInfo& format) {
+  if (items.size() != 1) return;
+  ArchiveItem& item = items.front();
+  if (item.unnamed) item.path = stream_item_name(archive.filename().string(), format.extensions, format.add_extension);
+  if (item.modified == 0 && !item.is_dir && (format.single_stream || item.unnamed)) {
+    if (auto status = platform::file_status(archive, true)) item.modified = status->modified;
+  }
+}
 
 }  // namespace
 
@@ -114,6 +111,8 @@ OpenedArchive& OpenedArchive::operator=(OpenedArchive&& other) noexcept {
     password = std::move(other.password);
     handle = std::move(other.handle);
     any_encrypted = other.any_encrypted;
+    problems = std::move(other.problems);
+    stream_size = other.stream_size;
   }
   return *this;
 }
@@ -140,7 +139,10 @@ std::vector<ArchiveItem> read_listing(IInArchive& archive, const JobControl* job
     ArchiveItem item;
     item.index = i;
     item.path = get(i, kpid::kPath).text().value_or("");
-    if (item.path.empty()) item.path = "[" + std::to_string(i) + "]";
+    if (item.path.empty()) {
+      item.path = "[" + std::to_string(i) + "]";
+      item.unnamed = true;
+    }
     item.method = get(i, kpid::kMethod).text().value_or("");
     item.modified = get(i, kpid::kMTime).filetime().value_or(0);
     item.is_dir = get(i, kpid::kIsDir).is_true();
@@ -169,12 +171,13 @@ std::vector<ArchiveItem> read_listing(IInArchive& archive, const JobControl* job
   return items;
 }
 
-std::expected<OpenedArchive, ArchiveError> open_archive(const std::filesystem::path& path,
+std::expected<OpenedArchive, ArchiveError> open_archive(const std::filesystem::path& requested,
                                                         const std::optional<std::string>& password,
                                                         std::shared_ptr<JobControl> job) {
   const auto& engine = engine_library();
   if (!engine) return std::unexpected(archive_error::Engine{engine.error()});
 
+  const std::filesystem::path path = opening_part(requested);
   auto source = open_source(path);
   if (!source) return std::unexpected(source.error());
   auto stream = make_com<EngineInStream>(std::move(*source), job);
@@ -183,12 +186,17 @@ std::expected<OpenedArchive, ArchiveError> open_archive(const std::filesystem::p
   if (!header) return std::unexpected(header.error());
 
   auto asked = std::make_shared<std::atomic<bool>>(false);
+  auto volumes = std::make_shared<VolumeRequests>();
   for (const FormatInfo* format : candidates(*engine, lower_extension(path.string()), *header)) {
     if (cancelled(job)) return std::unexpected(archive_error::Engine{kOpenCancelled});
     auto archive = engine->create<IInArchive>(format->class_id);
     if (!archive) continue;
     stream->Seek(0, seek_origin::kSet, nullptr);
-    auto callback = make_com<OpenCallback>(password, asked, job);
+    {
+      std::lock_guard lock(volumes->lock);
+      volumes->missing.clear();
+    }
+    auto callback = make_com<OpenCallback>(OpenCallback::Settings{path, password, asked, job, volumes});
     const HRESULT result = archive->Open(stream.get(), &kMaxCheckStart, callback.get());
     callback.reset();
     if (result == S_OK) {
@@ -200,9 +208,16 @@ std::expected<OpenedArchive, ArchiveError> open_archive(const std::filesystem::p
         archive->Close();
         return std::unexpected(archive_error::Engine{kOpenCancelled});
       }
+      name_single_stream(opened.items, path, *format);
       opened.password = password;
       opened.any_encrypted =
           std::any_of(opened.items.begin(), opened.items.end(), [](const ArchiveItem& i) { return i.encrypted; });
+      {
+        std::lock_guard lock(volumes->lock);
+        for (const auto& missing : volumes->missing) opened.problems.push_back(missing.string() + ": volume ausente");
+        if (volumes->opened.empty()) opened.stream_size = stream_size(*stream);
+      }
+      merge_problems(opened.problems, archive_problems(*archive, path.string(), opened.stream_size));
       opened.handle = std::move(archive);
       read_links(opened);
       return opened;
@@ -213,6 +228,11 @@ std::expected<OpenedArchive, ArchiveError> open_archive(const std::filesystem::p
       return std::unexpected(archive_error::NeedPassword{});
     }
     if (result == E_ABORT && cancelled(job)) return std::unexpected(archive_error::Engine{kOpenCancelled});
+    // A set with a part missing: the format is right, the archive is incomplete.
+    std::lock_guard lock(volumes->lock);
+    if (!volumes->missing.empty()) {
+      return std::unexpected(archive_error::Io{volumes->missing.front().string() + ": volume ausente"});
+    }
   }
   return std::unexpected(archive_error::NotArchive{});
 }

@@ -30,6 +30,8 @@ struct ArchiveItem {
   // The POSIX permission bits of a file or folder when the archive stores
   // them (tar, cpio, and zip or 7z made on a Unix system).
   std::optional<std::uint32_t> permissions;
+  // The engine gave no path: `path` is made from the archive's name.
+  bool unnamed = false;
   // A symbolic link. Its target as the listing gives it (tar, cpio); zip and
   // 7z keep it only as the item's data, so it may be empty here.
   bool is_symlink = false;
@@ -52,6 +54,12 @@ class OpenedArchive {
   std::optional<std::string> password;
   sevenzip::ComPtr<sevenzip::IInArchive> handle;
   bool any_encrypted = false;
+  // One line per problem of the archive as a whole (a missing part, a cut-off
+  // end, damaged headers): the archive still opens, but runs on it fail.
+  std::vector<std::string> problems;
+  // The size of the one stream the engine reads the archive from (a single
+  // file or a numbered volume set); none when it reads parts by name.
+  std::optional<std::uint64_t> stream_size;
 
  private:
   void close();
@@ -65,7 +73,8 @@ struct SharedArchive {
   OpenedArchive archive;
 };
 
-// Tries the formats whose extensions match the path, then those whose
+// A part of a multi-part set opens the set from the part the engine needs
+// (x.z01 opens x.zip). Tries the formats whose extensions match the path, then those whose
 // signature matches the first 64 KiB, then every other one. A format that asks
 // for a password ends the search with NeedPassword (none given) or
 // WrongPassword. With a job, opening can be cancelled (the result is then

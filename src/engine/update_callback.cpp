@@ -11,6 +11,9 @@ using namespace sevenzip;
 namespace {
 
 constexpr std::string_view NOT_REGULAR = "ignorado: não é um arquivo comum nem uma pasta";
+constexpr std::string_view SWAPPED = "ignorado: trocado por outro arquivo depois de listado";
+// Set in the attributes when their high half holds the POSIX mode.
+constexpr std::uint32_t kUnixExtension = 0x8000;
 
 }  // namespace
 
@@ -55,6 +58,10 @@ HRESULT UpdateCallback::GetProperty(std::uint32_t index, PROPID prop_id, PROPVAR
     case kpid::kIsDir: PropVariant::from_bool(item.is_dir).move_to(value); break;
     case kpid::kSize: PropVariant::from_u64(item.size).move_to(value); break;
     case kpid::kAttrib: PropVariant::from_u32(item.attributes).move_to(value); break;
+    case kpid::kPosixAttrib:
+      // Tar takes the mode from here alone; without it every entry is 0777.
+      if (item.attributes & kUnixExtension) PropVariant::from_u32(item.attributes >> 16).move_to(value);
+      break;
     case kpid::kCTime: PropVariant::from_filetime(item.created).move_to(value); break;
     case kpid::kATime: PropVariant::from_filetime(item.accessed).move_to(value); break;
     case kpid::kMTime: PropVariant::from_filetime(item.modified).move_to(value); break;
@@ -79,15 +86,23 @@ HRESULT UpdateCallback::GetStream(std::uint32_t index, ISequentialInStream** in_
       reader = std::make_unique<MemoryReader>(*bytes);
     } else {
       const auto& path = std::get<std::filesystem::path>(item.source);
-      auto file = platform::open_regular_for_reading(path);
+      auto file = platform::open_regular_for_reading(path, item.follow_link);
+      // Open failures leave the file out and the archive goes on (S_FALSE).
       if (!file) {
-        // Open failures leave the file out and the archive goes on (S_FALSE).
-        const auto status = platform::file_status(path, /*follow_links=*/true);
-        const bool special = status && status->kind == platform::FileKind::Other;
-        warn(path.string() + ": " + (special ? std::string{NOT_REGULAR} : file.error().message()));
+        const auto status = platform::file_status(path, item.follow_link);
+        std::string reason = file.error().message();
+        if (status && status->kind == platform::FileKind::Other) reason = NOT_REGULAR;
+        if (status && status->kind == platform::FileKind::Symlink) reason = SWAPPED;
+        warn(path.string() + ": " + reason);
         return S_FALSE;
       }
-      reader = std::make_unique<BufferedFileReader>(std::move(*file), kSourceFileReadBuffer);
+      // Swapped since the walk (for a link, say): what was opened is not
+      // what the user chose.
+      if (item.inode != 0 && file->identity != platform::FileIdentity{item.device, item.inode}) {
+        warn(path.string() + ": " + std::string{SWAPPED});
+        return S_FALSE;
+      }
+      reader = std::make_unique<BufferedFileReader>(std::move(file->file), kSourceFileReadBuffer);
     }
     *in_stream = make_com<EngineInStream>(std::move(reader), job_).detach();
   } catch (...) {

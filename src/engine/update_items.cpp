@@ -1,6 +1,8 @@
 #include "engine/update_items.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <system_error>
 
 #include "platform/file_status.h"
@@ -10,6 +12,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view NOT_REGULAR = "ignorado: não é um arquivo comum nem uma pasta";
+constexpr std::string_view LINK_LEFT_OUT = "ignorado: ligação simbólica";
+constexpr std::string_view FOLDER_UNLISTED = "pasta guardada vazia";
 
 UpdateItem make_item(std::string name, const fs::path& path, const platform::FileStatus& status) {
   UpdateItem item;
@@ -21,6 +25,20 @@ UpdateItem make_item(std::string name, const fs::path& path, const platform::Fil
   item.created = status.created;
   item.accessed = status.accessed;
   item.attributes = platform::archive_attributes(status);
+  item.device = status.identity.device;
+  item.inode = status.identity.inode;
+  return item;
+}
+
+// The link's target, as written, is the item's data; it is never followed.
+std::optional<UpdateItem> make_link_item(std::string name, const fs::path& path, const platform::FileStatus& status) {
+  std::error_code ec;
+  const fs::path target = fs::read_symlink(path, ec);
+  if (ec) return std::nullopt;
+  const std::string& bytes = target.native();
+  UpdateItem item = make_item(std::move(name), path, status);
+  item.source = std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
+  item.size = bytes.size();
   return item;
 }
 
@@ -36,31 +54,38 @@ std::string item_name(const fs::path& source) {
   return name.empty() ? "item" : name;
 }
 
-void walk_folder(const fs::path& folder, const std::string& prefix, CollectedItems& out) {
+void walk_folder(const fs::path& folder, const std::string& prefix, bool store_links, CollectedItems& out) {
   std::vector<fs::path> entries;
   std::error_code ec;
   for (fs::directory_iterator it{folder, ec}, end; !ec && it != end; it.increment(ec))
     entries.push_back(it->path());
+  if (ec) out.warnings.push_back(folder.string() + ": " + std::string{FOLDER_UNLISTED} + " (" + ec.message() + ")");
   std::ranges::stable_sort(entries, [](const fs::path& a, const fs::path& b) {
     return a.filename().native() < b.filename().native();
   });
 
   for (const auto& entry : entries) {
     const auto status = platform::file_status(entry, /*follow_links=*/false);
-    if (!status || status->kind == platform::FileKind::Symlink) continue;
+    if (!status) continue;
     if (status->kind == platform::FileKind::Other) {
       out.warnings.push_back(entry.string() + ": " + std::string{NOT_REGULAR});
       continue;
     }
     std::string name = prefix + "/" + entry.filename().string();
+    if (status->kind == platform::FileKind::Symlink) {
+      auto link = store_links ? make_link_item(std::move(name), entry, *status) : std::nullopt;
+      if (link) out.items.push_back(std::move(*link));
+      else out.warnings.push_back(entry.string() + ": " + std::string{LINK_LEFT_OUT});
+      continue;
+    }
     out.items.push_back(make_item(name, entry, *status));
-    if (status->kind == platform::FileKind::Directory) walk_folder(entry, name, out);
+    if (status->kind == platform::FileKind::Directory) walk_folder(entry, name, store_links, out);
   }
 }
 
 }  // namespace
 
-CollectedItems collect_update_items(const std::vector<fs::path>& sources) {
+CollectedItems collect_update_items(const std::vector<fs::path>& sources, bool store_links) {
   CollectedItems out;
   for (const auto& given : sources) {
     fs::path source = given;
@@ -74,7 +99,8 @@ CollectedItems collect_update_items(const std::vector<fs::path>& sources) {
     }
     std::string name = item_name(source);
     out.items.push_back(make_item(name, source, *status));
-    if (status->kind == platform::FileKind::Directory) walk_folder(source, name, out);
+    out.items.back().follow_link = true;
+    if (status->kind == platform::FileKind::Directory) walk_folder(source, name, store_links, out);
   }
   return out;
 }

@@ -23,18 +23,28 @@ struct UpdateItem {
   // Windows attribute bits, 0x8000 and the POSIX mode in the high 16 bits.
   std::uint32_t attributes = 0;
   bool is_dir = false;
+  // The file the walk saw, so that reading it later can tell it was swapped
+  // (zero when unknown). A source the user named may be a link, which is
+  // followed; anything met inside a folder is read without following links.
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool follow_link = false;
 };
 
 // The items of a compression and the inputs that were left out of it.
 struct CollectedItems {
   std::vector<UpdateItem> items;
-  // "<path>: <reason>" for each input that is neither a regular file nor a
-  // folder (FIFOs, sockets, devices), which would block or make no sense.
+  // "<path>: <reason>" for each input left out: neither a regular file nor a
+  // folder (FIFOs, sockets, devices), or a link not stored; and for each
+  // folder that could not be listed (stored empty).
   std::vector<std::string> warnings;
 };
 
 // The items for a list of sources, in order: each source (links followed),
 // and for a folder its contents, walked in byte order of the names with each
-// folder before its contents. Links inside folders are left out; sources
-// that cannot be examined are dropped.
-CollectedItems collect_update_items(const std::vector<std::filesystem::path>& sources);
+// folder before its contents. Links inside folders are never followed: with
+// `store_links` each becomes an item whose data is its target and whose mode
+// says link (as the 7z tool's -snl stores them), otherwise it is left out
+// with a warning. Sources that cannot be examined are dropped.
+CollectedItems collect_update_items(const std::vector<std::filesystem::path>& sources, bool store_links = false);
+

@@ -17,11 +17,14 @@ const std::array<TextMap, 3>& text_maps() {
   static const std::array<TextMap, 3> maps = [] {
     std::array<TextMap, 3> built;
     auto rows = message_table();
-    for (auto& map : built) map.reserve(rows.size());
-    for (const MessageRow& row : rows) {
-      built[static_cast<std::size_t>(Lang::Pt)].emplace(row.key, row.pt);
-      built[static_cast<std::size_t>(Lang::En)].emplace(row.key, row.en);
-      built[static_cast<std::size_t>(Lang::Es)].emplace(row.key, row.es);
+    auto extra = extra_message_table();
+    for (auto& map : built) map.reserve(rows.size() + extra.size());
+    for (const auto& table : {rows, extra}) {
+      for (const MessageRow& row : table) {
+        built[static_cast<std::size_t>(Lang::Pt)].emplace(row.key, row.pt);
+        built[static_cast<std::size_t>(Lang::En)].emplace(row.key, row.en);
+        built[static_cast<std::size_t>(Lang::Es)].emplace(row.key, row.es);
+      }
     }
     return built;
   }();
@@ -58,7 +61,12 @@ std::string fill_placeholder(std::string_view text, std::string_view placeholder
 std::string tr_n(Lang lang, std::string_view key, std::uint64_t n) {
   char digits[24];
   auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-  return fill_placeholder(tr(lang, key), "{n}", std::string_view(digits, end));
+  std::string_view text = tr(lang, key);
+  if (n == 1) {
+    const std::string singular = std::string(key) + "_one";
+    if (const std::string_view one = tr(lang, singular); one != singular) text = one;
+  }
+  return fill_placeholder(text, "{n}", std::string_view(digits, end));
 }
 
 std::string tr_engine_ok(Lang lang, std::string_view version, std::uint64_t formats) {

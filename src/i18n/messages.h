@@ -10,7 +10,8 @@ enum class Lang : std::uint8_t { Pt, En, Es };
 // missing message shows on screen instead of failing.
 std::string_view tr(Lang lang, std::string_view key);
 
-// tr() with every "{n}" replaced by the plain decimal digits of n.
+// tr() with every "{n}" replaced by the plain decimal digits of n. For n = 1
+// the singular form "<key>_one" is used where the table has one.
 std::string tr_n(Lang lang, std::string_view key, std::uint64_t n);
 
 // The name shown in the language picker, the same whatever the current language.

@@ -11,6 +11,13 @@ namespace platform {
 
 enum class FileKind : std::uint8_t { Regular, Directory, Symlink, Other };
 
+// Which file a path led to: the same device and inode is the same file.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
 struct FileStatus {
   FileKind kind = FileKind::Other;
   std::uint64_t size = 0;
@@ -21,6 +28,7 @@ struct FileStatus {
   std::uint64_t accessed = 0;
   // st_mode: file type and permission bits.
   std::uint32_t mode = 0;
+  FileIdentity identity;
 };
 
 // The status of `path`, following a final symbolic link when `follow_links`;
@@ -36,5 +44,13 @@ std::uint32_t archive_attributes(const FileStatus& status);
 // Opens `path` (links followed) for reading only when it is a regular file:
 // a FIFO, socket or device fails at once with EINVAL instead of blocking.
 IoResult<File> open_regular_for_reading(const std::filesystem::path& path);
+
+struct OpenedFile {
+  File file;
+  FileIdentity identity;
+};
+// The same, and which file was opened. Without `follow_links`, a symbolic
+// link at `path` fails with ELOOP instead of opening what it points to.
+IoResult<OpenedFile> open_regular_for_reading(const std::filesystem::path& path, bool follow_links);
 
 }  // namespace platform

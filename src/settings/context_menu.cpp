@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "base/utf8.h"
 #include "platform/atomic_file.h"
 #include "platform/paths.h"
 #include "platform/read_file.h"
@@ -65,7 +66,7 @@ Result install_context_menu(Lang lang, const fs::path& program, const fs::path& 
   if (data_home.empty()) return no_data_folder();
   if (program.empty() || !program.is_absolute())
     return std::unexpected(std::string("the program's own path is unknown"));
-  if (!is_valid_utf8(program.string()))
+  if (!base::is_valid_utf8(program.string()))
     return std::unexpected(program.string() +
                            ": the program's path is not UTF-8 text, which menu entries need");
 

@@ -36,7 +36,8 @@ constexpr std::string_view archive_types =
     "application/x-apple-diskimage;application/x-ms-wim;application/x-xar;"
     "application/x-compress;application/java-archive;";
 
-constexpr std::string_view icon = "package-x-generic";
+// Installed with the entries, in the icon theme (the window uses the same design).
+constexpr std::string_view icon = "ulmora-zip";
 
 std::string label(Lang lang, const Action& action) {
   return std::string(tr(lang, action.label_key));

@@ -4,8 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "i18n/utf8.h"
-
 // One argument of a Desktop Entry "Exec" line: in double quotes with '"',
 // '`', '$' and '\' escaped, and '%' doubled so it is not a field code.
 // The result still needs key_file_escape() to become the stored value.

@@ -38,6 +38,10 @@ std::filesystem::path settings_file();
 Settings load_settings();
 Settings load_settings(const std::filesystem::path& file);
 
+// The file holds a theme the user chose; false when it is missing, unreadable
+// or silent about the theme (the desktop's preference applies then).
+bool settings_file_holds_theme(const std::filesystem::path& file);
+
 // Replaces the file whole and atomically, creating missing folders. Callers
 // usually ignore the error and keep the values in memory.
 std::expected<void, std::string> save_settings(const Settings& settings);

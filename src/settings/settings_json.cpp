@@ -146,3 +146,9 @@ std::optional<Settings> settings_from_json(std::string_view text) {
     return std::nullopt;
   }
 }
+
+bool settings_json_holds_theme(std::string_view text) {
+  if (!settings_from_json(text)) return false;
+  const std::optional<Json> value = parse_without_repeats(text);
+  return value && (value->is_array() || value->contains("dark"));
+}

@@ -12,3 +12,7 @@ std::string settings_to_json(const Settings& settings);
 // rejects the whole text. Missing members take their default, unknown ones
 // are skipped, and an array of the eight values in field order is accepted.
 std::optional<Settings> settings_from_json(std::string_view text);
+
+// The text is settings whose theme was stored (an object with "dark", or the
+// array form); false for anything settings_from_json() rejects.
+bool settings_json_holds_theme(std::string_view text);

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "platform/engine_host.h"
 #include "platform/paths.h"
 #include "sevenzip/bstr.h"
 #include "sevenzip/prop_variant.h"
@@ -20,8 +21,6 @@ using GetNumberOfFormatsFn = HRESULT (*)(std::uint32_t* count);
 using GetHandlerProperty2Fn = HRESULT (*)(std::uint32_t format, PROPID prop, PROPVARIANT* value);
 using GetModulePropFn = HRESULT (*)(PROPID prop, PROPVARIANT* value);
 
-constexpr const char* kLibraryName = "7z.so";
-constexpr const char* kNotFound = "7z.so não encontrado";
 
 std::vector<std::string> split_on_space(std::string_view text) {
   std::vector<std::string> words;
@@ -58,6 +57,7 @@ std::optional<FormatInfo> read_format(GetHandlerProperty2Fn get, std::uint32_t i
   if (auto extensions = prop(hp::kExtension).text()) info.extensions = split_on_space(*extensions);
   info.add_extension = prop(hp::kAddExtension).text().value_or("");
   info.can_update = prop(hp::kUpdate).is_true();
+  info.single_stream = prop(hp::kKeepName).is_true();
 
   const PropVariant signature = prop(hp::kSignature);
   if (auto bytes = signature.bytes(); bytes && !bytes->empty()) {
@@ -116,19 +116,20 @@ std::vector<std::vector<std::uint8_t>> parse_multi_signature(std::span<const std
 }
 
 std::vector<std::filesystem::path> engine_candidates(const std::filesystem::path& executable) {
-  std::vector<std::filesystem::path> candidates{std::filesystem::path("/usr/lib/p7zip") / kLibraryName};
+  const std::string library_name = platform::engine_file_name();
+  std::vector<std::filesystem::path> candidates{platform::system_engine_path()};
   if (executable.empty()) return candidates;
   const auto folder = executable.parent_path();
-  candidates.push_back(folder / kLibraryName);
-  candidates.push_back(folder / "vendor" / kLibraryName);
+  candidates.push_back(folder / library_name);
+  candidates.push_back(folder / "vendor" / library_name);
   if (folder.has_relative_path() && folder.parent_path().has_relative_path()) {
-    candidates.push_back(folder.parent_path().parent_path() / "vendor" / kLibraryName);
+    candidates.push_back(folder.parent_path().parent_path() / "vendor" / library_name);
   }
   return candidates;
 }
 
 std::expected<EngineLibrary, std::string> load_engine(const std::vector<std::filesystem::path>& candidates) {
-  std::string error = kNotFound;
+  std::string error = platform::engine_file_name() + " não encontrado";
   for (const auto& path : candidates) {
     std::error_code ec;
     (void)std::filesystem::status(path, ec);
@@ -151,9 +152,10 @@ std::expected<EngineLibrary, std::string> load_engine(const std::vector<std::fil
 
     sevenzip::BstrFunctions strings;
     if (!missing) {
-      strings.alloc_len = reinterpret_cast<decltype(strings.alloc_len)>(symbol("SysAllocStringLen"));
-      strings.alloc_byte_len = reinterpret_cast<decltype(strings.alloc_byte_len)>(symbol("SysAllocStringByteLen"));
-      strings.free = reinterpret_cast<decltype(strings.free)>(symbol("SysFreeString"));
+      const auto strings_symbol = [&](const char* name) { return platform::string_function(*library, name); };
+      strings.alloc_len = reinterpret_cast<decltype(strings.alloc_len)>(strings_symbol("SysAllocStringLen"));
+      strings.alloc_byte_len = reinterpret_cast<decltype(strings.alloc_byte_len)>(strings_symbol("SysAllocStringByteLen"));
+      strings.free = reinterpret_cast<decltype(strings.free)>(strings_symbol("SysFreeString"));
       if (!strings.alloc_len) missing = "SysAllocStringLen";
       else if (!strings.alloc_byte_len) missing = "SysAllocStringByteLen";
       else if (!strings.free) missing = "SysFreeString";

@@ -25,6 +25,8 @@ struct FormatInfo {
   std::uint32_t index = 0;
   std::uint32_t signature_offset = 0;
   bool can_update = false;
+  // A compressed stream holding one nameless item (gzip, xz, bzip2...).
+  bool single_stream = false;
   // The engine's own advice: try this format only when the extension names it,
   // never as a guess (Base64 and the like accept almost any text).
   bool open_by_extension_only = false;
@@ -63,7 +65,7 @@ const std::expected<EngineLibrary, std::string>& engine_library();
 std::vector<std::filesystem::path> engine_candidates(const std::filesystem::path& executable);
 
 // Tries each candidate in order; the error is that of the last candidate that
-// existed and failed, or "7z.so não encontrado" when none existed.
+// existed and failed, or "7z.so não encontrado" ("7z.dll" on Windows) when none existed.
 std::expected<EngineLibrary, std::string> load_engine(const std::vector<std::filesystem::path>& candidates);
 
 // The catalogue entry whose name equals `name` ignoring ASCII case.

@@ -1,32 +1,55 @@
 #include "sevenzip/text.h"
 
 #include <cstdint>
+#include <type_traits>
+
+#include "base/utf8.h"
 
 namespace sevenzip {
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
+constexpr char32_t kEscapeBase = 0xEF00;
+constexpr char32_t kFirstEscape = kEscapeBase + 0x80;
+constexpr char32_t kLastEscape = kEscapeBase + 0xFF;
 
 bool is_high_surrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool is_low_surrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool is_escape(char32_t c) { return c >= kFirstEscape && c <= kLastEscape; }
+
+char32_t unit_at(std::wstring_view wide, std::size_t i) {
+  // wchar_t is 32-bit here and 16-bit on Windows; both carry UTF-16 units.
+  return static_cast<char32_t>(static_cast<std::make_unsigned_t<wchar_t>>(wide[i]));
+}
+
+// The length of the valid UTF-8 sequence at `i` and its code point; 0 when
+// the byte there does not start one.
+std::size_t decode_utf8(std::string_view utf8, std::size_t i, char32_t& c) {
+  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(utf8[at]); };
+  const unsigned char lead = byte(i);
+  std::size_t length = 0;
+  char32_t minimum = 0;
+  if (lead < 0x80) {
+    c = lead;
+    return 1;
+  }
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2, c = lead & 0x1Fu, minimum = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3, c = lead & 0x0Fu, minimum = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4, c = lead & 0x07u, minimum = 0x10000;
+  } else {
+    return 0;
+  }
+  if (i + length > utf8.size()) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (byte(i + k) & 0x3Fu);
+  }
+  // Overlong forms, surrogates and values past U+10FFFF are not characters.
+  if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+  return length;
+}
 
 }  // namespace
 
@@ -34,21 +57,22 @@ std::string wide_to_utf8(std::wstring_view wide) {
   std::string out;
   out.reserve(wide.size());
   for (std::size_t i = 0; i < wide.size(); ++i) {
-    auto c = static_cast<char32_t>(static_cast<std::uint32_t>(wide[i]));
+    char32_t c = unit_at(wide, i);
     if (c < 0x80) {
       out += static_cast<char>(c);
       continue;
     }
-    if (is_high_surrogate(c) && i + 1 < wide.size()) {
-      auto next = static_cast<char32_t>(static_cast<std::uint32_t>(wide[i + 1]));
-      if (is_low_surrogate(next)) {
-        append_utf8(out, 0x10000 + ((c - 0xD800) << 10) + (next - 0xDC00));
-        ++i;
-        continue;
-      }
+    if (is_escape(c)) {
+      out += static_cast<char>(c - kEscapeBase);
+      continue;
     }
-    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = kReplacement;
-    append_utf8(out, c);
+    if (is_high_surrogate(c) && i + 1 < wide.size() && is_low_surrogate(unit_at(wide, i + 1))) {
+      base::append_utf8(out, 0x10000 + ((c - 0xD800) << 10) + (unit_at(wide, i + 1) - 0xDC00));
+      ++i;
+      continue;
+    }
+    // Unpaired surrogates and values past U+10FFFF come out as U+FFFD.
+    base::append_utf8(out, c);
   }
   return out;
 }
@@ -56,38 +80,25 @@ std::string wide_to_utf8(std::wstring_view wide) {
 std::wstring utf8_to_wide(std::string_view utf8) {
   std::wstring out;
   out.reserve(utf8.size());
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
   std::size_t i = 0;
   while (i < utf8.size()) {
-    const unsigned char lead = byte(i);
-    if (lead < 0x80) {
-      out += static_cast<wchar_t>(lead);
-      ++i;
+    char32_t c = 0;
+    const std::size_t length = decode_utf8(utf8, i, c);
+    if (length == 0 || is_escape(c)) {
+      // One escape per byte that is not a character of its own.
+      const std::size_t bytes = length == 0 ? 1 : length;
+      for (std::size_t k = 0; k < bytes; ++k)
+        out += static_cast<wchar_t>(kEscapeBase + static_cast<unsigned char>(utf8[i + k]));
+      i += bytes;
       continue;
     }
-    std::size_t length = 0;
-    char32_t c = 0;
-    char32_t minimum = 0;
-    if ((lead & 0xE0) == 0xC0) {
-      length = 2, c = lead & 0x1Fu, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      length = 3, c = lead & 0x0Fu, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      length = 4, c = lead & 0x07u, minimum = 0x10000;
+    if (c >= 0x10000) {
+      out += static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
+      out += static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      out += static_cast<wchar_t>(c);
     }
-    std::size_t used = 1;
-    bool valid = length != 0;
-    while (valid && used < length) {
-      if (i + used >= utf8.size() || (byte(i + used) & 0xC0) != 0x80) {
-        valid = false;
-        break;
-      }
-      c = (c << 6) | (byte(i + used) & 0x3Fu);
-      ++used;
-    }
-    if (valid && (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) valid = false;
-    out += static_cast<wchar_t>(valid ? c : kReplacement);
-    i += used;
+    i += length;
   }
   return out;
 }

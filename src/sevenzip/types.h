@@ -1,7 +1,9 @@
 #pragma once
 // The plain data types of the engine's COM-style interface, laid out as the
-// engine's Linux build lays them out: 32-bit HRESULT and reference counts,
-// 32-bit wchar_t strings, a 16-byte PROPVARIANT.
+// engine lays them out: 32-bit HRESULT and reference counts, wchar_t strings
+// (32-bit units on Linux, 16-bit on Windows), and a PROPVARIANT of 16 bytes
+// on Linux and 24 on 64-bit Windows, whose own union also holds the 16-byte
+// counted arrays.
 #include <cstdint>
 
 namespace sevenzip {
@@ -73,9 +75,19 @@ struct PROPVARIANT {
     std::int32_t scode;
     FILETIME filetime;
     BSTR bstrVal;
+#ifdef _WIN32
+    struct {
+      std::uint32_t count;
+      void* elements;
+    } counted_array;
+#endif
   };
 };
+#ifdef _WIN32
+static_assert(sizeof(PROPVARIANT) == 24);
+#else
 static_assert(sizeof(PROPVARIANT) == 16);
+#endif
 
 // Handler (format) properties, read through GetHandlerProperty2.
 namespace handler_prop {

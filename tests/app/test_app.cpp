@@ -132,9 +132,14 @@ TEST_F(AppOpenErrors, NotAnArchiveNamesThePath) {
   EXPECT_EQ(app_->screen, Screen::Home);
 }
 
-TEST_F(AppOpenErrors, IoAndEngineErrorsShowTheirOwnText) {
-  opened_with(archive_error::Io{"/data/x.7z: Permission denied"});
-  EXPECT_EQ(app_->error_notice, "/data/x.7z: Permission denied");
+TEST_F(AppOpenErrors, IoAndEngineErrorsShowTheirOwnTextAndTheFile) {
+  opened_with(archive_error::Io{"No such file or directory"});
+  EXPECT_EQ(app_->error_notice, "The archive does not exist:\n/data/x.7z");
+  const fs::path existing = dir_ / "x.7z";
+  std::ofstream(existing) << "x";
+  app_->handle_event(job_event::Opened{existing, OpenFollowUp::Browse,
+                                       std::unexpected(ArchiveError{archive_error::Io{"Permission denied"}})});
+  EXPECT_EQ(app_->error_notice, existing.string() + ": Permission denied");
   opened_with(archive_error::Engine{"7z.so não encontrado"});
   EXPECT_EQ(app_->error_notice, "7z.so não encontrado");
 }

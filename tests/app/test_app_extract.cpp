@@ -74,7 +74,7 @@ TEST_F(ExtractChecks, ExistingFilesAskOnceAndTheAnswerIsTheNewPolicy) {
   EXPECT_EQ(fixture::read_file(dir_ / "out" / "a.txt"), "old");
   EXPECT_EQ(fixture::read_file(dir_ / "out" / "b.txt"), "new");
   EXPECT_NE(std::find(app_->result->lines.begin(), app_->result->lines.end(),
-                      "1 arquivos pulados (já existiam)"),
+                      "1 arquivo pulado (já existia)"),
             app_->result->lines.end());
 }
 

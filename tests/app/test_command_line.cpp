@@ -64,3 +64,22 @@ TEST(CommandLine, RejectsArgumentsThatAreNotUtf8) {
 }
 
 }  // namespace
+
+TEST(CommandLine, HelpAndVersionActWhenReached) {
+  struct InfoCase {
+    std::vector<std::string> args;
+    CommandLine::Info info;
+  };
+  const InfoCase cases[] = {
+      {{"--help"}, CommandLine::Info::Help},
+      {{"a.7z", "--version", "--help"}, CommandLine::Info::Version},
+      {{"--open", "--help"}, CommandLine::Info::None},
+      {{"--compress", "x", "--help"}, CommandLine::Info::None},
+      {{"--selftest", "--help"}, CommandLine::Info::None},
+  };
+  for (const InfoCase& c : cases) {
+    auto parsed = parse_command_line(c.args);
+    ASSERT_TRUE(parsed.has_value());
+    EXPECT_EQ(parsed->info, c.info) << c.args.front();
+  }
+}

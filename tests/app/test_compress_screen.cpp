@@ -189,6 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "password_mismatch", false},
         ValidationCase{"trailing blank differs", {"report.docx"}, "zip", "secret", "secret ", false, false,
                        "password_mismatch", false},
+        ValidationCase{"7z repetition not typed yet", {"report.docx"}, "7z", "secret-1", "", false, false,
+                       std::nullopt, false},
         ValidationCase{"7z matching", {"report.docx"}, "7z", "secret-1", "secret-1", false, false, std::nullopt,
                        true},
         ValidationCase{"zip accented", {"report.docx"}, "zip", "señal", "señal", true, false, "zip_pw_ascii",
@@ -224,6 +226,27 @@ TEST_F(CompressScreen, PresetCardsShowTheLevelTheFormatReallyUses) {
     app.set_compress_format(format);
     for (std::size_t p = 0; p < 3; ++p) EXPECT_EQ(app.preset_level(p), levels[p]) << format << " preset " << p;
   }
+}
+
+TEST_F(CompressScreen, FormatsThatOnlyStoreShowOneCard) {
+  App& app = make_app();
+  for (const auto& [format, levels] : std::vector<std::pair<std::string, bool>>{
+           {"7z", true}, {"gzip", true}, {"tar", false}, {"wim", false}}) {
+    app.set_compress_format(format);
+    EXPECT_EQ(app.format_has_levels(), levels) << format;
+  }
+}
+
+TEST_F(CompressScreen, ACustomSplitSizeThatCannotBeReadBlocksTheStartAndSaysWhy) {
+  App& app = make_app();
+  app.add_inputs({data("report.docx")});
+  app.set_split(SPLIT_CUSTOM_ROW);
+  app.set_custom_volume("500,050.5");
+  EXPECT_EQ(app.compress_message(), std::optional<std::string_view>("split_bad_number"));
+  EXPECT_FALSE(app.can_start_compress());
+  app.set_custom_volume("0,5");
+  EXPECT_FALSE(app.compress_message());
+  EXPECT_TRUE(app.can_start_compress());
 }
 
 TEST_F(CompressScreen, TheFormatListHoldsTheWritableFormatsInOrder) {

@@ -1,9 +1,13 @@
 #include "app/icon.h"
+#include "app/desktop_icons.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
+
+#include "platform/scratch_dir.h"
 
 namespace {
 
@@ -54,6 +58,28 @@ TEST(WindowIconShape, IsSixtyFourSquareRgba) {
   EXPECT_EQ(icon.width, 64);
   EXPECT_EQ(icon.height, 64);
   EXPECT_EQ(icon.rgba.size(), 64u * 64u * 4u);
+}
+
+TEST(ProgramIcon, EverySizeKeepsTheDesign) {
+  for (int side : {16, 48, 256}) {
+    SCOPED_TRACE(side);
+    const IconImage icon = program_icon(side);
+    ASSERT_EQ(icon.rgba.size(), static_cast<std::size_t>(side * side * 4));
+    EXPECT_EQ(at(icon, 0, 0).a, 0) << "corners stay transparent";
+    const Pixel upper = at(icon, side * 40 / 64, side * 20 / 64);
+    EXPECT_EQ(upper.a, 255);
+    EXPECT_GT(upper.b, upper.r) << "blue above";
+  }
+  EXPECT_EQ(program_icon(64).rgba, window_icon().rgba);
+}
+
+TEST(ProgramIcon, InstalledInTheIconThemeAndRemovedAgain) {
+  ScratchDir data;
+  ASSERT_TRUE(install_program_icons(data.path()));
+  for (const char* size : {"16x16", "24x24", "32x32", "48x48", "64x64", "128x128", "256x256"})
+    EXPECT_TRUE(std::filesystem::is_regular_file(data / "icons/hicolor" / size / "apps/ulmora-zip.png")) << size;
+  ASSERT_TRUE(uninstall_program_icons(data.path()));
+  EXPECT_FALSE(std::filesystem::exists(data / "icons/hicolor/48x48/apps/ulmora-zip.png"));
 }
 
 }  // namespace

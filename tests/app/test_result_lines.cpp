@@ -32,7 +32,9 @@ TEST(CompressionSummary, OnePartHasNoSuffixAndShowsTheRatio) {
 TEST(CompressionSummary, SeveralPartsCountTheFurtherOnes) {
   const auto result = written({"/out/a.7z.001", "/out/a.7z.002", "/out/a.7z.003"}, 0, 10);
   const ResultSummary summary = summarize_compression({result}, Lang::En);
-  EXPECT_EQ(summary.lines, (Lines{"Created: /out/a.7z.001 (+2 items)"})) << "a zero-byte input has no ratio";
+  EXPECT_EQ(summary.lines, (Lines{"Created: /out/a.7z.001 (+2 parts)"})) << "a zero-byte input has no ratio";
+  const auto two = written({"/out/a.7z.001", "/out/a.7z.002"}, 0, 10);
+  EXPECT_EQ(summarize_compression({two}, Lang::Pt).lines, (Lines{"Criado: /out/a.7z.001 (+1 parte)"}));
 }
 
 TEST(CompressionSummary, GathersErrorsWarningsAndDigestsOfEveryArchive) {
@@ -60,10 +62,12 @@ TEST(CompressionSummary, AFailedVerificationIsAProblem) {
   EXPECT_EQ(summary.errors, (Lines{"CRC Failed"}));
 }
 
-TEST(CompressionSummary, CancelledWins) {
+TEST(CompressionSummary, CancelledWinsAndSaysNothingWasMade) {
   CompressResult result;
   result.cancelled = true;
-  EXPECT_EQ(summarize_compression({result}, Lang::En).state, ResultState::Cancelled);
+  const ResultSummary summary = summarize_compression({result}, Lang::En);
+  EXPECT_EQ(summary.state, ResultState::Cancelled);
+  EXPECT_EQ(summary.lines, (Lines{"No archive was created."}));
 }
 
 TEST(ExtractionSummary, ListsFilesDestinationSkippedAndWrongPassword) {

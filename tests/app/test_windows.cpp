@@ -55,6 +55,24 @@ class Windows : public AppTest {
 
 // --- extract options ---------------------------------------------------------
 
+TEST_F(Windows, ExtractOptionsDoNotNestTheArchivesTopFolderTwice) {
+  App& app = make_app();
+  app.archive.emplace();
+  app.archive->path = "/dl/proj.7z";
+  for (const char* path : {"proj", "proj/a.txt", "PROJ/sub/b.txt"}) {
+    ArchiveItem item;
+    item.path = path;
+    app.archive->items.push_back(item);
+  }
+  app.open_extract_options(std::nullopt);
+  EXPECT_EQ(app.extract_form->destination, "/dl");
+  ArchiveItem loose;
+  loose.path = "readme.txt";
+  app.archive->items.push_back(loose);
+  app.open_extract_options(std::nullopt);
+  EXPECT_EQ(app.extract_form->destination, "/dl/proj");
+}
+
 TEST_F(Windows, ExtractOptionsStartFromTheArchiveAndTheSettings) {
   Settings stored;
   stored.open_folder_after = false;

@@ -159,8 +159,9 @@ open('cut.tar', 'wb').write(data[:9000])
   auto archive = open(dir / "cut.tar");
   auto outcome = extract(archive);
   EXPECT_EQ(outcome.files_ok, 1u);
-  ASSERT_EQ(outcome.errors.size(), 1u);
+  ASSERT_EQ(outcome.errors.size(), 2u);
   EXPECT_EQ(outcome.errors[0], "f1: erro nos dados");
+  EXPECT_EQ(outcome.errors[1], (dir / "cut.tar").string() + ": fim inesperado do arquivo (está incompleto)");
   EXPECT_EQ(fixture::read_file(dir / "out/f0"), std::string(5000, 'x'));
 }
 

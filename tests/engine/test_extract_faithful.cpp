@@ -178,6 +178,35 @@ with tarfile.open('follow.tar', 'w') as t:
                                      "outro item desta extração já foi gravado com este nome; gravado como same_1");
 }
 
+// Hostile link items fail alone, each with a line, and the run goes on: a
+// "link" with 100 KB of data, one holding a NUL, an empty one, and a hard link
+// that would carry an inside link to a folder where it points outside.
+TEST_F(Faithful, HostileLinksFailAloneWithALine) {
+  python(R"(
+import io, stat, tarfile, zipfile
+with zipfile.ZipFile('links.zip', 'w') as z:
+    for name, data in [('huge', 'a' * 100000), ('nul', 'a\0b'), ('empty', ''), ('ok', 'target')]:
+        info = zipfile.ZipInfo(name); info.external_attr = (stat.S_IFLNK | 0o777) << 16; z.writestr(info, data)
+    z.writestr('after.txt', 'still written')
+with tarfile.open('carried.tar', 'w') as t:
+    info = tarfile.TarInfo('d/l'); info.type = tarfile.SYMTYPE; info.linkname = '../x'; t.addfile(info)
+    for name in ['h', 'd/h2']:
+        info = tarfile.TarInfo(name); info.type = tarfile.LNKTYPE; info.linkname = 'd/l'; t.addfile(info)
+)");
+  auto outcome = extract(dir / "links.zip");
+  EXPECT_EQ(fixture::read_file(dir / "out/after.txt"), "still written");
+  EXPECT_EQ(fs::read_symlink(dir / "out/ok"), "target");
+  for (const char* name : {"huge", "nul", "empty"}) EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "out" / name)));
+  EXPECT_EQ(outcome.errors.size(), 3u) << ::testing::PrintToString(outcome.errors);
+
+  fs::remove_all(dir / "out");
+  outcome = extract(dir / "carried.tar");
+  EXPECT_EQ(fs::read_symlink(dir / "out/d/h2"), "../x");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "out/h")));
+  EXPECT_EQ(outcome.errors, (std::vector<std::string>{(dir / "out/h").string() +
+                                                      ": o link simbólico aponta para fora do destino; não criado: ../x"}));
+}
+
 // The rule for a link's target, read from the link's own folder.
 TEST(LinkRules, TargetStaysInsideTheDestination) {
   struct Case {

@@ -58,7 +58,7 @@ TEST_F(CollectUpdateItems, WalksFoldersInByteOrderEachFolderFirst) {
   EXPECT_GT(items[2].created, 126000000000000000u);
 }
 
-TEST_F(CollectUpdateItems, SkipsLinksInsideFoldersButFollowsLinkSources) {
+TEST_F(CollectUpdateItems, LeavesOutLinksInsideFoldersWithAWarningButFollowsLinkSources) {
   fs::create_symlink(dir / "outside.txt", dir / "tree/link.txt");
   fs::create_directory_symlink(dir / "tree/b dir", dir / "tree/link dir");
   fs::create_symlink(dir / "outside.txt", dir / "given.txt");
@@ -70,6 +70,9 @@ TEST_F(CollectUpdateItems, SkipsLinksInsideFoldersButFollowsLinkSources) {
   ASSERT_EQ(got.back(), "given.txt");
   EXPECT_EQ(collected.items.back().size, 7u);
   EXPECT_FALSE(collected.items.back().is_dir);
+  ASSERT_EQ(collected.warnings.size(), 2u);
+  EXPECT_TRUE(collected.warnings[0].starts_with((dir / "tree/link dir").string() + ": "));
+  EXPECT_TRUE(collected.warnings[1].starts_with((dir / "tree/link.txt").string() + ": "));
 }
 
 TEST_F(CollectUpdateItems, LeavesOutSpecialFilesWithAWarningAndMissingSourcesSilently) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8.h"
 #include "i18n/message_table.h"
 
 namespace {
@@ -34,23 +35,12 @@ std::vector<std::string> placeholders(std::string_view text) {
   return found;
 }
 
-bool is_valid_utf8(std::string_view s) {
-  for (std::size_t i = 0; i < s.size();) {
-    auto c = static_cast<unsigned char>(s[i]);
-    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    if (len == 0 || i + len > s.size()) return false;
-    for (std::size_t k = 1; k < len; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    i += len;
-  }
-  return true;
-}
 
 }  // namespace
 
 TEST(MessageTable, HasEveryRowOnceWithAllThreeTexts) {
   auto rows = message_table();
-  EXPECT_EQ(rows.size(), 161u);
+  EXPECT_EQ(rows.size(), 162u);
   std::set<std::string_view> keys;
   for (const MessageRow& row : rows) {
     SCOPED_TRACE(std::string(row.key));
@@ -63,7 +53,7 @@ TEST(MessageTable, HasEveryRowOnceWithAllThreeTexts) {
       if (row.key != "about_license") {
         EXPECT_FALSE(text.empty());
       }
-      EXPECT_TRUE(is_valid_utf8(text));
+      EXPECT_TRUE(base::is_valid_utf8(text));
       EXPECT_EQ(placeholders(text), placeholders(row.en));
     }
   }
@@ -78,6 +68,20 @@ TEST(MessageTable, NamesTheLinuxEngineNotTheWindowsOne) {
         EXPECT_EQ(text.find("Windows"), std::string_view::npos) << row.key;
       }
     }
+}
+
+TEST(MessageTable, ExtraRowsAreCompleteAndKeepTheirPlaceholders) {
+  std::set<std::string_view> keys;
+  for (const MessageRow& row : message_table()) keys.insert(row.key);
+  for (const MessageRow& row : extra_message_table()) {
+    SCOPED_TRACE(std::string(row.key));
+    EXPECT_TRUE(keys.insert(row.key).second) << "duplicate key";
+    const bool counted = row.en.find("{n}") != std::string_view::npos;
+    for (Lang lang : kLangs) {
+      EXPECT_FALSE(text_of(row, lang).empty());
+      EXPECT_EQ(text_of(row, lang).find("{n}") != std::string_view::npos, counted);
+    }
+  }
 }
 
 TEST(Messages, LooksUpEachLanguageAndFallsBackToTheKey) {
@@ -111,6 +115,14 @@ TEST(Messages, CountsReplaceEveryPlaceholderWithPlainDigits) {
       {Lang::En, "{n} of {n}", 7, "7 of 7"},       // unknown key, still filled
       {Lang::En, "{n}{n}", 10, "1010"},
       {Lang::En, "{n", 1, "{n"},
+      // One of a thing is singular in every language.
+      {Lang::En, "files_ok", 1, "1 file without errors"},
+      {Lang::Pt, "files_count", 1, "1 arquivo"},
+      {Lang::Es, "skipped", 1, "1 archivo omitido (ya existía)"},
+      {Lang::En, "ow_text", 1, "1 file already exists in the destination folder. What should happen?"},
+      {Lang::Pt, "crc_ok", 1, "Verificação CRC: OK (1 arquivo testado)"},
+      {Lang::Es, "items_n", 1, "1 elemento"},
+      {Lang::En, "items_n", 2, "2 items"},
   };
   for (const Case& c : cases) EXPECT_EQ(tr_n(c.lang, c.key, c.n), c.expected) << c.key;
 }

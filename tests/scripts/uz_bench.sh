@@ -23,4 +23,37 @@ if "$bench" test "$work/t.7z" --password wrong >/dev/null 2>&1; then echo "wrong
 if "$bench" list "$work/missing.7z" >/dev/null 2>&1; then echo "missing archive passed"; exit 1; fi
 if "$bench" extract "$work/t.7z" >/dev/null 2>&1; then echo "usage error passed"; exit 1; fi
 "$bench" extract "$work/t.7z" "$work/ours" --password secret --overwrite skip | grep -q ' skipped=2 '
+
+# --items: kind, size, time, mode, target and the path written on disk, from
+# a tar made by Python's tarfile.
+python3 - "$work/items.tar" <<'PY'
+import io, sys, tarfile
+with tarfile.open(sys.argv[1], "w", format=tarfile.GNU_FORMAT) as tar:
+    def add(name, kind, data=b"", mode=0o640, target=""):
+        info = tarfile.TarInfo(name)
+        info.type, info.mode, info.mtime, info.linkname = kind, mode, 86400 * 365, target
+        info.size = len(data)
+        tar.addfile(info, io.BytesIO(data))
+    add("dir", tarfile.DIRTYPE, mode=0o700)
+    add("dir/f.txt", tarfile.REGTYPE, b"hello")
+    add("dir/soft", tarfile.SYMTYPE, mode=0o777, target="f.txt")
+    add("dir/hard", tarfile.LNKTYPE, target="dir/f.txt")
+    add("../up.txt", tarfile.REGTYPE, b"x")
+PY
+"$bench" list "$work/items.tar" --items > "$work/items.txt"
+printf '%s\n' \
+  $'folder\t0\t1971-01-01T00:00:00Z\t0700\t-\tdir' \
+  $'file\t5\t1971-01-01T00:00:00Z\t0640\t-\tdir/f.txt' \
+  $'link\t5\t1971-01-01T00:00:00Z\t0777\tf.txt\tdir/soft' \
+  $'hardlink\t0\t1971-01-01T00:00:00Z\t0640\tdir/f.txt\tdir/hard' \
+  $'file\t1\t1971-01-01T00:00:00Z\t0640\t-\tup.txt' | diff - "$work/items.txt"
+if "$bench" test "$work/items.tar" --items >/dev/null 2>&1; then echo "--items outside list passed"; exit 1; fi
+
+# With no locale in the environment, names without an encoding flag (Info-ZIP
+# on Linux) still decode as UTF-8.
+mkdir -p "$work/cafe"
+printf x > "$work/cafe/café.txt"
+(cd "$work/cafe" && zip -q ../cafe.zip café.txt)
+env -u LANG -u LC_ALL -u LC_CTYPE "$bench" list "$work/cafe.zip" --items | grep -q $'\tcafé.txt$'
+LANG=C LC_ALL=C "$bench" list "$work/cafe.zip" --items | grep -q $'\tcafé.txt$'
 echo "uz-bench: ok"

@@ -58,11 +58,3 @@ TEST(LauncherQuoting, ShellWordSurvivesTheShell) {
     EXPECT_EQ(read_text(out), text);
   }
 }
-
-TEST(LauncherQuoting, Utf8Check) {
-  for (const char* good : {"", "abc", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x93\xA6", "\xF4\x8F\xBF\xBF"})
-    EXPECT_TRUE(is_valid_utf8(good)) << good;
-  for (const char* bad : {"\xFF", "caf\xE9", "\xC3", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80",
-                          "\xF4\x90\x80\x80", "\xF0\x9F\x93"})
-    EXPECT_FALSE(is_valid_utf8(bad)) << bad;
-}

@@ -4,7 +4,7 @@
 //
 //   ulmora-shot --screenshot out.png [--format F] [--password P] [--repeat R]
 //               [--zip-crypto] [--encrypt-names] [--split ROW] [--custom MB]
-//               [--settings | --about] [FILES...]
+//               [--settings | --about] [--size WxH] [FILES...]
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,13 +15,16 @@
 #include "app/app.h"
 #include "app/icon.h"
 #include "app/main_window.h"
+#include "sevenzip/character_locale.h"
 
 int main(int argc, char** argv) {
+  sevenzip::use_environment_locale();
   std::filesystem::path shot;
   std::vector<std::filesystem::path> files;
   std::optional<std::string> format, password, repeat, custom;
   std::optional<std::size_t> split;
   bool zip_crypto = false, encrypt_names = false, settings = false, about = false;
+  int width = 1120, height = 740;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     const auto value = [&]() -> std::string {
@@ -41,6 +44,11 @@ int main(int argc, char** argv) {
     else if (arg == "--encrypt-names") encrypt_names = true;
     else if (arg == "--settings") settings = true;
     else if (arg == "--about") about = true;
+    else if (arg == "--size") {
+      const std::string size = value();
+      width = std::stoi(size);
+      height = std::stoi(size.substr(size.find('x') + 1));
+    }
     else files.emplace_back(arg);
   }
   if (shot.empty()) {
@@ -51,8 +59,8 @@ int main(int argc, char** argv) {
   WindowOptions options;
   options.app_name = "Ulmora Zip";
   options.title = "Ulmora Zip " ULMORA_VERSION;
-  options.width = 1120;
-  options.height = 740;
+  options.width = width;
+  options.height = height;
   options.min_width = 880;
   options.min_height = 600;
   options.icon = window_icon();

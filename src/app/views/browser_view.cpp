@@ -30,7 +30,7 @@ void header_row(const OpenArchive& open, Lang lang, const Palette& colours) {
   ImGui::SameLine();
   ImGui::BeginGroup();
   text_bold(open.path.filename().string(), 20.0f, colours.text);
-  std::string info = open.format + " · " + format_count(open.items.size()) + " " + std::string(tr(lang, "items")) +
+  std::string info = open.format + " · " + tr_n(lang, "items_n", open.items.size()) +
                      " · " + format_size(open.total_size, lang) + " → " + format_size(open.total_packed, lang);
   if (open.any_encrypted) info += " · " + std::string(tr(lang, "encrypted_items"));
   text_coloured(info, colours.muted);
@@ -128,7 +128,7 @@ bool item_row(const ArchiveItem& item, bool selected, const BrowserColumns& colu
 }
 
 // The card with the table; the item clicked this frame, if any.
-std::optional<std::uint32_t> table_card(const OpenArchive& open, Lang lang, const Palette& colours) {
+std::optional<std::uint32_t> table_card(const OpenArchive& open, Lang lang, const Palette& colours, bool take_keys) {
   const ImVec2 min = ImGui::GetCursorScreenPos();
   const ImVec2 size = ImGui::GetContentRegionAvail();
   const ImVec2 max(min.x + size.x, min.y + size.y);
@@ -160,6 +160,14 @@ std::optional<std::uint32_t> table_card(const OpenArchive& open, Lang lang, cons
       }
     }
     clipper.End();
+    // Page Up/Down, Home and End scroll the list unless a field is typing.
+    if (take_keys && !ImGui::GetIO().WantTextInput) {
+      const float page = std::max(rows_height - kBrowserRowHeight, kBrowserRowHeight);
+      if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_PageDown))) ImGui::SetScrollY(ImGui::GetScrollY() + page);
+      if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_PageUp))) ImGui::SetScrollY(ImGui::GetScrollY() - page);
+      if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Home))) ImGui::SetScrollY(0.0f);
+      if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_End))) ImGui::SetScrollY(ImGui::GetScrollMaxY());
+    }
   }
   ImGui::EndChild();
   ImGui::PopStyleVar();
@@ -183,7 +191,7 @@ void draw_browser_view(App& app) {
   space(4.0f);
   const Action action = action_row(open, lang);
   space(4.0f);
-  const std::optional<std::uint32_t> clicked = table_card(open, lang, colours);
+  const std::optional<std::uint32_t> clicked = table_card(open, lang, colours, !app.busy());
 
   if (app.busy()) return;
   if (clicked) {

@@ -81,6 +81,7 @@ void draw_actions(App& app) {
   if (ImGui::Button(settings.c_str())) app.open_settings_window();
   ImGui::SameLine();
   if (ImGui::Button(about.c_str())) app.open_about_window();
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", std::string(tr(lang, "shortcut_about")).c_str());
   ImGui::EndDisabled();
 }
 

@@ -42,6 +42,7 @@ bool draw_card(const CardSpec& card, int id, ImVec2 min, float width, Lang lang,
   ImGui::PopID();
   const bool hovered = ImGui::IsItemHovered();
   if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+  if (hovered && id != 1) ImGui::SetTooltip("%s", std::string(tr(lang, id == 0 ? "shortcut_compress" : "shortcut_open")).c_str());
 
   ImDrawList* list = ImGui::GetWindowDrawList();
   const ImVec2 max(min.x + width, min.y + kCardHeight);
@@ -54,8 +55,25 @@ bool draw_card(const CardSpec& card, int id, ImVec2 min, float width, Lang lang,
   draw_icon(list, card.icon, ImVec2(disc.x - 26.0f, disc.y - 26.0f), 52.0f, card.accent);
   draw_text_centred(list, bold(22.0f), 22.0f, centre_x, min.y + 128.0f, colours.text,
                     tr(lang, card.title));
-  draw_text_centred(list, regular(13.5f), 13.5f, centre_x, min.y + 158.0f, colours.muted,
-                    tr(lang, card.subtitle));
+  // A subtitle wider than the card (Spanish at the smallest window) takes two
+  // centred lines, broken at the blank nearest its middle.
+  const std::string_view subtitle = tr(lang, card.subtitle);
+  constexpr float kInset = 14.0f;
+  if (text_size(regular(13.5f), 13.5f, subtitle).x <= width - 2.0f * kInset) {
+    draw_text_centred(list, regular(13.5f), 13.5f, centre_x, min.y + 158.0f, colours.muted, subtitle);
+  } else {
+    std::size_t cut = subtitle.size() / 2;
+    const std::size_t before = subtitle.rfind(' ', cut);
+    const std::size_t after = subtitle.find(' ', cut);
+    if (before == std::string_view::npos) cut = after;
+    else if (after == std::string_view::npos) cut = before;
+    else cut = cut - before <= after - cut ? before : after;
+    if (cut == std::string_view::npos) cut = subtitle.size();
+    draw_text_centred(list, regular(13.5f), 13.5f, centre_x, min.y + 150.0f, colours.muted, subtitle.substr(0, cut));
+    if (cut < subtitle.size())
+      draw_text_centred(list, regular(13.5f), 13.5f, centre_x, min.y + 168.0f, colours.muted,
+                        subtitle.substr(cut + 1));
+  }
   return clicked;
 }
 

@@ -107,9 +107,25 @@ void draw_format(App& app, Lang lang) {
 
 void draw_presets(App& app, Lang lang, const Palette& colours, float available) {
   ImGui::TextUnformatted(text(lang, "preset").c_str());
-  const float width = std::max((available - 22.0f) / 3.0f, 110.0f);
   constexpr float kHeight = 54.0f;
   ImDrawList* list = ImGui::GetWindowDrawList();
+  // A format without levels stores: one card says so.
+  if (!app.format_has_levels()) {
+    const ImVec2 min = ImGui::GetCursorScreenPos();
+    ImGui::Dummy(ImVec2(available, kHeight));
+    const ImVec2 max(min.x + available, min.y + kHeight);
+    list->AddRectFilled(min, max, rgb(0x2f81f7, 0.22f), 10.0f);
+    list->AddRect(min, max, accent::blue, 10.0f, 0, 2.0f);
+    const float centre_x = min.x + available * 0.5f;
+    const float middle = min.y + kHeight * 0.5f;
+    draw_text_centred(list, bold(kTitleSize), kTitleSize, centre_x, middle - 9.0f - kTitleSize * 0.5f, colours.text,
+                      tr(lang, "lvl_0"));
+    constexpr float kLevelSize = 12.0f;
+    draw_text_centred(list, regular(kLevelSize), kLevelSize, centre_x, middle + 12.0f - kLevelSize * 0.5f,
+                      colours.muted, text(lang, "level") + " 0");
+    return;
+  }
+  const float width = std::max((available - 22.0f) / 3.0f, 110.0f);
   for (std::size_t p = 0; p < PRESETS.size(); ++p) {
     if (p > 0) ImGui::SameLine(0.0f, 11.0f);
     const ImVec2 min = ImGui::GetCursorScreenPos();
@@ -266,12 +282,18 @@ void draw_split(App& app, Lang lang) {
     ImGui::EndCombo();
   }
   if (form.split == SPLIT_CUSTOM_ROW) {
+    // The size field and its unit stay together; on a narrow card they go
+    // to the next line.
+    constexpr float kFieldWidth = 90.0f;
+    const float needed = kFieldWidth + ImGui::GetStyle().ItemSpacing.x + ImGui::CalcTextSize("MB").x;
     ImGui::SameLine();
-    ImGui::SetNextItemWidth(70.0f);
+    if (ImGui::GetCursorPosX() + needed > ImGui::GetContentRegionMax().x) ImGui::NewLine();
+    ImGui::SetNextItemWidth(kFieldWidth);
     std::string custom = form.custom_volume_mb;
     if (ImGui::InputText("##custom_mb", &custom)) app.set_custom_volume(std::move(custom));
     ImGui::SameLine();
     label("MB");
+    if (const auto problem = app.split_size_problem()) text_coloured(tr(lang, *problem), accent::amber, true);
   }
 }
 
@@ -301,43 +323,63 @@ void spinner(float radius, ImU32 colour) {
   list->PathStroke(colour, ImDrawFlags_None, 2.5f);
 }
 
+// The estimate row flows piece by piece: a piece that does not fit on the
+// line starts the next one whole, so no text is ever broken into letters.
+class Flow {
+ public:
+  explicit Flow(float right) : right_(right) {}
+  void place(float width) {
+    if (!first_) {
+      ImGui::SameLine();
+      if (ImGui::GetCursorPosX() + width > right_) ImGui::NewLine();
+    }
+    first_ = false;
+  }
+  bool empty() const { return first_; }
+
+ private:
+  float right_;
+  bool first_ = true;
+};
+
+void flow_text(Flow& flow, const std::string& text, ImU32 colour) {
+  flow.place(ImGui::CalcTextSize(text.c_str()).x);
+  ImGui::AlignTextToFramePadding();
+  text_coloured(text, colour);
+}
+
 void draw_estimate(App& app, Lang lang, const Palette& colours) {
   const CompressForm& form = app.compress;
-  bool first = true;
-  const auto next = [&first] {
-    if (!first) ImGui::SameLine();
-    first = false;
-  };
+  ImGui::PushTextWrapPos(-1.0f);
+  Flow flow(ImGui::GetContentRegionMax().x);
   if (form.estimate) {
     const auto& totals = *form.estimate;
-    next();
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted((text(lang, "original_size") + ": " + format_size(totals.input_bytes, lang) + " · " +
-                            format_count(totals.input_count) + " " + text(lang, "items"))
-                               .c_str());
-    next();
-    ImGui::TextUnformatted("→");
-    next();
+    flow_text(flow,
+              text(lang, "original_size") + ": " + format_size(totals.input_bytes, lang) + " · " +
+                  tr_n(lang, "items_n", totals.input_count),
+              colours.text);
     if (totals.estimate) {
-      text_coloured(text(lang, "estimate") + ": ≈ " + format_size(totals.estimate->size, lang) + " (" +
-                        format_percent(totals.estimate->ratio * 100.0) + ")",
-                    accent::blue);
+      flow_text(flow,
+                "→ " + text(lang, "estimate") + ": ≈ " + format_size(totals.estimate->size, lang) + " (" +
+                    format_percent(totals.estimate->ratio * 100.0) + ")",
+                accent::blue);
       if (const auto parts = app.estimated_parts()) {
-        next();
-        text_coloured("≈ " + format_count(*parts) + " × " + format_size(*app.volume_size(), lang), colours.muted);
+        flow_text(flow, "≈ " + format_count(*parts) + " × " + format_size(*app.volume_size(), lang), colours.muted);
       }
     } else {
-      text_coloured(text(lang, "estimate") + ": —", colours.muted);
+      flow_text(flow, "→ " + text(lang, "estimate") + ": —", colours.muted);
     }
   }
   if (form.estimating) {
-    next();
+    const std::string estimating(tr(lang, "estimating"));
+    flow.place(14.0f + ImGui::GetStyle().ItemSpacing.x + ImGui::CalcTextSize(estimating.c_str()).x);
     spinner(7.0f, colours.muted);
-    next();
+    ImGui::SameLine();
     ImGui::AlignTextToFramePadding();
-    text_coloured(tr(lang, "estimating"), colours.muted);
+    text_coloured(estimating, colours.muted);
   }
-  if (first) ImGui::Dummy(ImVec2(0.0f, ImGui::GetFrameHeight()));  // keeps the panel from jumping
+  if (flow.empty()) ImGui::Dummy(ImVec2(0.0f, ImGui::GetFrameHeight()));  // keeps the panel from jumping
+  ImGui::PopTextWrapPos();
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "app/modal.h"
 #include "app/theme.h"
 #include "app/ui.h"
-#include "app/views/windows.h"
+#include "app/windows/windows.h"
 #include "i18n/messages.h"
 
 void draw_password_prompt(App& app) {
@@ -22,11 +22,25 @@ void draw_password_prompt(App& app) {
   } else {
     ImGui::TextUnformatted(std::string(tr(lang, "need_password")).c_str());
   }
-  if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
+  // The field takes the keyboard when the prompt opens, also when it comes
+  // back after a wrong password: each opening gets a field of its own, so
+  // nothing of the last one's editing state stands in the way; the focus is
+  // asked for every frame until the field has it.
+  ImGuiStorage* storage = ImGui::GetStateStorage();
+  int& openings = *storage->GetIntRef(ImGui::GetID("openings"), 0);
+  bool& focus_pending = *storage->GetBoolRef(ImGui::GetID("focus_pending"), true);
+  if (ImGui::IsWindowAppearing()) {
+    ++openings;
+    focus_pending = true;
+  }
+  ImGui::PushID(openings);
+  if (focus_pending) ImGui::SetKeyboardFocusHere();
   ImGui::SetNextItemWidth(300.0f);
-  const bool entered = ImGui::InputText("##password", &prompt.text,
-                                        ImGuiInputTextFlags_Password | ImGuiInputTextFlags_EnterReturnsTrue);
-  bool ok = primary_button(std::string(tr(lang, "ok")).c_str()) || entered;
+  // Enter and Escape are the frame loop's, for every window alike.
+  ImGui::InputText("##password", &prompt.text, ImGuiInputTextFlags_Password);
+  if (ImGui::IsItemActive()) focus_pending = false;
+  ImGui::PopID();
+  const bool ok = primary_button(std::string(tr(lang, "ok")).c_str());
   ImGui::SameLine();
   const bool cancel = ImGui::Button(std::string(tr(lang, "cancel")).c_str());
   end_modal();

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -45,6 +46,7 @@ std::expected<FileStatus, std::string> file_status(const std::filesystem::path& 
   status.modified = to_filetime(info.stx_mtime);
   status.accessed = to_filetime(info.stx_atime);
   status.created = to_filetime((info.stx_mask & STATX_BTIME) ? info.stx_btime : info.stx_ctime);
+  status.identity = {makedev(info.stx_dev_major, info.stx_dev_minor), info.stx_ino};
   return status;
 }
 
@@ -55,19 +57,26 @@ std::uint32_t archive_attributes(const FileStatus& status) {
   return attributes | UNIX_EXTENSION | ((status.mode & 0xFFFFu) << 16);
 }
 
-IoResult<File> open_regular_for_reading(const std::filesystem::path& path) {
+IoResult<OpenedFile> open_regular_for_reading(const std::filesystem::path& path, bool follow_links) {
   // O_NONBLOCK keeps open() from waiting for a writer on a FIFO; it changes
   // nothing for reads of a regular file.
+  const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (follow_links ? 0 : O_NOFOLLOW);
   int fd = -1;
   do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    fd = ::open(path.c_str(), flags);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return std::unexpected(std::error_code{errno, std::system_category()});
   File file{fd};
   struct stat info {};
   if (::fstat(fd, &info) != 0) return std::unexpected(std::error_code{errno, std::system_category()});
   if (!S_ISREG(info.st_mode)) return std::unexpected(std::error_code{EINVAL, std::system_category()});
-  return file;
+  return OpenedFile{std::move(file), {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)}};
+}
+
+IoResult<File> open_regular_for_reading(const std::filesystem::path& path) {
+  auto opened = open_regular_for_reading(path, /*follow_links=*/true);
+  if (!opened) return std::unexpected(opened.error());
+  return std::move(opened->file);
 }
 
 }  // namespace platform

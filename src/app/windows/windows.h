@@ -1,7 +1,12 @@
 #pragma once
 // The windows drawn over the screens, each while its state in App is present.
-// A window draws from App and answers through App's methods.
+// A window draws its body from App and answers through App's methods; the
+// frame loop draws the open ones in the order of App::open_windows().
+#include "app/windows/window_kind.h"
+
 class App;
+
+void draw_window(App& app, WindowKind kind);
 
 void draw_progress_window(App& app);
 void draw_extract_options_window(App& app);

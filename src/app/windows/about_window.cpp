@@ -7,7 +7,7 @@
 #include "app/modal.h"
 #include "app/theme.h"
 #include "app/ui.h"
-#include "app/views/windows.h"
+#include "app/windows/windows.h"
 #include "i18n/format.h"
 #include "i18n/messages.h"
 

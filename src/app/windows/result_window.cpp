@@ -10,7 +10,8 @@
 #include "app/modal.h"
 #include "app/theme.h"
 #include "app/ui.h"
-#include "app/views/windows.h"
+#include "app/windows/windows.h"
+#include "i18n/engine_texts.h"
 #include "i18n/messages.h"
 
 namespace {
@@ -45,12 +46,12 @@ void headline(ResultState state, const std::string& title, const Palette& colour
   text_bold(title, 16.0f, colours.text);
 }
 
-void text_list(const char* id, const std::vector<std::string>& lines, float width) {
+void text_list(const char* id, const std::vector<std::string>& lines, float width, Lang lang) {
   const float line = ImGui::GetTextLineHeightWithSpacing();
   const float height = std::min(160.0f, line * static_cast<float>(lines.size()) + 8.0f);
   ImGui::BeginChild(id, ImVec2(width, height), true);
   ImGui::PushTextWrapPos(0.0f);
-  for (const std::string& text : lines) ImGui::TextUnformatted(text.c_str());
+  for (const std::string& text : lines) ImGui::TextUnformatted(localize_engine_text(text, lang).c_str());
   ImGui::PopTextWrapPos();
   ImGui::EndChild();
 }
@@ -68,14 +69,24 @@ void draw_result_window(App& app) {
   begin_modal("result", title, content);
   headline(summary.state, title, colours);
   ImGui::PushTextWrapPos(0.0f);
-  for (const std::string& line : summary.lines) ImGui::TextUnformatted(line.c_str());
+  for (const std::string& line : summary.lines) ImGui::TextUnformatted(localize_engine_text(line, lang).c_str());
   ImGui::PopTextWrapPos();
 
   std::optional<std::size_t> copy_row;
+  bool copy_all = false;
   if (!summary.digests.empty()) {
     space(4.0f);
+    ImGui::AlignTextToFramePadding();
     text_coloured("SHA-256", colours.muted);
+    if (summary.digests.size() > 1) {
+      ImGui::SameLine();
+      copy_all = ImGui::SmallButton(std::string(tr(lang, "copy_all")).c_str());
+    }
     const std::string copy(tr(lang, "copy"));
+    // Many parts scroll inside the window, so its buttons stay in view.
+    const float row = 2.0f * ImGui::GetTextLineHeightWithSpacing() + 2.0f;
+    const float height = std::min(220.0f, row * static_cast<float>(summary.digests.size()) + 8.0f);
+    ImGui::BeginChild("digests", ImVec2(content, height), false);
     for (std::size_t i = 0; i < summary.digests.size(); ++i) {
       const auto& digest = summary.digests[i];
       ImGui::PushID(static_cast<int>(i));
@@ -87,16 +98,17 @@ void draw_result_window(App& app) {
       ImGui::PopID();
       if (copied) copy_row = i;
     }
+    ImGui::EndChild();
   }
   if (!summary.errors.empty()) {
     space(4.0f);
     text_coloured(tr(lang, "errors"), accent::amber);
-    text_list("errors", summary.errors, content);
+    text_list("errors", summary.errors, content, lang);
   }
   if (!summary.warnings.empty()) {
     space(4.0f);
     text_coloured(tr(lang, "warnings"), accent::amber);
-    text_list("warnings", summary.warnings, content);
+    text_list("warnings", summary.warnings, content, lang);
   }
 
   space(6.0f);
@@ -110,6 +122,7 @@ void draw_result_window(App& app) {
   }
   end_modal();
   if (copy_row) app.copy_digest(*copy_row);
+  if (copy_all) app.copy_all_digests();
   if (open_folder) app.show_folder(*summary.folder);
   if (close) app.close_result();
 }
@@ -122,7 +135,7 @@ void draw_error_notice(App& app) {
   badge(BadgeGlyph::Exclamation, 24.0f, accent::amber);
   ImGui::SameLine();
   ImGui::PushTextWrapPos(0.0f);
-  ImGui::TextUnformatted(app.error_notice->c_str());
+  ImGui::TextUnformatted(localize_engine_text(*app.error_notice, lang).c_str());
   ImGui::PopTextWrapPos();
   space(6.0f);
   const std::string ok(tr(lang, "ok"));

@@ -2,6 +2,7 @@
 // and the time left, with pause, resume and cancel.
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -11,7 +12,7 @@
 #include "app/modal.h"
 #include "app/theme.h"
 #include "app/ui.h"
-#include "app/views/windows.h"
+#include "app/windows/windows.h"
 #include "i18n/format.h"
 #include "i18n/messages.h"
 
@@ -91,8 +92,11 @@ void draw_progress_window(App& app) {
 
   space(6.0f);
   if (phase_key != "opening") {
-    const std::string toggle(tr(lang, job.paused() ? "resume" : "pause"));
-    if (ImGui::Button(toggle.c_str())) app.toggle_pause(now);
+    const std::string pause(tr(lang, "pause"));
+    const std::string resume(tr(lang, "resume"));
+    // As wide as the longer label, so that Cancel stays where it is.
+    const float width = std::max(button_width(pause), button_width(resume));
+    if (ImGui::Button((job.paused() ? resume : pause).c_str(), ImVec2(width, 0.0f))) app.toggle_pause(now);
     ImGui::SameLine();
   }
   const std::string cancel(tr(lang, "cancel"));

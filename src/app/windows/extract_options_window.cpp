@@ -9,7 +9,7 @@
 #include "app/modal.h"
 #include "app/theme.h"
 #include "app/ui.h"
-#include "app/views/windows.h"
+#include "app/windows/windows.h"
 #include "i18n/messages.h"
 
 namespace {
@@ -27,6 +27,11 @@ void draw_extract_options_window(App& app) {
 
   begin_modal("extract_options", tr(lang, "extract"), 520.0f - 2.0f * ImGui::GetStyle().WindowPadding.x);
   ImGui::TextUnformatted(std::string(tr(lang, "extract_to")).c_str());
+  // The first field to fill has the keyboard: the password when one is
+  // still missing, else the destination.
+  const bool appearing = ImGui::IsWindowAppearing();
+  const bool password_first = needs_password && form.password.empty();
+  if (appearing && !password_first) ImGui::SetKeyboardFocusHere();
   ImGui::SetNextItemWidth(390.0f);
   ImGui::InputText("##destination", &form.destination);
   ImGui::SameLine();
@@ -40,6 +45,7 @@ void draw_extract_options_window(App& app) {
       ImGui::TextUnformatted(std::string(tr(lang, "need_password")).c_str());
     }
     ImGui::SetNextItemWidth(260.0f);
+    if (appearing && password_first) ImGui::SetKeyboardFocusHere();
     ImGui::InputText("##password", &form.password, ImGuiInputTextFlags_Password);
   }
   ImGui::AlignTextToFramePadding();

@@ -1,0 +1,44 @@
+#pragma once
+// What the engine says is wrong with an archive as a whole rather than with
+// one item: a cut-off end, damaged headers, data after the end, features it
+// cannot read. Each problem is one Portuguese line naming the archive; any of
+// them makes a test or extraction run a failure.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/open_archive.h"
+#include "sevenzip/interfaces.h"
+
+// The engine's archive-level error and warning bits.
+namespace archive_flag {
+inline constexpr std::uint32_t kIsNotArc = 1u << 0;
+inline constexpr std::uint32_t kHeadersError = 1u << 1;
+inline constexpr std::uint32_t kEncryptedHeadersError = 1u << 2;
+inline constexpr std::uint32_t kUnavailableStart = 1u << 3;
+inline constexpr std::uint32_t kUnconfirmedStart = 1u << 4;
+inline constexpr std::uint32_t kUnexpectedEnd = 1u << 5;
+inline constexpr std::uint32_t kDataAfterEnd = 1u << 6;
+inline constexpr std::uint32_t kUnsupportedFeature = 1u << 7;
+inline constexpr std::uint32_t kUnsupportedMethod = 1u << 8;
+inline constexpr std::uint32_t kDataError = 1u << 9;
+inline constexpr std::uint32_t kCrcError = 1u << 10;
+}  // namespace archive_flag
+
+// One message per bit set, in bit order; unknown bits give one "erro" line.
+std::vector<std::string> archive_flag_messages(std::uint32_t flags);
+
+// The lines "<archive>: <problem>" for what the engine reports now (error and
+// warning flags, and its own error and warning texts). With the size of the
+// stream it was opened on, an archive whose own end lies beyond it is cut off,
+// and one that ends before it has data after its end.
+std::vector<std::string> archive_problems(sevenzip::IInArchive& archive, const std::string& archive_name,
+                                          std::optional<std::uint64_t> stream_size);
+
+// Appends the lines of `more` that `lines` does not hold yet.
+void merge_problems(std::vector<std::string>& lines, const std::vector<std::string>& more);
+
+// After a test or extraction run: the problems found at opening and those the
+// run brought to light, appended to the run's error lines.
+void add_run_problems(const OpenedArchive& archive, std::vector<std::string>& errors);

@@ -1,0 +1,84 @@
+#include "platform/file_manager.h"
+
+#include "platform/win32/win32_text.h"
+
+namespace platform {
+namespace {
+
+PathKind kind_of(const std::filesystem::path& path) {
+  const DWORD attributes = GetFileAttributesW(win32::long_path(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::Unknown;
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::Folder : PathKind::File;
+}
+
+// One argument of a Windows command line, quoted the way the C runtime's
+// parser reads it back.
+std::wstring quoted(const std::wstring& argument) {
+  std::wstring out = L"\"";
+  std::size_t backslashes = 0;
+  for (wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(backslashes * 2, L'\\');
+  return out + L"\"";
+}
+
+}  // namespace
+
+std::string file_uri(const std::filesystem::path& absolute_path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file:///";
+  for (char byte : absolute_path.generic_string()) {
+    const auto c = static_cast<unsigned char>(byte);
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                       c == '.' || c == '_' || c == '~' || c == '/' || c == ':';
+    if (plain) {
+      uri += byte;
+    } else {
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 0xF];
+    }
+  }
+  return uri;
+}
+
+// Explorer selects a file with "/select,<path>" (one argument, no blank
+// after the comma) and opens a folder given as it is.
+std::vector<std::vector<std::string>> file_manager_commands(const std::filesystem::path& absolute_path,
+                                                            PathKind kind) {
+  if (kind == PathKind::File) return {{"explorer", "/select," + absolute_path.string()}};
+  return {{"explorer", absolute_path.string()}};
+}
+
+void open_in_file_manager(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  if (error) return;
+  const auto commands = file_manager_commands(absolute, kind_of(absolute));
+  const auto& command = commands.front();
+  std::wstring line = L"explorer.exe";
+  for (std::size_t i = 1; i < command.size(); ++i) {
+    // Explorer reads "/select," itself: the path after it is quoted, not the switch.
+    const std::wstring argument = win32::widen(command[i]);
+    if (argument.starts_with(L"/select,")) line += L" /select," + quoted(argument.substr(8));
+    else line += L" " + quoted(argument);
+  }
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  // Started, not waited for; a failure to start is not reported.
+  if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr, &startup,
+                     &process)) {
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+}
+
+}  // namespace platform

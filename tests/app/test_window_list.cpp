@@ -1,0 +1,139 @@
+// The one window mechanism: which windows are open, what Enter and Escape do
+// on the top one, the shortcuts, and the frames that follow a change.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "app/app.h"
+#include "app_fixture.h"
+#include "engine/jobs.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class RecordingHost final : public WindowHost {
+ public:
+  int redraws_now = 0;
+  bool closed = false;
+  void redraw_after(std::chrono::milliseconds delay) override {
+    if (delay == 0ms) ++redraws_now;
+  }
+  std::function<void()> redraw_waker() override { return [] {}; }
+  std::vector<std::filesystem::path> take_dropped_paths() override { return {}; }
+  void request_capture(std::function<void(CapturedImage)>) override {}
+  void close() override { closed = true; }
+};
+
+class WindowList : public AppTest {
+ protected:
+  App& make() {
+    adjust_services = [this](AppServices& services) { services.host = &host_; };
+    return make_app();
+  }
+  RecordingHost host_;
+};
+
+TEST_F(WindowList, OpenWindowsDriveBusyInDrawingOrder) {
+  App& app = make();
+  EXPECT_TRUE(app.open_windows().empty());
+  EXPECT_FALSE(app.busy());
+  app.settings_open = true;
+  app.error_notice = "x";
+  EXPECT_EQ(app.open_windows(), (std::vector<WindowKind>{WindowKind::ErrorNotice, WindowKind::Settings}));
+  EXPECT_TRUE(app.busy());
+}
+
+TEST_F(WindowList, EnterAndEscapeAnswerOnlyTheTopWindow) {
+  struct Case {
+    const char* name;
+    std::function<void(App&)> open;
+    std::function<bool(const App&)> still_open;
+    bool enter_closes;
+  };
+  const Case cases[] = {
+      {"result", [](App& a) { a.result.emplace(); }, [](const App& a) { return a.result.has_value(); }, true},
+      {"error", [](App& a) { a.error_notice = "e"; }, [](const App& a) { return a.error_notice.has_value(); }, true},
+      {"about", [](App& a) { a.about_open = true; }, [](const App& a) { return a.about_open; }, true},
+      {"settings", [](App& a) { a.settings_open = true; }, [](const App& a) { return a.settings_open; }, true},
+      // OK with an empty password keeps the prompt; Escape closes it.
+      {"password", [](App& a) { a.password_prompt.emplace(); },
+       [](const App& a) { return a.password_prompt.has_value(); }, false},
+      {"overwrite", [](App& a) { a.pending_overwrite.emplace(); },
+       [](const App& a) { return a.pending_overwrite.has_value(); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    App& app = make();
+    app.extract_form.emplace();  // a window below the one tested
+    c.open(app);
+    app.press_enter();
+    EXPECT_EQ(c.still_open(app), !c.enter_closes);
+    c.open(app);
+    app.press_escape(std::chrono::steady_clock::now());
+    EXPECT_FALSE(c.still_open(app));
+    EXPECT_TRUE(app.extract_form) << "the window below stays";
+  }
+}
+
+TEST_F(WindowList, ShortcutsActOnlyWithoutWindows) {
+  App& app = make();
+  app.use_shortcut(App::Shortcut::About);
+  EXPECT_TRUE(app.about_open);
+  app.use_shortcut(App::Shortcut::Quit);
+  EXPECT_FALSE(host_.closed) << "a window is open";
+  app.about_open = false;
+  app.archive.emplace();
+  app.screen = Screen::Browser;
+  app.use_shortcut(App::Shortcut::CloseArchive);
+  EXPECT_FALSE(app.archive);
+  EXPECT_EQ(app.screen, Screen::Home);
+  app.use_shortcut(App::Shortcut::Quit);
+  EXPECT_TRUE(host_.closed);
+}
+
+TEST_F(WindowList, FramesKeepComingWhileAWindowSettles) {
+  App& app = make();
+  for (int i = 0; i < 10; ++i) app.settle_windows();
+  host_.redraws_now = 0;
+  app.result.emplace();  // a job ended without any input
+  for (int i = 0; i < 10; ++i) app.settle_windows();
+  EXPECT_GE(host_.redraws_now, 3) << "a new window is drawn until its size settles";
+  EXPECT_LE(host_.redraws_now, 5) << "then the loop sleeps again";
+}
+
+TEST_F(WindowList, CopyAllPutsOneChecksumLinePerPart) {
+  App& app = make();
+  app.result.emplace();
+  app.result->digests = {{"a.7z.001", std::string(64, 'a')}, {"a.7z.002", std::string(64, 'b')}};
+  app.copy_all_digests();
+  ASSERT_EQ(clipboard_.size(), 1u);
+  EXPECT_EQ(clipboard_[0], std::string(64, 'a') + "  a.7z.001\n" + std::string(64, 'b') + "  a.7z.002\n");
+}
+
+TEST_F(WindowList, FirstStartFollowsTheDesktopThemeThenTheStoredChoice) {
+  adjust_services = [](AppServices& services) { services.desktop_prefers_dark = [] { return false; }; };
+  EXPECT_FALSE(make_app().settings.dark) << "no settings file: the desktop's light preference";
+  Settings chosen;
+  chosen.dark = true;
+  write_settings(chosen);
+  EXPECT_TRUE(make_app().settings.dark) << "a stored choice wins";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowList, JobsRunInlineThroughTheOneRunner) {
+  set_worker_runner([](std::function<void()> work) { work(); });
+  App& app = make();
+  app.start_open_job(dir_ / "missing.7z", OpenFollowUp::Browse, std::nullopt);
+  auto event = app.channel->try_receive();
+  set_worker_runner(nullptr);
+  ASSERT_TRUE(event) << "the open job ran before start_open_job returned";
+  app.handle_event(std::move(*event));
+  EXPECT_FALSE(app.running);
+  EXPECT_TRUE(app.error_notice);
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+#include "engine/archive_problems.h"
+
+#include <gtest/gtest.h>
+
+#include "archive_fixture.h"
+#include "engine/extract.h"
+
+using fixture::TempDir;
+namespace fs = std::filesystem;
+
+TEST(ArchiveFlagMessages, OneLinePerBitInBitOrder) {
+  EXPECT_TRUE(archive_flag_messages(0).empty());
+  EXPECT_EQ(archive_flag_messages(archive_flag::kUnexpectedEnd | archive_flag::kHeadersError),
+            (std::vector<std::string>{"erro nos cabeçalhos", "fim inesperado do arquivo (está incompleto)"}));
+  EXPECT_EQ(archive_flag_messages(1u << 20), std::vector<std::string>{"erro"});
+}
+
+// Archives that open but are damaged as a whole: every run on them fails with
+// a line naming the archive and the problem, as `7z t` fails on them.
+class ArchiveProblems : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fixture::write_file(dir / "src/a.txt", "alpha");
+    fixture::write_file(dir / "src/b.txt", "bravo");
+    fixture::write_file(dir / "src/c.txt", std::string(70000, 'c'));
+  }
+  // Keeps the first `size` bytes of `from` as `to`.
+  void cut(const fs::path& from, const fs::path& to, std::size_t size) {
+    fixture::write_file(to, fixture::read_file(from).substr(0, size));
+  }
+  std::vector<std::string> run(const fs::path& archive, bool test) {
+    auto opened = open_archive(archive, std::nullopt);
+    EXPECT_TRUE(opened.has_value()) << archive;
+    if (!opened) return {"not opened"};
+    return run_extract(*opened, std::nullopt, dir / "out", test, std::nullopt, Overwrite::Replace,
+                       std::make_shared<JobControl>())
+        .errors;
+  }
+  bool holds(const std::vector<std::string>& lines, const std::string& wanted) {
+    return std::find(lines.begin(), lines.end(), wanted) != lines.end();
+  }
+  TempDir dir;
+};
+
+TEST_F(ArchiveProblems, ZipCutAtAnEntryBoundaryFails) {
+  ASSERT_TRUE(fixture::run("cd " + fixture::quote((dir / "src").string()) + " && zip -q ../full.zip a.txt b.txt c.txt"));
+  // a.txt and b.txt are stored whole before c.txt's local header.
+  fixture::python(dir.path(), R"(
+import zipfile
+offset = zipfile.ZipFile('full.zip').infolist()[2].header_offset
+open('cut.zip', 'wb').write(open('full.zip', 'rb').read()[:offset])
+)");
+  const std::string line = (dir / "cut.zip").string() + ": fim inesperado do arquivo (está incompleto)";
+  for (bool test : {true, false}) EXPECT_TRUE(holds(run(dir / "cut.zip", test), line)) << test;
+  EXPECT_EQ(fixture::read_file(dir / "out/a.txt"), "alpha");
+  EXPECT_TRUE(run(dir / "full.zip", true).empty());
+}
+
+TEST_F(ArchiveProblems, TruncatedIsoFails) {
+  if (!fixture::run("command -v genisoimage")) GTEST_SKIP() << "genisoimage is not installed";
+  ASSERT_TRUE(fixture::run("genisoimage -quiet -R -o " + fixture::quote((dir / "full.iso").string()) + " " +
+                           fixture::quote((dir / "src").string())));
+  cut(dir / "full.iso", dir / "cut.iso", fs::file_size(dir / "full.iso") / 2);
+  EXPECT_TRUE(holds(run(dir / "cut.iso", true), (dir / "cut.iso").string() + ": fim inesperado do arquivo (está incompleto)"));
+  EXPECT_TRUE(run(dir / "full.iso", true).empty());
+}
+
+// Data after the end is the engine's to flag: a size check of our own calls
+// whole xar archives made by bsdtar damaged, and never calls junk a cut.
+TEST_F(ArchiveProblems, DataAfterTheEndIsNotACut) {
+  ASSERT_TRUE(fixture::run("cd " + fixture::quote((dir / "src").string()) + " && zip -q ../junk.zip a.txt"));
+  fixture::write_file(dir / "junk.zip", fixture::read_file(dir / "junk.zip") + "some junk after the end");
+  EXPECT_FALSE(holds(run(dir / "junk.zip", true), (dir / "junk.zip").string() + ": fim inesperado do arquivo (está incompleto)"));
+}
+
+TEST_F(ArchiveProblems, EmptyTarOpensAsAnEmptyArchive) {
+  ASSERT_TRUE(fixture::run("cd " + fixture::quote(dir.path().string()) + " && tar cf empty.tar -T /dev/null"));
+  auto opened = open_archive(dir / "empty.tar", std::nullopt);
+  ASSERT_TRUE(opened.has_value()) << to_text(opened.error());
+  EXPECT_EQ(opened->format, "tar");
+  EXPECT_TRUE(opened->items.empty());
+  EXPECT_TRUE(opened->problems.empty());
+  EXPECT_TRUE(run(dir / "empty.tar", true).empty());
+}

@@ -1,0 +1,210 @@
+// What only the Windows form does: settings and the Explorer menu in the
+// registry, the engine's DLL search with the machine check, no-follow file
+// operations, the Zone.Identifier stream, SHA-256 from the system.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "engine/digest.h"
+#include "platform/file_io.h"
+#include "platform/local_time.h"
+#include "platform/registry.h"
+#include "platform/xattr.h"
+#include "platform/scratch_dir.h"
+#include "settings/context_menu.h"
+#include "settings/settings.h"
+#include "settings/settings_json.h"
+#include "sevenzip/engine_library.h"
+#include "sevenzip/text.h"
+
+namespace {
+
+constexpr const char* settings_key = "Software\\Ulmora Zip\\0.2";
+constexpr const char* files_key = "Software\\Classes\\*\\shell\\UlmoraZip";
+constexpr const char* folders_key = "Software\\Classes\\Directory\\shell\\UlmoraZip";
+
+// Each test starts with no settings and no menu of ours in the registry.
+class Registry : public ::testing::Test {
+ protected:
+  void SetUp() override { clear(); }
+  void TearDown() override { clear(); }
+  static void clear() {
+    (void)platform::delete_user_key_tree(settings_key);
+    (void)platform::delete_user_key_tree(files_key);
+    (void)platform::delete_user_key_tree(folders_key);
+  }
+};
+
+// Where scripts/test-windows put the two engines; tests that need them skip without.
+std::filesystem::path engine_folder() {
+  const char* folder = std::getenv("ULMORA_ENGINE_DIR");
+  return folder ? std::filesystem::path(folder) : std::filesystem::path();
+}
+
+void write_text(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+}  // namespace
+
+TEST_F(Registry, SettingsAreTheCompactJsonOfTheSettingsValue) {
+  EXPECT_EQ(load_settings(), Settings{});
+  Settings changed;
+  changed.dark = false;
+  changed.lang = Lang::Es;
+  changed.history = {"C:\\Arquivos\\ação.7z"};
+  ASSERT_TRUE(save_settings(changed));
+  EXPECT_EQ(load_settings(), changed);
+  EXPECT_EQ(platform::read_user_string(settings_key, "Settings"), settings_to_json(changed));
+  ASSERT_TRUE(save_settings(Settings{}));
+  EXPECT_EQ(platform::read_user_string(settings_key, "Settings"),
+            R"({"dark":true,"lang":"Pt","history":[],"preset":1,"format":"7z","threads":0,"verify":true,"open_folder_after":true})");
+}
+
+TEST_F(Registry, BadStoredTextGivesTheDefaults) {
+  for (const char* text : {R"({"dark":false,"lang":"De"})", "{", R"({"dark":false,"dark":true})"}) {
+    ASSERT_TRUE(platform::write_user_string(settings_key, "Settings", text));
+    EXPECT_EQ(load_settings(), Settings{}) << text;
+  }
+  ASSERT_TRUE(platform::write_user_string(settings_key, "Settings", R"({"dark":false})"));
+  EXPECT_FALSE(load_settings().dark);
+}
+
+TEST(History, WindowsPathsDifferingOnlyInAsciiCaseAreOneEntry) {
+  Settings settings;
+  push_history(settings, "C:\\A.7z");
+  push_history(settings, "c:\\b.7z");
+  push_history(settings, "c:\\a.7z");
+  EXPECT_EQ(settings.history, (std::vector<std::string>{"c:\\a.7z", "c:\\b.7z"}));
+}
+
+TEST_F(Registry, ExplorerMenuKeysAreWrittenAndRemoved) {
+  EXPECT_FALSE(context_menu_installed());
+  ASSERT_TRUE(install_context_menu(Lang::Es));
+  ASSERT_TRUE(install_context_menu(Lang::En));  // installing again rewrites
+  EXPECT_TRUE(context_menu_installed());
+
+  const auto value = [](const std::string& key, const std::string& name) {
+    return platform::read_user_string(key, name).value_or("<missing>");
+  };
+  EXPECT_EQ(value(files_key, "MUIVerb"), "Ulmora Zip");
+  EXPECT_EQ(value(files_key, "SubCommands"), "");
+  const std::string icon = value(files_key, "Icon");
+  ASSERT_TRUE(icon.starts_with("\"") && icon.ends_with(".exe\",0")) << icon;
+  const std::string exe = icon.substr(0, icon.size() - 2);  // quoted path
+  EXPECT_EQ(value(std::string(files_key) + "\\shell\\1compress", "MUIVerb"), "Compress with Ulmora Zip");
+  EXPECT_EQ(value(std::string(files_key) + "\\shell\\1compress\\command", ""), exe + " --compress \"%1\"");
+  EXPECT_EQ(value(std::string(files_key) + "\\shell\\2extract\\command", ""), exe + " --extract-here \"%1\"");
+  EXPECT_EQ(value(std::string(files_key) + "\\shell\\3open\\command", ""), exe + " --open \"%1\"");
+  EXPECT_EQ(value(std::string(folders_key) + "\\shell\\1compress\\command", ""), exe + " --compress \"%1\"");
+  EXPECT_FALSE(platform::user_key_exists(std::string(folders_key) + "\\shell\\2extract"));
+
+  // Only the files key counts as installed.
+  ASSERT_TRUE(platform::delete_user_key_tree(folders_key));
+  EXPECT_TRUE(context_menu_installed());
+  ASSERT_TRUE(uninstall_context_menu());
+  EXPECT_FALSE(context_menu_installed());
+  EXPECT_TRUE(uninstall_context_menu());  // nothing left: still fine
+}
+
+TEST(EngineSearch, A32BitLibraryIsRefusedAndTheSearchGoesOn) {
+  const auto folder = engine_folder();
+  if (folder.empty()) GTEST_SKIP() << "ULMORA_ENGINE_DIR not set: the DLL search was not tested";
+  const auto dll32 = folder / "ia32" / "7z.dll";
+  const auto dll64 = folder / "x64" / "7z.dll";
+
+  auto refused = load_engine({dll32});
+  ASSERT_FALSE(refused);
+  EXPECT_TRUE(refused.error().starts_with(dll32.string() + ": ")) << refused.error();
+  EXPECT_GT(refused.error().size(), dll32.string().size() + 2);
+
+  EXPECT_EQ(load_engine({folder / "none" / "7z.dll"}).error(), "7z.dll não encontrado");
+
+  auto loaded = load_engine({folder / "none" / "7z.dll", dll32, dll64});
+  ASSERT_TRUE(loaded) << loaded.error();
+  EXPECT_EQ(loaded->path, dll64);
+  EXPECT_GT(loaded->formats.size(), 50u);
+  EXPECT_EQ(loaded->version_text(), "26.02");
+  const FormatInfo* seven = find_format(*loaded, "7Z");
+  ASSERT_NE(seven, nullptr);
+  EXPECT_TRUE(seven->can_update);
+}
+
+TEST(EngineSearch, CandidatesFollowTheWindowsOrder) {
+  const auto candidates = engine_candidates("C:\\Apps\\Ulmora\\bin\\ulmora-zip.exe");
+  const std::vector<std::filesystem::path> expected{
+      "C:\\Program Files\\7-Zip\\7z.dll", "C:\\Apps\\Ulmora\\bin\\7z.dll", "C:\\Apps\\Ulmora\\bin\\vendor\\7z.dll",
+      "C:\\Apps\\vendor\\7z.dll"};
+  EXPECT_EQ(candidates, expected);
+}
+
+TEST(WideText, SixteenBitUnitsCarryEveryCharacter) {
+  EXPECT_EQ(sevenzip::utf8_to_wide("a\xc3\xa7\xc3\xa3o"), L"a\u00e7\u00e3o");
+  EXPECT_EQ(sevenzip::wide_to_utf8(std::wstring{wchar_t(0xD83D), wchar_t(0xDE00)}), "\xf0\x9f\x98\x80");
+  EXPECT_EQ(sevenzip::wide_to_utf8(std::wstring{wchar_t(0xD800), L'x'}), "\xef\xbf\xbdx");
+}
+
+TEST(NoFollow, FolderOperationsTakePlainNamesOnly) {
+  ScratchDir scratch;
+  auto root = platform::open_directory(scratch.path(), false);
+  ASSERT_TRUE(root);
+  for (const char* name : {"..", ".", "a\\b", "a/b", "C:x", "file.txt:stream", ""}) {
+    EXPECT_FALSE(platform::create_file_in(*root, name, false)) << name;
+    EXPECT_FALSE(platform::open_subdirectory(*root, name, true)) << name;
+  }
+  auto sub = platform::open_subdirectory(*root, "sub", true);
+  ASSERT_TRUE(sub);
+  EXPECT_EQ(platform::entry_kind_in(*root, "sub"), platform::EntryKind::Directory);
+  {
+    auto file = platform::create_file_in(*sub, "a.txt", true);
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(platform::write_all(*file, "abc", 3));
+    EXPECT_FALSE(platform::create_file_in(*sub, "a.txt", true));  // exclusive
+  }
+  ASSERT_TRUE(platform::rename_in(*sub, "a.txt", "b.txt"));
+  EXPECT_TRUE(platform::is_file_in(*sub, "b.txt"));
+  EXPECT_EQ(platform::entry_kind_in(*sub, "a.txt"), platform::EntryKind::None);
+  // A file where a folder should be is no folder.
+  EXPECT_FALSE(platform::open_subdirectory(*sub, "b.txt", true));
+  ASSERT_TRUE(platform::remove_in(*sub, "b.txt"));
+}
+
+TEST(ZoneIdentifier, CopiedFromArchiveToExtractedFile) {
+  ScratchDir scratch;
+  if (!platform::supports_user_attributes(scratch.path())) {
+    GTEST_SKIP() << "no alternate data streams here (Wine keeps none): the Zone.Identifier copy was not tested";
+  }
+  const auto archive = scratch / "a.7z";
+  write_text(archive, "x");
+  write_text(scratch.path().wstring() + L":Zone.Identifier", "[ZoneTransfer]\r\nZoneId=3\r\n");
+  const auto mark = platform::read_download_mark(archive);
+  ASSERT_EQ(mark.size(), 1u);
+  auto root = platform::open_directory(scratch.path(), false);
+  auto file = platform::create_file_in(*root, "out.txt", false);
+  ASSERT_TRUE(platform::write_attributes(*file, mark));
+  EXPECT_EQ(platform::read_download_mark(scratch / "out.txt"), mark);
+}
+
+TEST(ZoneIdentifier, NoStreamNoMark) {
+  ScratchDir scratch;
+  write_text(scratch / "plain.7z", "x");
+  EXPECT_TRUE(platform::read_download_mark(scratch / "plain.7z").empty());
+}
+
+TEST(Digest, Sha256FromTheSystem) {
+  ScratchDir scratch;
+  write_text(scratch / "abc", "abc");
+  write_text(scratch / "empty", "");
+  EXPECT_EQ(digest_file(scratch / "abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(digest_file(scratch / "empty"), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_FALSE(digest_file(scratch / "missing"));
+}
+
+TEST(LocalTime, ConvertsThroughTheSystem) {
+  const auto civil = platform::local_time(1'000'000'000);  // 2001-09-09 01:46:40 UTC
+  ASSERT_TRUE(civil);
+  EXPECT_EQ(civil->year, 2001);
+  EXPECT_EQ(civil->month, 9);
+  EXPECT_EQ(civil->minute % 30, 46 % 30);  // whole- and half-hour zones keep it
+}
