@@ -1,8 +1,10 @@
 // What an extraction does with what is already in the destination.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <future>
@@ -141,6 +143,26 @@ bool make_special(const fs::path& path, Special kind) {
 
 fs::file_type type_of(const fs::path& path) { return fs::symlink_status(path).type(); }
 
+// A FIFO opened for writing blocks until a reader comes, and a cancel cannot
+// reach a blocked open: the run goes aside, and if it has not ended after a
+// while every FIFO in the destination gets a reader, so the test fails
+// instead of hanging.
+ExtractOutcome run_unblockable(OpenedArchive& archive, const fs::path& destination, Overwrite policy) {
+  auto running = std::async(std::launch::async, [&] {
+    return run_extract(archive, std::nullopt, destination, false, std::nullopt, policy,
+                       std::make_shared<JobControl>());
+  });
+  if (running.wait_for(std::chrono::seconds(20)) == std::future_status::ready) return running.get();
+  std::vector<int> readers;
+  for (const auto& entry : fs::recursive_directory_iterator(destination)) {
+    if (entry.is_fifo()) readers.push_back(::open(entry.path().c_str(), O_RDONLY | O_NONBLOCK));
+  }
+  ExtractOutcome outcome = running.get();
+  for (int reader : readers) ::close(reader);
+  ADD_FAILURE() << "the run blocked on an open";
+  return outcome;
+}
+
 class SpecialEntries : public ::testing::TestWithParam<SpecialCase> {};
 
 TEST_P(SpecialEntries, AreNeverOpenedAndThePolicyAppliesToTheEntry) {
@@ -154,13 +176,7 @@ TEST_P(SpecialEntries, AreNeverOpenedAndThePolicyAppliesToTheEntry) {
   ASSERT_TRUE(archive.has_value());
   EXPECT_EQ(count_existing(archive->items, std::nullopt, dir / "out"), 1u) << "Ask counts it";
 
-  // A FIFO opened for writing would block the run for good: run it aside.
-  auto running = std::async(std::launch::async, [&] {
-    return run_extract(*archive, std::nullopt, dir / "out", false, std::nullopt, c.policy,
-                       std::make_shared<JobControl>());
-  });
-  ASSERT_EQ(running.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the run blocked";
-  const ExtractOutcome outcome = running.get();
+  const ExtractOutcome outcome = run_unblockable(*archive, dir / "out", c.policy);
   EXPECT_TRUE(outcome.errors.empty()) << outcome.errors[0];
   EXPECT_EQ(fixture::read_file(dir / "out/b.txt"), "other");
   switch (c.policy) {
