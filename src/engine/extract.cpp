@@ -280,7 +280,11 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
       // a link: a link (even dangling), a FIFO, a socket or a device is
       // replaced as an entry, skipped or renamed around, never opened.
       const auto kind = platform::entry_kind_in(**folder, name);
-      const bool exists = kind != platform::EntryKind::None && (is_link || kind != platform::EntryKind::Directory);
+      if (kind == platform::EntryKind::Directory && !is_link) {
+        add_error(full_path_of(components) + ": " + std::make_error_code(std::errc::is_a_directory).message());
+        return std::nullopt;
+      }
+      const bool exists = kind != platform::EntryKind::None;
       if (exists) {
         switch (settings_.overwrite) {
           case Overwrite::Skip:
