@@ -1,12 +1,15 @@
 // What only the Windows form does: settings and the Explorer menu in the
 // registry, the engine's DLL search with the machine check, no-follow file
-// operations, the Zone.Identifier stream, SHA-256 from the system.
+// operations, the Zone.Identifier stream, SHA-256 from the system, and the
+// texts that name Windows' own pieces.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 
 #include "engine/digest.h"
+#include "i18n/engine_texts.h"
+#include "i18n/messages.h"
 #include "platform/file_io.h"
 #include "platform/file_status.h"
 #include "platform/local_time.h"
@@ -234,4 +237,12 @@ TEST(LocalTime, ConvertsThroughTheSystem) {
   EXPECT_EQ(civil->year, 2001);
   EXPECT_EQ(civil->month, 9);
   EXPECT_EQ(civil->minute % 30, 46 % 30);  // whole- and half-hour zones keep it
+}
+
+TEST(Texts, TheEngineAndTheMenuAreNamedAsOnWindows) {
+  EXPECT_EQ(tr(Lang::En, "engine_missing"), "7z.dll not found. Put the 7-Zip x64 7z.dll next to Ulmora Zip.");
+  EXPECT_EQ(tr_engine_ok(Lang::Pt, "26.02", 60), "Motor: 7-Zip 26.02 (7z.dll) · 60 formatos");
+  EXPECT_EQ(tr(Lang::Es, "about_dll"), "7z.dll en uso");
+  EXPECT_EQ(tr(Lang::En, "context_menu"), "Windows right-click menu");
+  EXPECT_EQ(localize_engine_text("7z.dll não encontrado", Lang::En), "7z.dll not found");
 }
