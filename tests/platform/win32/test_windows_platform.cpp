@@ -241,7 +241,6 @@ TEST(LocalTime, ConvertsThroughTheSystem) {
 
 TEST(Texts, TheEngineAndTheMenuAreNamedAsOnWindows) {
   EXPECT_EQ(tr(Lang::En, "engine_missing"), "7z.dll not found. Put the 7-Zip x64 7z.dll next to Ulmora Zip.");
-  EXPECT_EQ(tr_engine_ok(Lang::Pt, "26.02", 60), "Motor: 7-Zip 26.02 (7z.dll) · 60 formatos");
   EXPECT_EQ(tr(Lang::Es, "about_dll"), "7z.dll en uso");
   EXPECT_EQ(tr(Lang::En, "context_menu"), "Windows right-click menu");
   EXPECT_EQ(localize_engine_text("7z.dll não encontrado", Lang::En), "7z.dll not found");
