@@ -357,6 +357,9 @@ class App final : public FrameClient {
   std::optional<std::uint64_t> estimated_parts() const;
   // The validation message above the start button; none without inputs.
   std::optional<std::string_view> compress_message() const;
+  // The tarball format offered instead when a single-stream format meets a
+  // folder or several items ("tar.gz" for gzip); none otherwise.
+  std::optional<std::string> proposed_tarball() const;
   bool can_start_compress() const;
   // False for formats that only store (tar, wim): the panel shows one card.
   bool format_has_levels() const;

@@ -17,7 +17,8 @@
 namespace {
 
 // The formats the form offers, in the drop-down's order.
-constexpr std::array<std::string_view, 7> kFormats{"7z", "zip", "tar", "wim", "gzip", "bzip2", "xz"};
+constexpr std::array<std::string_view, 10> kFormats{"7z",      "zip",    "tar",     "tar.gz", "tar.xz",
+                                                    "tar.bz2", "wim",    "gzip",    "bzip2",  "xz"};
 
 }  // namespace
 
@@ -154,6 +155,11 @@ std::optional<std::string_view> App::compress_message() const {
   // stays off all the same.
   if (message == "password_mismatch" && compress.password_repeat.empty()) return std::nullopt;
   return message;
+}
+
+std::optional<std::string> App::proposed_tarball() const {
+  if (compress_message() != "single_file_tarball") return std::nullopt;
+  return std::string(tarball_of(compress.format));
 }
 
 bool App::can_start_compress() const {
