@@ -86,7 +86,7 @@ InputChoice draw_inputs_card(App& app, float column_width, const Palette& colour
   card_rule(content, colours.border);
 
   ImGui::BeginChild("srcs", ImVec2(content, most));
-  const auto& inputs = app.compress.inputs;
+  const auto& inputs = app.compress.inputs();
   if (inputs.empty()) {
     space(30.0f);
     const std::string hint(tr(lang, "nothing_selected"));
@@ -117,7 +117,7 @@ bool draw_options_card(App& app, float column_width, const Palette& colours) {
   begin_card(column_width - 14.0f, content, {colours.card, colours.border, 16.0f, 14.0f});
   draw_options_panel(app, content);
   space(6.0f);
-  if (const auto message = app.compress_message()) {
+  if (const auto message = app.compress.message()) {
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + content);
     text_coloured(tr(lang, *message), accent::amber);
     ImGui::PopTextWrapPos();
@@ -154,7 +154,7 @@ void draw_compress_view(App& app) {
   const bool start = draw_options_card(app, right, colours);
 
   if (app.busy()) return;
-  if (inputs.remove) app.remove_input(*inputs.remove);
+  if (inputs.remove) app.compress.remove_input(*inputs.remove);
   if (inputs.add_files) app.pick_files_to_add();
   if (inputs.add_folder) app.pick_folders_to_add();
   if (start) app.start_compress_from_form();

@@ -36,7 +36,7 @@ std::string engine_line(const EngineStatus& engine) {
 
 }  // namespace
 
-void draw_about_window(App& app) {
+std::optional<WindowAnswer> draw_about_window(const App& app) {
   const Lang lang = app.settings.lang;
   const Palette colours = palette(app.settings.dark);
   const float content = 560.0f - 2.0f * ImGui::GetStyle().WindowPadding.x;
@@ -66,5 +66,6 @@ void draw_about_window(App& app) {
   space(6.0f);
   const bool close = primary_button(std::string(tr(lang, "ok")).c_str());
   end_modal();
-  if (close) app.about_open = false;
+  if (close) return WindowAnswer{WindowChoice::Ok};
+  return std::nullopt;
 }
