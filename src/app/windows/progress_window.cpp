@@ -53,7 +53,7 @@ void row(std::string_view label, const std::string& value, const Palette& colour
 
 std::optional<WindowAnswer> draw_progress_window(const App& app) {
   if (!app.running) return std::nullopt;
-  RunningJob& job = *app.running;
+  const RunningJob& job = *app.running;
   const Lang lang = app.settings.lang;
   const Palette colours = palette(app.settings.dark);
   const auto now = RunningJob::Clock::now();
