@@ -13,7 +13,8 @@
 namespace {
 
 // The formats the form offers, in the drop-down's order.
-constexpr std::array<std::string_view, 7> kFormats{"7z", "zip", "tar", "wim", "gzip", "bzip2", "xz"};
+constexpr std::array<std::string_view, 10> kFormats{"7z",      "zip",    "tar",     "tar.gz", "tar.xz",
+                                                    "tar.bz2", "wim",    "gzip",    "bzip2",  "xz"};
 
 }  // namespace
 

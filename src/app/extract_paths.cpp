@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::string_view kArchiveExtensions[] = {
     "z",   "7z",  "gz",  "xz",  "lz",  "zip", "rar", "tar", "tgz", "bz2", "wim",
-    "iso", "cab", "arj", "lzh", "zst", "lzma"};
+    "iso", "cab", "arj", "lzh", "zst", "lzma", "tbz2", "tbz", "txz", "tzst", "tlz", "taz"};
 
 bool is_volume_number(std::string_view extension) {
   return extension.size() > 2 &&
@@ -59,24 +59,30 @@ std::filesystem::path usable_folder(const std::filesystem::path& folder) {
   return free ? parent / *free : parent / kFallbackFolder;
 }
 
-}  // namespace
-
-std::filesystem::path default_extract_folder(const std::filesystem::path& archive) {
+// The name without its archive extensions: "proj" for proj.tar.gz and
+// proj.7z.001; "report.2024" for report.2024.zip.
+std::string archive_stem(const std::filesystem::path& archive) {
   std::string name = archive.filename().string();
   for (int round = 0; round < 3; ++round) {
     const auto dot = name.rfind('.');
     if (dot == std::string::npos || dot + 1 == name.size()) break;
     const std::string_view extension = std::string_view(name).substr(dot + 1);
-    if (!is_volume_number(extension) && !is_archive_extension(extension)) break;
+    // A volume number is only ever the last extension: backup.2024.zip keeps its year.
+    if (!(round == 0 && is_volume_number(extension)) && !is_archive_extension(extension)) break;
     name.erase(dot);
   }
-  return usable_folder(archive.parent_path() / folder_name(std::move(name)));
+  return name;
+}
+
+}  // namespace
+
+std::filesystem::path default_extract_folder(const std::filesystem::path& archive) {
+  return usable_folder(archive.parent_path() / folder_name(archive_stem(archive)));
 }
 
 std::filesystem::path extract_here_destination(const std::filesystem::path& archive,
                                                const std::vector<ArchiveItem>& items) {
-  const std::string name = archive.filename().string();
-  const std::string stem = name.substr(0, name.rfind('.'));
+  const std::string stem = archive_stem(archive);
   const bool already_in_folder =
       !names_no_folder(stem) && std::all_of(items.begin(), items.end(), [&](const ArchiveItem& item) {
         return base::ascii_iequals(first_component(item.path), stem);

@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "engine/tarball.h"
 #include "sevenzip/prop_variant.h"
 
 using namespace sevenzip;
@@ -81,8 +82,9 @@ void merge_problems(std::vector<std::string>& lines, const std::vector<std::stri
   }
 }
 
-void add_run_problems(const OpenedArchive& archive, std::vector<std::string>& errors) {
+void add_run_problems(const OpenedArchive& archive, bool whole_run, std::vector<std::string>& errors) {
   merge_problems(errors, archive.problems);
+  merge_problems(errors, tarball_run_problems(archive, whole_run));
   if (archive.handle) {
     merge_problems(errors, archive_problems(*archive.handle, archive.path.string(), archive.stream_size));
   }

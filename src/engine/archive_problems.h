@@ -39,6 +39,7 @@ std::vector<std::string> archive_problems(sevenzip::IInArchive& archive, const s
 // Appends the lines of `more` that `lines` does not hold yet.
 void merge_problems(std::vector<std::string>& lines, const std::vector<std::string>& more);
 
-// After a test or extraction run: the problems found at opening and those the
-// run brought to light, appended to the run's error lines.
-void add_run_problems(const OpenedArchive& archive, std::vector<std::string>& errors);
+// After a test or extraction run (`whole_run`: over every item): the problems
+// found at opening and those the run brought to light, appended to the run's
+// error lines.
+void add_run_problems(const OpenedArchive& archive, bool whole_run, std::vector<std::string>& errors);

@@ -5,6 +5,7 @@
 #include "engine/archive_error.h"
 #include "engine/compress_output.h"
 #include "engine/engine_streams.h"
+#include "engine/tarball_writer.h"
 #include "engine/update_callback.h"
 #include "sevenzip/engine_library.h"
 #include "sevenzip/prop_variant.h"
@@ -59,7 +60,9 @@ CompressResult create_archive(std::vector<UpdateItem> items, const std::filesyst
   result.input_bytes = std::accumulate(items.begin(), items.end(), std::uint64_t{0},
                                        [](std::uint64_t sum, const UpdateItem& item) { return sum + item.size; });
 
-  auto handler = make_output_handler(options);
+  const bool tarball = !tarball_compressor(options.format).empty();
+  std::expected<ComPtr<IOutArchive>, std::string> handler = ComPtr<IOutArchive>{};
+  if (!tarball) handler = make_output_handler(options);
   if (!handler) {
     result.error = handler.error();
     return result;
@@ -76,9 +79,15 @@ CompressResult create_archive(std::vector<UpdateItem> items, const std::filesyst
   HRESULT code = S_OK;
   {
     auto stream = make_com<EngineOutStream>(staged->sink(), job);
-    auto callback = make_com<UpdateCallback>(std::move(items), options.password, job);
-    code = (*handler)->UpdateItems(stream.get(), count, callback.get());
-    result.warnings = callback->take_warnings();
+    if (tarball) {
+      auto written = write_tarball(std::move(items), *stream, options, job);
+      code = written.code;
+      result.warnings = std::move(written.warnings);
+    } else {
+      auto callback = make_com<UpdateCallback>(std::move(items), options.password, job);
+      code = (*handler)->UpdateItems(stream.get(), count, callback.get());
+      result.warnings = callback->take_warnings();
+    }
   }
   handler->reset();
 

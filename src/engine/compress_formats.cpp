@@ -15,7 +15,7 @@ struct FormatRule {
 
 constexpr std::bitset<10> all_levels{0b11'1111'1111};
 
-const std::array<FormatRule, 7> RULES{{
+const std::array<FormatRule, 10> RULES{{
     {"7z", "7z", all_levels},
     {"zip", "zip", std::bitset<10>{0b10'1010'1011}},
     {"xz", "xz", std::bitset<10>{0b11'1111'1110}},
@@ -23,6 +23,10 @@ const std::array<FormatRule, 7> RULES{{
     {"gzip", "gz", std::bitset<10>{0b10'1010'0010}},
     {"tar", "tar", std::bitset<10>{0b1}},
     {"wim", "wim", std::bitset<10>{0b1}},
+    // Tarballs: the compressor's levels.
+    {"tar.gz", "tar.gz", std::bitset<10>{0b10'1010'0010}},
+    {"tar.xz", "tar.xz", std::bitset<10>{0b11'1111'1110}},
+    {"tar.bz2", "tar.bz2", std::bitset<10>{0b10'1010'1010}},
 }};
 
 const FormatRule* find_rule(std::string_view format) {
@@ -59,6 +63,26 @@ bool format_holds_links(std::string_view format) {
   // answer yet; until then tar leaves links out like the other formats.
   constexpr std::array<std::string_view, 3> holders{"7z", "zip", "wim"};
   return std::ranges::any_of(holders, [&](std::string_view name) { return equals_ascii_nocase(name, format); });
+}
+
+namespace {
+constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kTarballs{{
+    {"tar.gz", "gzip"},
+    {"tar.xz", "xz"},
+    {"tar.bz2", "bzip2"},
+}};
+}  // namespace
+
+std::string_view tarball_compressor(std::string_view format) {
+  for (const auto& [tarball, compressor] : kTarballs)
+    if (equals_ascii_nocase(tarball, format)) return compressor;
+  return {};
+}
+
+std::string_view tarball_of(std::string_view compressor) {
+  for (const auto& [tarball, stream] : kTarballs)
+    if (equals_ascii_nocase(stream, compressor)) return tarball;
+  return {};
 }
 
 bool is_single_file_format(std::string_view format) {

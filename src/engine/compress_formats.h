@@ -13,6 +13,14 @@ std::uint32_t effective_level(std::string_view format, std::uint32_t requested);
 // formats we do not know.
 std::string_view archive_extension(std::string_view format);
 
+// The compressor of a tarball format: "gzip" for "tar.gz", "xz" for
+// "tar.xz", "bzip2" for "tar.bz2"; empty for any other format.
+std::string_view tarball_compressor(std::string_view format);
+
+// The tarball format a compressor's single stream becomes for folders:
+// "tar.gz" for "gzip", "tar.xz" for "xz", "tar.bz2" for "bzip2"; else empty.
+std::string_view tarball_of(std::string_view compressor);
+
 // Formats that hold exactly one input file (xz, lz4, gzip, zstd, lzma, bzip2).
 bool is_single_file_format(std::string_view format);
 // Formats we store symbolic links in (7z, zip, wim).

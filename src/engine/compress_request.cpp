@@ -41,6 +41,17 @@ std::string ascii_lowercase(std::string text) {
 std::string switch_extension(std::string_view destination, std::string_view format) {
   const auto slash = destination.find_last_of('/');
   const std::size_t name_start = slash == std::string_view::npos ? 0 : slash + 1;
+  const std::string_view wanted_extension = archive_extension(format);
+  // x.tar.gz is one extension: switching to 7z gives x.7z, not x.tar.7z.
+  for (std::string_view tarball : {".tar.gz", ".tar.xz", ".tar.bz2"}) {
+    const std::string name = ascii_lowercase(std::string{destination.substr(name_start)});
+    if (name.size() > tarball.size() && name.ends_with(tarball)) {
+      // A bare compressor keeps the tar: x.tar.xz becomes x.tar.gz for gzip.
+      if (is_single_file_format(format)) break;
+      if (tarball.substr(1) == wanted_extension) return std::string{destination};
+      return std::string{destination.substr(0, destination.size() - tarball.size())} + "." + std::string{wanted_extension};
+    }
+  }
   const auto dot = destination.rfind('.');
   if (dot == std::string_view::npos || dot <= name_start) return std::string{destination};
 
@@ -60,7 +71,7 @@ std::optional<std::string_view> validate_compress_request(
   if (sources.empty()) return "nothing_selected";
   if (is_single_file_format(format) &&
       ((sources.size() > 1 && !each_separate) || std::ranges::any_of(sources, is_folder)))
-    return "single_file_format";
+    return tarball_of(format).empty() ? "single_file_format" : "single_file_tarball";
   if ((format == "7z" || format == "zip") && !password.empty()) {
     if (password != password_repeat) return "password_mismatch";
     if (format == "zip") return check_zip_password(password, !zip_crypto);

@@ -127,6 +127,9 @@ std::optional<SizeEstimate> estimate_size(const std::vector<UpdateItem>& items, 
   sample_options.password.reset();
   sample_options.encrypt_names = false;
   sample_options.level = effective_level(options.format, options.level);
+  // A tarball is about as big as its compressor makes the files.
+  if (const auto compressor = tarball_compressor(options.format); !compressor.empty())
+    sample_options.format = std::string{compressor};
   if (sample_options.level == 0) return SizeEstimate{saturating_add(total, ALLOWANCE_STORED * count), 1.0};
 
   const auto start = Clock::now();

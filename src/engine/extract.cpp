@@ -276,11 +276,15 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
       name = *free_name;
       warnings_.push_back(first + ": " + kSamePath + name);
     } else {
-      // A link already there counts as existing for a link item; for a file
-      // only what is a file once links are followed (a dangling link fails
-      // the no-follow creation with a line instead).
-      const bool exists = is_link ? platform::entry_kind_in(**folder, name) != platform::EntryKind::None
-                                  : platform::is_file_in(**folder, name);
+      // Any entry but a folder counts as existing, judged without following
+      // a link: a link (even dangling), a FIFO, a socket or a device is
+      // replaced as an entry, skipped or renamed around, never opened.
+      const auto kind = platform::entry_kind_in(**folder, name);
+      if (kind == platform::EntryKind::Directory && !is_link) {
+        add_error(full_path_of(components) + ": " + std::make_error_code(std::errc::is_a_directory).message());
+        return std::nullopt;
+      }
+      const bool exists = kind != platform::EntryKind::None;
       if (exists) {
         switch (settings_.overwrite) {
           case Overwrite::Skip:
@@ -357,12 +361,15 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
     }
 
     const std::string temporary = placed->replace ? temporary_name(placed->name) : std::string();
-    auto file = temporary.empty() ? platform::create_file_in(*placed->folder, placed->name, false)
-                                  : platform::create_file_in(*placed->folder, temporary, true);
+    // Exclusive either way: whatever appeared since the look-up is never
+    // opened (a FIFO would block, a device would take the data).
+    auto file = platform::create_file_in(*placed->folder, temporary.empty() ? placed->name : temporary, true);
     if (!file) {
       add_error(full_path + ": " + error_text(file.error()));
       return S_OK;
     }
+    // Marked before any data arrives, so whatever the run leaves carries it.
+    if (!settings_.download_mark.empty()) (void)platform::write_attributes(*file, settings_.download_mark);
     auto writer = std::make_shared<BufferedFileWriter>(std::move(*file));
     auto stream = make_com<EngineOutStream>(writer, settings_.job);
     pending_->written_as = placed->components;
@@ -415,12 +422,13 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
     pending.fine_unless_reported = true;
   }
 
-  static platform::IoResult<void> copy_file(const platform::File& from_folder, const std::string& from,
-                                            const platform::File& to_folder, const std::string& to) {
+  platform::IoResult<void> copy_file(const platform::File& from_folder, const std::string& from,
+                                     const platform::File& to_folder, const std::string& to) {
     auto source = platform::open_file_in(from_folder, from);
     if (!source) return std::unexpected(source.error());
     auto copy = platform::create_file_in(to_folder, to, true);
     if (!copy) return std::unexpected(copy.error());
+    if (!settings_.download_mark.empty()) (void)platform::write_attributes(*copy, settings_.download_mark);
     std::vector<char> buffer(1 << 16);
     for (;;) {
       auto n = platform::read_some(*source, buffer.data(), buffer.size());
@@ -511,7 +519,6 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
       (void)platform::set_permissions(*file, *found->permissions & 0777u & ~umask_);
     }
     if (found && found->modified != 0) (void)platform::set_modified_time(*file, found->modified);
-    if (!settings_.download_mark.empty()) (void)platform::write_attributes(*file, settings_.download_mark);
     file->close();
     if (!output.temporary.empty()) {
       auto moved = platform::rename_in(*output.folder, output.temporary, output.name);
@@ -606,6 +613,6 @@ ExtractOutcome run_extract(OpenedArchive& archive, const std::optional<std::vect
   } else if (result != S_OK && outcome.errors.empty()) {
     outcome.errors.push_back("o motor do 7-Zip retornou " + hresult_text(result));
   }
-  if (!outcome.cancelled) add_run_problems(archive, outcome.errors);
+  if (!outcome.cancelled) add_run_problems(archive, !selection, outcome.errors);
   return outcome;
 }

@@ -113,6 +113,7 @@ OpenedArchive& OpenedArchive::operator=(OpenedArchive&& other) noexcept {
     any_encrypted = other.any_encrypted;
     problems = std::move(other.problems);
     stream_size = other.stream_size;
+    tarball = std::move(other.tarball);
   }
   return *this;
 }
@@ -122,6 +123,7 @@ OpenedArchive::~OpenedArchive() { close(); }
 void OpenedArchive::close() {
   if (handle) handle->Close();
   handle.reset();
+  tarball.reset();
 }
 
 std::vector<ArchiveItem> read_listing(IInArchive& archive, const JobControl* job) {
@@ -219,6 +221,8 @@ std::expected<OpenedArchive, ArchiveError> open_archive(const std::filesystem::p
       }
       merge_problems(opened.problems, archive_problems(*archive, path.string(), opened.stream_size));
       opened.handle = std::move(archive);
+      open_as_tarball(opened, job);
+      if (cancelled(job)) return std::unexpected(archive_error::Engine{kOpenCancelled});
       read_links(opened);
       return opened;
     }

@@ -12,6 +12,7 @@
 
 #include "engine/archive_error.h"
 #include "engine/job_control.h"
+#include "engine/tarball.h"
 #include "sevenzip/com_ptr.h"
 #include "sevenzip/interfaces.h"
 
@@ -60,6 +61,8 @@ class OpenedArchive {
   // The size of the one stream the engine reads the archive from (a single
   // file or a numbered volume set); none when it reads parts by name.
   std::optional<std::uint64_t> stream_size;
+  // For a compressed tar: the stream `handle` reads the tar from.
+  std::shared_ptr<Tarball> tarball;
 
  private:
   void close();

@@ -89,6 +89,14 @@ constexpr std::array kRows = {
     "Sair (Ctrl+Q)",
     "Quit (Ctrl+Q)",
     "Salir (Ctrl+Q)"},
+  MessageRow{"single_file_tarball",
+    "Este formato comprime um único arquivo. Para pastas e vários itens, use {format}: o tar num só arquivo, comprimido com o mesmo método.",
+    "This format compresses a single file. For folders and several items, use {format}: one tar, compressed with the same method.",
+    "Este formato comprime un solo archivo. Para carpetas y varios elementos, usa {format}: un solo tar, comprimido con el mismo método."},
+  MessageRow{"use_format",
+    "Usar {format}",
+    "Use {format}",
+    "Usar {format}"},
 };
 // clang-format on
 

@@ -180,10 +180,10 @@ INSTANTIATE_TEST_SUITE_P(
         ValidationCase{"nothing yet: the list says it", {}, "7z", "", "", false, false, std::nullopt, false},
         ValidationCase{"one file", {"report.docx"}, "7z", "", "", false, false, std::nullopt, true},
         ValidationCase{"gzip of two", {"report.docx", "notes.txt"}, "gzip", "", "", false, false,
-                       "single_file_format", false},
+                       "single_file_tarball", false},
         ValidationCase{"gzip of two, separately", {"report.docx", "notes.txt"}, "gzip", "", "", false, true,
                        std::nullopt, true},
-        ValidationCase{"xz of a folder, separately", {"photos"}, "xz", "", "", false, true, "single_file_format",
+        ValidationCase{"xz of a folder, separately", {"photos"}, "xz", "", "", false, true, "single_file_tarball",
                        false},
         ValidationCase{"7z repetition differs", {"report.docx"}, "7z", "secret-1", "secret-2", false, false,
                        "password_mismatch", false},
@@ -201,6 +201,21 @@ INSTANTIATE_TEST_SUITE_P(
                        std::string(100, 'a'), true, false, std::nullopt, true},
         ValidationCase{"tar ignores the password", {"report.docx"}, "tar", "a", "b", false, false, std::nullopt,
                        true}));
+
+TEST_F(CompressScreen, AFolderWithAStreamCompressorIsOfferedTheMatchingTarball) {
+  App& app = make_app();
+  app.add_inputs({data("photos")});
+  for (const auto& [compressor, tarball] : std::vector<std::pair<std::string, std::string>>{
+           {"gzip", "tar.gz"}, {"xz", "tar.xz"}, {"bzip2", "tar.bz2"}}) {
+    app.compress.set_format(compressor);
+    EXPECT_FALSE(app.can_start_compress()) << compressor;
+    EXPECT_EQ(app.compress.proposed_tarball(), tarball) << compressor;
+  }
+  app.compress.set_format(*app.compress.proposed_tarball());
+  EXPECT_FALSE(app.compress.proposed_tarball());
+  EXPECT_TRUE(app.can_start_compress());
+  EXPECT_EQ(fs::path(app.compress.destination()).filename(), "photos.tar.bz2");
+}
 
 TEST_F(CompressScreen, ABlankDestinationOrAMissingEngineDisablesWithoutAMessage) {
   App& app = make_app();
@@ -221,7 +236,8 @@ TEST_F(CompressScreen, PresetCardsShowTheLevelTheFormatReallyUses) {
   App& app = make_app();
   const std::vector<std::pair<std::string, std::array<std::uint32_t, 3>>> cases{
       {"7z", {3, 5, 7}}, {"zip", {3, 5, 7}}, {"gzip", {1, 5, 7}},
-      {"bzip2", {3, 5, 7}}, {"tar", {0, 0, 0}}, {"wim", {0, 0, 0}}};
+      {"bzip2", {3, 5, 7}}, {"tar", {0, 0, 0}}, {"wim", {0, 0, 0}},
+      {"tar.gz", {1, 5, 7}}, {"tar.xz", {3, 5, 7}}, {"tar.bz2", {3, 5, 7}}};
   for (const auto& [format, levels] : cases) {
     app.compress.set_format(format);
     for (std::size_t p = 0; p < 3; ++p) EXPECT_EQ(app.compress.preset_level(p), levels[p]) << format << " preset " << p;
@@ -251,7 +267,7 @@ TEST_F(CompressScreen, ACustomSplitSizeThatCannotBeReadBlocksTheStartAndSaysWhy)
 
 TEST_F(CompressScreen, TheFormatListHoldsTheWritableFormatsInOrder) {
   App& app = make_app();
-  const std::vector<std::string> all{"7z", "zip", "tar", "wim", "gzip", "bzip2", "xz"};
+  const std::vector<std::string> all{"7z", "zip", "tar", "tar.gz", "tar.xz", "tar.bz2", "wim", "gzip", "bzip2", "xz"};
   EXPECT_EQ(app.offered_formats(), all) << "the engine writes every one of them";
   app.engine.loaded = false;
   EXPECT_EQ(app.offered_formats(), all);

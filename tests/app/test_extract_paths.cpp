@@ -58,9 +58,14 @@ INSTANTIATE_TEST_SUITE_P(Names, ExtractHereFolder,
                                            FolderCase{"/dl/.x.zip", "/dl/.x"}));
 
 
-TEST(ExtractHereDestination, NamesAFolderAfterTheArchive) {
+TEST(ExtractHereDestination, NamesAFolderAfterTheArchiveWithoutItsArchiveExtensions) {
   EXPECT_EQ(extract_here_destination("/dl/report.tar.gz", {item("a.txt"), item("report/b.txt")}),
-            std::filesystem::path("/dl/report.tar"));
+            std::filesystem::path("/dl/report"));
+  EXPECT_EQ(extract_here_destination("/dl/report.2024.tbz2", {item("a.txt")}), std::filesystem::path("/dl/report.2024"));
+  EXPECT_EQ(extract_here_destination("/dl/site.tar.gz.001", {item("a.txt")}), std::filesystem::path("/dl/site"));
+  // A tarball of one top folder named like it extracts beside it, as `tar xf` would.
+  EXPECT_EQ(extract_here_destination("/dl/proj-1.2.tar.xz", {item("proj-1.2"), item("proj-1.2/src/a.c")}),
+            std::filesystem::path("/dl"));
 }
 
 TEST(ExtractHereDestination, DoesNotNestTheArchivesOwnTopFolderTwice) {

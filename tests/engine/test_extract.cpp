@@ -224,12 +224,14 @@ with zipfile.ZipFile('l.zip', 'w') as z:
   EXPECT_EQ(fixture::read_file(dir / "outside/target.txt"), "outside stays");
   EXPECT_FALSE(fs::exists(dir / "outside/inside.txt"));
   EXPECT_FALSE(fs::exists(dir / "outside/dangling.txt"));
-  // The link itself was replaced by the new file; the folder link failed with a line.
-  EXPECT_FALSE(fs::is_symlink(dir / "out/target.txt"));
-  EXPECT_EQ(fixture::read_file(dir / "out/target.txt"), "new");
-  ASSERT_EQ(outcome.errors.size(), 2u);
+  // Each file link, dangling or not, was replaced by the new file as an
+  // entry; the folder link failed with a line.
+  for (const char* name : {"out/target.txt", "out/dangling.txt"}) {
+    EXPECT_FALSE(fs::is_symlink(dir / name)) << name;
+    EXPECT_EQ(fixture::read_file(dir / name), "new") << name;
+  }
+  ASSERT_EQ(outcome.errors.size(), 1u);
   EXPECT_NE(outcome.errors[0].find("link simbólico"), std::string::npos) << outcome.errors[0];
-  EXPECT_EQ(outcome.errors[1].rfind((dir / "out/dangling.txt").string() + ": ", 0), 0u) << outcome.errors[1];
 }
 
 TEST_F(Extract, ADestinationThatIsAFileFailsEveryFileWithALine) {

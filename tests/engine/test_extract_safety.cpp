@@ -1,12 +1,21 @@
 // What an extraction does with what is already in the destination.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <future>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "archive_fixture.h"
 #include "engine/extract.h"
+#include "engine/safety.h"
+#include "platform/xattr.h"
 
 namespace fs = std::filesystem;
 
@@ -100,5 +109,129 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"Makefile", "old"}, {".env", "old"}},
                    {{"Makefile", "m"}, {".env", "e"}},
                    {{"Makefile", "old"}, {"Makefile_1", "m"}, {".env", "old"}, {".env_1", "e"}}}));
+
+// An entry that is neither a file nor a folder at an item's path: a FIFO, a
+// socket or a device is never opened; the policy applies to the entry itself.
+enum class Special { Fifo, Socket, Device, DanglingLink };
+
+struct SpecialCase {
+  Special kind;
+  Overwrite policy;
+};
+
+void PrintTo(const SpecialCase& c, std::ostream* os) {
+  const char* kinds[] = {"fifo", "socket", "device", "dangling link"};
+  const char* policies[] = {"replace", "skip", "rename"};
+  *os << kinds[static_cast<int>(c.kind)] << " + " << policies[static_cast<int>(c.policy)];
+}
+
+// Made with the system's calls directly: the program has no business making these.
+bool make_special(const fs::path& path, Special kind) {
+  switch (kind) {
+    case Special::Fifo:
+      return ::mkfifo(path.c_str(), 0666) == 0;
+    case Special::Socket:
+      return fixture::run("python3 -c \"import socket; socket.socket(socket.AF_UNIX).bind('" + path.string() + "')\"");
+    case Special::Device:
+      return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;  // a second /dev/null
+    case Special::DanglingLink:
+      fs::create_symlink(path.parent_path() / "nowhere", path);
+      return true;
+  }
+  return false;
+}
+
+fs::file_type type_of(const fs::path& path) { return fs::symlink_status(path).type(); }
+
+// A FIFO opened for writing blocks until a reader comes, and a cancel cannot
+// reach a blocked open: the run goes aside, and if it has not ended after a
+// while every FIFO in the destination gets a reader, so the test fails
+// instead of hanging.
+ExtractOutcome run_unblockable(OpenedArchive& archive, const fs::path& destination, Overwrite policy) {
+  auto running = std::async(std::launch::async, [&] {
+    return run_extract(archive, std::nullopt, destination, false, std::nullopt, policy,
+                       std::make_shared<JobControl>());
+  });
+  if (running.wait_for(std::chrono::seconds(20)) == std::future_status::ready) return running.get();
+  std::vector<int> readers;
+  for (const auto& entry : fs::recursive_directory_iterator(destination)) {
+    if (entry.is_fifo()) readers.push_back(::open(entry.path().c_str(), O_RDONLY | O_NONBLOCK));
+  }
+  ExtractOutcome outcome = running.get();
+  for (int reader : readers) ::close(reader);
+  ADD_FAILURE() << "the run blocked on an open";
+  return outcome;
+}
+
+class SpecialEntries : public ::testing::TestWithParam<SpecialCase> {};
+
+TEST_P(SpecialEntries, AreNeverOpenedAndThePolicyAppliesToTheEntry) {
+  const SpecialCase& c = GetParam();
+  fixture::TempDir dir;
+  make_tar(dir.path(), "t.tar", {{"a.txt", "new"}, {"b.txt", "other"}});
+  fs::create_directories(dir / "out");
+  if (!make_special(dir / "out/a.txt", c.kind)) GTEST_SKIP() << "cannot make this entry here (not root?)";
+  const auto before = type_of(dir / "out/a.txt");
+  auto archive = open_archive(dir / "t.tar", std::nullopt);
+  ASSERT_TRUE(archive.has_value());
+  EXPECT_EQ(count_existing(archive->items, std::nullopt, dir / "out"), 1u) << "Ask counts it";
+
+  const ExtractOutcome outcome = run_unblockable(*archive, dir / "out", c.policy);
+  EXPECT_TRUE(outcome.errors.empty()) << outcome.errors[0];
+  EXPECT_EQ(fixture::read_file(dir / "out/b.txt"), "other");
+  switch (c.policy) {
+    case Overwrite::Replace:
+      EXPECT_EQ(type_of(dir / "out/a.txt"), fs::file_type::regular);
+      EXPECT_EQ(fixture::read_file(dir / "out/a.txt"), "new");
+      EXPECT_FALSE(fs::exists(dir / "nowhere"));
+      break;
+    case Overwrite::Skip:
+      EXPECT_EQ(type_of(dir / "out/a.txt"), before);
+      EXPECT_EQ(outcome.skipped, 1u);
+      break;
+    case Overwrite::Rename:
+      EXPECT_EQ(type_of(dir / "out/a.txt"), before);
+      EXPECT_EQ(fixture::read_file(dir / "out/a_1.txt"), "new");
+      break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpecialEntries,
+    ::testing::Values(SpecialCase{Special::Fifo, Overwrite::Replace}, SpecialCase{Special::Fifo, Overwrite::Skip},
+                      SpecialCase{Special::Fifo, Overwrite::Rename}, SpecialCase{Special::Socket, Overwrite::Replace},
+                      SpecialCase{Special::Device, Overwrite::Replace}, SpecialCase{Special::Device, Overwrite::Skip},
+                      SpecialCase{Special::DanglingLink, Overwrite::Replace},
+                      SpecialCase{Special::DanglingLink, Overwrite::Rename}));
+
+// Every file the run leaves on disk carries the download mark, a file whose
+// check failed included: it was marked before its data was written.
+TEST(DownloadMark, IsOnEveryFileLeftOnDiskWhateverItsResult) {
+  fixture::TempDir dir;
+  if (!platform::supports_user_attributes(dir.path())) GTEST_SKIP() << "no user extended attributes here";
+  fixture::write_file(dir / "src/bad.txt", std::string(2000, 'c'));
+  fixture::write_file(dir / "src/good.txt", "good");
+  fixture::seven_zip(dir / "src", dir / "d.zip", "bad.txt good.txt", "-mx0");
+  std::string bytes = fixture::read_file(dir / "d.zip");
+  const auto at = bytes.find(std::string(100, 'c'));
+  ASSERT_NE(at, std::string::npos);
+  bytes[at + 50] = 'X';
+  fixture::write_file(dir / "d.zip", bytes);
+  const std::string url = "https://example.org/d.zip";
+  ASSERT_EQ(::setxattr((dir / "d.zip").c_str(), "user.xdg.origin.url", url.data(), url.size(), 0), 0);
+
+  auto archive = open_archive(dir / "d.zip", std::nullopt);
+  ASSERT_TRUE(archive.has_value());
+  auto outcome = run_extract(*archive, std::nullopt, dir / "out", false, std::nullopt, Overwrite::Replace,
+                             std::make_shared<JobControl>());
+  ASSERT_EQ(outcome.errors.size(), 1u);
+  EXPECT_EQ(outcome.errors[0], "bad.txt: erro de CRC");
+  for (const char* file : {"out/bad.txt", "out/good.txt"}) {
+    ASSERT_TRUE(fs::exists(dir / file)) << file;
+    const auto mark = platform::read_download_mark(dir / file);
+    ASSERT_EQ(mark.size(), 1u) << file;
+    EXPECT_EQ(mark[0].second, url) << file;
+  }
+}
 
 }  // namespace

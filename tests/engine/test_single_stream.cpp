@@ -1,4 +1,4 @@
-// Compressed streams that store no name (every `tar czf` archive) are named
+// Compressed streams that store no name and hold no tar are named
 // and dated after the archive, as the 7z tool does.
 #include <gtest/gtest.h>
 
@@ -29,8 +29,8 @@ TEST(SingleStream, NamelessStreamsTakeTheArchivesNameAndTime) {
     const char* command;
     const char* item;
   } cases[] = {
-      {"x.tar.gz", "tar czf x.tar.gz d", "x.tar"},
-      {"y.tgz", "tar czf y.tgz d", "y.tar"},
+      {"x.tar.gz", "cat notes.txt | gzip > x.tar.gz", "x.tar"},
+      {"y.tgz", "cat notes.txt | gzip > y.tgz", "y.tar"},
       {"notes.txt.xz", "xz -c notes.txt > notes.txt.xz", "notes.txt"},
       {"notes.txt.bz2", "bzip2 -c notes.txt > notes.txt.bz2", "notes.txt"},
       {"notes.txt.zst", "zstd -q --no-check -c notes.txt > notes.txt.zst", "notes.txt"},

@@ -128,6 +128,11 @@ std::optional<std::string_view> CompressForm::message() const {
   return message;
 }
 
+std::optional<std::string> CompressForm::proposed_tarball() const {
+  if (message() != "single_file_tarball") return std::nullopt;
+  return std::string(tarball_of(format_));
+}
+
 bool CompressForm::complete() const {
   if (base::trim(destination_).empty() || split_size_problem()) return false;
   return !validate_compress_request(inputs_, format_, password_, password_repeat_, zip_crypto_, separate_archives_);

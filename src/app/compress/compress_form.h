@@ -90,6 +90,9 @@ class CompressForm {
   std::optional<std::string_view> split_size_problem() const;
   // The validation message above the start button; none without inputs.
   std::optional<std::string_view> message() const;
+  // The tarball format offered instead when a single-stream format meets a
+  // folder or several items ("tar.gz" for gzip); none otherwise.
+  std::optional<std::string> proposed_tarball() const;
   // Every check passes and the destination is not blank.
   bool complete() const;
 

@@ -118,9 +118,13 @@ bool draw_options_card(App& app, float column_width, const Palette& colours) {
   draw_options_panel(app, content);
   space(6.0f);
   if (const auto message = app.compress.message()) {
+    const auto tarball = app.compress.proposed_tarball();
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + content);
-    text_coloured(tr(lang, *message), accent::amber);
+    text_coloured(tarball ? fill_placeholder(tr(lang, *message), "{format}", *tarball) : std::string(tr(lang, *message)),
+                  accent::amber);
     ImGui::PopTextWrapPos();
+    if (tarball && ImGui::Button(fill_placeholder(tr(lang, "use_format"), "{format}", *tarball).c_str()))
+      app.compress.set_format(*tarball);
   }
   const bool ready = app.can_start_compress();
   ImGui::BeginDisabled(!ready);

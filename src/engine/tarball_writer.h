@@ -1,0 +1,23 @@
+#pragma once
+// Writing a compressed tar in one pass: the engine's tar writer runs on a
+// thread of its own and feeds the compressor (gzip, xz, bzip2) through an
+// in-memory pipe; no temporary tar is ever written.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/compress_options.h"
+#include "engine/job_control.h"
+#include "engine/update_items.h"
+#include "sevenzip/interfaces.h"
+
+struct TarballWriteResult {
+  sevenzip::HRESULT code = sevenzip::S_OK;
+  // Inputs left out while writing the tar.
+  std::vector<std::string> warnings;
+};
+
+// Writes `items` as a tar compressed as `options.format` says into `out`.
+TarballWriteResult write_tarball(std::vector<UpdateItem> items, sevenzip::ISequentialOutStream& out,
+                                 const CompressOptions& options, std::shared_ptr<JobControl> job);
