@@ -108,9 +108,11 @@ bool item_row(const ArchiveItem& item, bool selected, const BrowserColumns& colu
   }
 
   ImFont* body = regular(kBodySize);
-  const ImVec4 name_clip(columns.text_left, min.y, columns.name_right, max.y);
+  const std::string name = fit_text(body, kBodySize, item.path, columns.name_right - columns.text_left);
   text_at(list, body, kBodySize, ImVec2(columns.text_left, middle - kBodySize * 0.5f),
-          marks.escapes ? accent::red : colours.text, item.path, &name_clip);
+          marks.escapes ? accent::red : colours.text, name);
+  // A shortened name shows whole under the pointer.
+  if (name.size() != item.path.size() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", item.path.c_str());
 
   ImFont* small = regular(kSmallText);
   const float small_top = middle - kSmallText * 0.5f;

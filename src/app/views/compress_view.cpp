@@ -55,11 +55,14 @@ void draw_input_row(const std::filesystem::path& input, std::size_t index, float
   const float remove_width = ImGui::GetFrameHeight();
   const float text_left = top.x + kIcon + 8.0f;
   const float text_right = top.x + width - remove_width - 6.0f;
+  ImFont* font = ImGui::GetFont();
+  const float font_size = ImGui::GetFontSize();
+  const float room = std::max(text_right - text_left, 0.0f);
   ImGui::PushClipRect(ImVec2(text_left, top.y), ImVec2(text_right, top.y + row_height), true);
   ImGui::SetCursorScreenPos(ImVec2(text_left, top.y + (row_height - 2.0f * line) * 0.5f));
-  ImGui::TextUnformatted(name.c_str());
+  ImGui::TextUnformatted(fit_text(font, font_size, name, room).c_str());
   ImGui::SetCursorScreenPos(ImVec2(text_left, ImGui::GetCursorScreenPos().y - ImGui::GetStyle().ItemSpacing.y));
-  text_coloured(parent, colours.muted);
+  text_coloured(fit_text(font, font_size, parent, room), colours.muted);
   ImGui::PopClipRect();
 
   ImGui::SetCursorScreenPos(ImVec2(top.x + width - remove_width, top.y + (row_height - remove_width) * 0.5f));

@@ -76,6 +76,18 @@ ImU32 grade_colour(PasswordStrength strength, const Palette& colours) {
   return colours.muted;
 }
 
+// The width of a check box or radio button with its label.
+float check_width(const std::string& label) {
+  return ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x + ImGui::CalcTextSize(label.c_str()).x;
+}
+
+// The next item stays on this line when `width` still fits before `right`
+// (the card's inner edge), otherwise it starts the next one whole.
+void same_line_if_fits(float width, float right) {
+  ImGui::SameLine();
+  if (ImGui::GetCursorPosX() + width > right) ImGui::NewLine();
+}
+
 // An icon of `side` on the current line, vertically centred on a frame.
 void inline_icon(Icon icon, float side, ImU32 colour) {
   const ImVec2 at = ImGui::GetCursorScreenPos();
@@ -237,7 +249,7 @@ void draw_password_grid(CompressForm& form, Lang lang, const Palette& colours) {
   ImGui::PopStyleVar();
 }
 
-void draw_security(CompressForm& form, Lang lang, const Palette& colours) {
+void draw_security(CompressForm& form, Lang lang, const Palette& colours, float right) {
   text_bold(tr(lang, "security"), kTitleSize, colours.text);
   if (!form.takes_password()) {
     text_coloured(tr(lang, "no_password_format"), colours.muted);
@@ -249,9 +261,11 @@ void draw_security(CompressForm& form, Lang lang, const Palette& colours) {
     const ImU32 lock = !has_password ? colours.muted : form.zip_crypto() ? accent::amber : accent::green;
     inline_icon(Icon::Lock, 16.0f, lock);
     ImGui::SameLine();
-    if (ImGui::RadioButton(text(lang, "zip_aes").c_str(), !form.zip_crypto())) form.set_zip_crypto(false);
-    ImGui::SameLine();
-    if (ImGui::RadioButton(text(lang, "zip_crypto").c_str(), form.zip_crypto())) form.set_zip_crypto(true);
+    const std::string aes = text(lang, "zip_aes");
+    const std::string crypto = text(lang, "zip_crypto");
+    if (ImGui::RadioButton(aes.c_str(), !form.zip_crypto())) form.set_zip_crypto(false);
+    same_line_if_fits(check_width(crypto), right);
+    if (ImGui::RadioButton(crypto.c_str(), form.zip_crypto())) form.set_zip_crypto(true);
     if (form.zip_crypto()) {
       text_coloured(tr(lang, "zip_crypto_note"), accent::amber);
     } else {
@@ -268,12 +282,13 @@ void draw_security(CompressForm& form, Lang lang, const Palette& colours) {
   if (ImGui::Checkbox(text(lang, "encrypt_names").c_str(), &encrypt_names)) form.set_encrypt_file_names(encrypt_names);
   ImGui::EndDisabled();
   if (form.offers_cipher_choice()) {
-    ImGui::SameLine();
-    text_coloured(tr(lang, "encrypt_names_7z_only"), colours.muted);
+    const std::string only_7z = text(lang, "encrypt_names_7z_only");
+    same_line_if_fits(ImGui::CalcTextSize(only_7z.c_str()).x, right);
+    text_coloured(only_7z, colours.muted);
   }
 }
 
-void draw_split(CompressForm& form, Lang lang) {
+void draw_split(CompressForm& form, Lang lang, float right) {
   label(tr(lang, "split"));
   ImGui::SameLine();
   ImGui::SetNextItemWidth(260.0f);
@@ -289,8 +304,7 @@ void draw_split(CompressForm& form, Lang lang) {
     // to the next line.
     constexpr float kFieldWidth = 90.0f;
     const float needed = kFieldWidth + ImGui::GetStyle().ItemSpacing.x + ImGui::CalcTextSize("MB").x;
-    ImGui::SameLine();
-    if (ImGui::GetCursorPosX() + needed > ImGui::GetContentRegionMax().x) ImGui::NewLine();
+    same_line_if_fits(needed, right);
     ImGui::SetNextItemWidth(kFieldWidth);
     std::string custom = form.custom_volume_mb();
     if (ImGui::InputText("##custom_mb", &custom)) form.set_custom_volume(std::move(custom));
@@ -307,12 +321,15 @@ void draw_cores(App& app, Lang lang, const Palette& colours) {
   ImGui::SetNextItemWidth(200.0f);
   const int most = static_cast<int>(std::max<std::uint32_t>(app.logical_processors, 1));
   int threads = std::clamp(static_cast<int>(form.thread_count()), 1, most);
-  if (ImGui::SliderInt("##threads", &threads, 1, most)) {
+  // The value stands beside the slider: with few cores the grab is wide
+  // and would cover it.
+  if (ImGui::SliderInt("##threads", &threads, 1, most, "")) {
     form.set_thread_count(static_cast<std::uint32_t>(threads), app.logical_processors);
   }
+  ImGui::SameLine();
+  label(std::to_string(form.thread_count()));
   if (uses_all_cores(form.thread_count(), app.logical_processors)) {
     ImGui::SameLine();
-    ImGui::AlignTextToFramePadding();
     text_coloured("(" + text(lang, "all_cores") + ")", colours.muted);
   }
 }
@@ -353,9 +370,9 @@ void flow_text(Flow& flow, const std::string& text, ImU32 colour) {
   text_coloured(text, colour);
 }
 
-void draw_estimate(const CompressForm& form, Lang lang, const Palette& colours) {
+void draw_estimate(const CompressForm& form, Lang lang, const Palette& colours, float right) {
   ImGui::PushTextWrapPos(-1.0f);
-  Flow flow(ImGui::GetContentRegionMax().x);
+  Flow flow(right);
   if (form.estimate) {
     const auto& totals = *form.estimate;
     flow_text(flow,
@@ -393,7 +410,8 @@ void draw_options_panel(App& app, float width) {
   const Palette colours = palette(app.settings.dark);
   CompressForm& form = app.compress;
   // Long notes wrap at the card's edge.
-  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
+  const float right = ImGui::GetCursorPosX() + width;
+  ImGui::PushTextWrapPos(right);
 
   draw_destination(app, lang, width);
   space(4.0f);
@@ -402,10 +420,10 @@ void draw_options_panel(App& app, float width) {
   draw_presets(app, lang, colours, width);
   space(6.0f);
   card_rule(width, colours.border);
-  draw_security(form, lang, colours);
+  draw_security(form, lang, colours, right);
   space(4.0f);
   card_rule(width, colours.border);
-  draw_split(form, lang);
+  draw_split(form, lang, right);
   bool separate = form.separate_archives();
   if (ImGui::Checkbox(text(lang, "each_separate").c_str(), &separate)) form.set_separate_archives(separate);
   bool verify = form.verify();
@@ -414,7 +432,7 @@ void draw_options_panel(App& app, float width) {
   card_rule(width, colours.border);
   draw_cores(app, lang, colours);
   space(6.0f);
-  draw_estimate(form, lang, colours);
+  draw_estimate(form, lang, colours, right);
   if (form.volumes_too_small()) text_coloured(tr(lang, "vol_small"), accent::amber);
   ImGui::PopTextWrapPos();
 }

@@ -59,7 +59,7 @@ std::optional<WindowAnswer> draw_about_window(const App& app) {
   if (const auto license = tr(lang, "about_license"); !license.empty()) text_coloured(license, colours.muted);
   if (app.engine.loaded) {
     ImGui::TextUnformatted((std::string(tr(lang, "about_dll")) + ": " + app.engine.library_path.string() + " · " +
-                            format_count(app.engine.format_count))
+                            tr_n(lang, "formats_n", app.engine.format_count))
                                .c_str());
   }
   ImGui::PopTextWrapPos();

@@ -66,7 +66,13 @@ std::optional<WindowAnswer> draw_settings_window(const App& app) {
   label(text(lang, "threads"));
   ImGui::SameLine();
   ImGui::SetNextItemWidth(200.0f);
-  const bool threads_moved = ImGui::SliderInt("##threads", &threads, 1, processors);
+  const bool threads_moved = ImGui::SliderInt("##threads", &threads, 1, processors, "");
+  ImGui::SameLine();
+  label(std::to_string(threads));
+  if (uses_all_cores(static_cast<std::uint32_t>(threads), app.logical_processors)) {
+    ImGui::SameLine();
+    text_coloured("(" + text(lang, "all_cores") + ")", colours.muted);
+  }
   bool verify = app.settings.verify;
   const bool verify_changed = ImGui::Checkbox(text(lang, "verify_after").c_str(), &verify);
   bool open_folder = app.settings.open_folder_after;
