@@ -48,7 +48,9 @@ void headline(ResultState state, const std::string& title, const Palette& colour
 
 void text_list(const char* id, const std::vector<std::string>& lines, float width, Lang lang) {
   const float line = ImGui::GetTextLineHeightWithSpacing();
-  const float height = std::min(160.0f, line * static_cast<float>(lines.size()) + 8.0f);
+  // The bordered box pads its text on both sides; a short list needs no scroll bar.
+  const float padding = 2.0f * ImGui::GetStyle().WindowPadding.y;
+  const float height = std::min(160.0f, line * static_cast<float>(lines.size()) + padding);
   ImGui::BeginChild(id, ImVec2(width, height), true);
   ImGui::PushTextWrapPos(0.0f);
   for (const std::string& text : lines) ImGui::TextUnformatted(localize_engine_text(text, lang).c_str());
