@@ -80,7 +80,9 @@ shot wrong
 colours wrong near:ef4444:"wrong password text" has:2f81f7:"OK button"
 type_text right
 keys Return
-sleep 3
+# The open job takes its time on a loaded machine; the history entry shows
+# it worked.
+for _ in $(seq 30); do grep -q 'locked.7z' "$work/config/ulmora-zip/0.2/settings.json" && break; sleep 0.5; done
 shot browser
 grep -q 'locked.7z' "$work/config/ulmora-zip/0.2/settings.json" || { echo "the right password did not open it"; exit 1; }
 
