@@ -292,6 +292,19 @@ TEST_F(CompressScreen, PasswordBlockFollowsTheFormat) {
   EXPECT_EQ(app.compress.password_grade().strength, PasswordStrength::Strong);
 }
 
+TEST_F(CompressScreen, TheLinksBoxShowsForFormatsThatHoldLinksAndReachesTheJob) {
+  App& app = make_app();
+  for (const auto& [format, holds] : std::vector<std::pair<std::string, bool>>{
+           {"7z", true}, {"zip", true}, {"wim", true}, {"gzip", false}, {"xz", false}}) {
+    app.compress.set_format(format);
+    EXPECT_EQ(app.compress.holds_links(), holds) << format;
+  }
+  app.compress.set_format("7z");
+  EXPECT_FALSE(app.compress.options().store_links) << "off for every new form";
+  app.compress.set_store_links(true);
+  EXPECT_TRUE(app.compress.options().store_links);
+}
+
 TEST_F(CompressScreen, RepetitionBadge) {
   App& app = make_app();
   struct Case {

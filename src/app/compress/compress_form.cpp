@@ -84,6 +84,8 @@ bool CompressForm::has_levels() const {
   return false;
 }
 
+bool CompressForm::holds_links() const { return format_holds_links(format_); }
+
 bool CompressForm::takes_password() const { return format_ == "7z" || format_ == "zip"; }
 
 bool CompressForm::encrypt_names_available() const { return format_ == "7z" && !password_.empty(); }

@@ -77,6 +77,8 @@ class CompressForm {
   // False for formats that only store (tar, wim): the panel shows one card.
   bool has_levels() const;
   bool takes_password() const;
+  // Whether the format can store symbolic links as links (the check box shows).
+  bool holds_links() const;
   // zip offers a choice of cipher (AES-256 or ZipCrypto).
   bool offers_cipher_choice() const { return format_ == "zip"; }
   bool encrypt_names_available() const;

@@ -428,6 +428,10 @@ void draw_options_panel(App& app, float width) {
   if (ImGui::Checkbox(text(lang, "each_separate").c_str(), &separate)) form.set_separate_archives(separate);
   bool verify = form.verify();
   if (ImGui::Checkbox(text(lang, "verify_after").c_str(), &verify)) form.set_verify(verify);
+  if (form.holds_links()) {
+    bool links = form.store_links();
+    if (ImGui::Checkbox(text(lang, "store_links").c_str(), &links)) form.set_store_links(links);
+  }
   space(4.0f);
   card_rule(width, colours.border);
   draw_cores(app, lang, colours);
