@@ -31,7 +31,8 @@ OpenArchive synthetic_archive(std::size_t count) {
   OpenArchive open;
   open.path = "/bench/huge-project.7z";
   open.format = "7z";
-  open.items.reserve(count);
+  std::vector<ArchiveItem> items;
+  items.reserve(count);
   std::uint64_t seed = 88172645463325252ull;
   char name[160];
   for (std::size_t i = 0; i < count; ++i) {
@@ -59,12 +60,9 @@ OpenArchive synthetic_archive(std::size_t count) {
     item.modified = 133'500'000'000'000'000ull + (seed % 10'000'000'000'000ull);
     item.encrypted = i % 13 == 0;
     open.any_encrypted = open.any_encrypted || item.encrypted;
-    open.total_size += item.size;
-    open.total_packed += item.packed_size;
-    open.items.push_back(std::move(item));
+    items.push_back(std::move(item));
   }
-  open.filtered.resize(count);
-  for (std::size_t i = 0; i < count; ++i) open.filtered[i] = i;
+  open.browser = BrowserState(std::move(items));
   return open;
 }
 
@@ -168,14 +166,13 @@ int main(int argc, char** argv) {
 
   // Filter rebuilds, as typing causes them.
   for (const char* text : {"f", "fi", "file_1", "FILE_12345", "relatório_árvore", "module_0042/", "zzz", ""}) {
-    app.archive->filter = text;
     const auto start = BenchClock::now();
     const std::clock_t cpu = std::clock();
-    app.refresh_filter();
+    app.archive->browser.set_filter(text);
     const double cpu_ms = 1000.0 * static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC;
     std::printf("filter %-20s %8.2f ms (processor %6.2f ms)  %zu items shown\n",
                 ("\"" + std::string(text) + "\"").c_str(), ms(BenchClock::now() - start), cpu_ms,
-                app.archive->filtered.size());
+                app.archive->browser.rows().size());
   }
   std::error_code ignored;
   std::filesystem::remove_all(scratch, ignored);

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/modal.h"
+#include "app/preferences/cores_setting.h"
 #include "app/theme.h"
 #include "app/views/views.h"
 #include "app/windows/windows.h"
@@ -60,11 +61,8 @@ App::App(AppServices services, StartMode start, std::optional<std::filesystem::p
   load_engine_status();
 
   logical_processors = processor_count();
-  compress.format = settings.format;
-  compress.preset = static_cast<std::size_t>(std::min<std::uint64_t>(settings.preset, 2));
-  compress.verify = settings.verify;
-  compress.thread_count = settings.threads == 0 ? logical_processors : settings.threads;
-  compress.custom_volume_mb = "50";
+  compress.start_with(settings.format, static_cast<std::size_t>(std::min<std::uint64_t>(settings.preset, 2)),
+                      settings.verify, cores_to_use(settings.threads, logical_processors));
 
   if (services_.context_menu_installed) context_menu_installed = services_.context_menu_installed();
   pending_start_ = std::move(start);
@@ -147,7 +145,9 @@ void App::draw() {
 }
 
 void App::draw_windows() {
-  for (WindowKind kind : open_windows()) draw_window(*this, kind);
+  for (WindowKind kind : open_windows()) {
+    if (const auto answer = draw_window(*this, kind)) this->answer(kind, *answer, Clock::now());
+  }
 }
 
 void App::handle_screenshot() {

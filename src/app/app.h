@@ -14,11 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "app/browser/browser_state.h"
 #include "app/command_line.h"
+#include "app/compress/compress_form.h"
 #include "app/file_pickers.h"
 #include "app/running_job.h"
 #include "app/screenshot.h"
 #include "app/window_host.h"
+#include "app/windows/window_answer.h"
 #include "app/windows/window_kind.h"
 #include "engine/compress_options.h"
 #include "engine/compress_result.h"
@@ -34,8 +37,6 @@
 
 enum class Screen : std::uint8_t { Home = 0, Compress = 1, Browser = 2 };
 
-using Clock = std::chrono::steady_clock;
-
 // What the status bar and the About window say about the engine library.
 struct EngineStatus {
   bool loaded = false;
@@ -46,47 +47,13 @@ struct EngineStatus {
   std::string error;  // why loading failed
 };
 
-// The compress form: lives as long as the application, so leaving the
-// compress screen keeps what was chosen.
-struct CompressForm {
-  std::vector<std::filesystem::path> inputs;
-  std::string destination;
-  std::string format = "7z";
-  std::string password;
-  std::string password_repeat;
-  std::string custom_volume_mb = "50";
-  std::size_t preset = 1;  // row of the presets: fast, balanced, maximum
-  std::size_t split = 0;   // row of the split choices
-  std::uint32_t thread_count = 1;
-  bool destination_edited = false;
-  bool show_password = false;
-  bool encrypt_file_names = false;
-  bool zip_crypto = false;
-  bool separate_archives = false;
-  bool verify = true;
-  // Symbolic links inside folders stored as links; off for every new form.
-  bool store_links = false;
-
-  // Last change that affects the estimate; none when no estimate is due.
-  std::optional<Clock::time_point> last_change;
-
-  // The size estimate: absent, only the input totals, or complete.
-  struct Estimate {
-    std::uint64_t input_bytes = 0;
-    std::uint64_t input_count = 0;
-    std::optional<SizeEstimate> estimate;
-  };
-  std::optional<Estimate> estimate;
-  bool estimating = false;
-  std::uint64_t estimate_request = 0;  // number of the latest estimate asked for
-};
-
 // The archive on screen in the browser.
 struct OpenArchive {
   std::filesystem::path path;
   std::string format;
-  // The interface's own copy of the listing, read every frame without a lock.
-  std::vector<ArchiveItem> items;
+  // The interface's own copy of the listing with the filter and the
+  // selection, read every frame without a lock.
+  BrowserState browser;
   // The engine's archive, shared with the test and extract jobs.
   std::shared_ptr<SharedArchive> shared;
   std::optional<std::string> password;
@@ -94,14 +61,8 @@ struct OpenArchive {
   // password question says so.
   bool password_wrong = false;
   bool any_encrypted = false;
-  std::uint64_t total_size = 0;
-  std::uint64_t total_packed = 0;
 
-  // The browser's filter and selection.
-  std::string filter;
-  std::vector<std::size_t> filtered;  // positions in `items` that pass the filter
-  std::string filtered_for;           // the lower-cased filter `filtered` was built for
-  std::set<std::uint32_t> selection;  // item indices
+  const std::vector<ArchiveItem>& items() const { return browser.items(); }
 };
 
 // The extract options window's form.
@@ -180,9 +141,6 @@ struct AppServices {
   std::function<std::optional<bool>()> desktop_prefers_dark;
 };
 
-// The badge after the repeated password.
-enum class PasswordMatch : std::uint8_t { Equal, Different, Pending };
-
 class MainWindow;
 
 // The real services: GTK choosers, the user's settings file, the toolkit's
@@ -221,8 +179,10 @@ class App final : public FrameClient {
   // The open windows, bottom to top; the last one has the keyboard.
   std::vector<WindowKind> open_windows() const;
   // Enter presses the top window's default button; Escape cancels or closes it.
-  void press_enter();
+  void press_enter(Clock::time_point now);
   void press_escape(Clock::time_point now);
+  // Acts on what the user did in `window`: its buttons, Enter and Escape.
+  void answer(WindowKind window, WindowAnswer answer, Clock::time_point now);
   enum class Shortcut : std::uint8_t { Open, Compress, CloseArchive, Quit, About };
   // Ctrl+O, Ctrl+N, Ctrl+W, Ctrl+Q, F1; nothing while a window is open.
   void use_shortcut(Shortcut shortcut);
@@ -275,19 +235,8 @@ class App final : public FrameClient {
   void close_archive();
 
   // --- archive browser and its windows (app_browser.cpp, app_windows.cpp) -----
-  // Rebuilds the filtered view when the filter text has changed since.
-  void refresh_filter();
-  // A click on the row of item `index`; `toggle` while Ctrl is held.
-  void click_item(std::uint32_t index, bool toggle);
   // The extract options for the selected items, hidden ones included.
   void extract_selected();
-  // How the browser marks an item: a name that runs code, a path that leaves
-  // the destination.
-  struct ItemMarks {
-    bool risky = false;
-    bool escapes = false;
-  };
-  static ItemMarks item_marks(const ArchiveItem& item);
   // The extract options can be confirmed: a destination that is not blank,
   // and a password when the archive has encrypted items.
   bool extract_form_ready() const;
@@ -332,39 +281,12 @@ class App final : public FrameClient {
   // Picked paths go through add_inputs; a cancel changes nothing.
   void pick_files_to_add();
   void pick_folders_to_add();
-  void remove_input(std::size_t index);
-  // A choice that changes the archive: propose the destination again and
-  // make the estimate due.
-  void compress_choices_changed();
-  void set_compress_format(const std::string& format);
-  void set_preset(std::size_t preset);
-  void set_split(std::size_t split);
-  void set_custom_volume(std::string text);
-  void set_separate_archives(bool on);
-  void edit_destination(std::string text);
   // The folder picker for separate archives, otherwise the save dialog.
   void browse_destination();
-  // What the panel shows; decided here so that tests can ask.
+  // The formats the drop-down offers: the ones the engine can write.
   std::vector<std::string> offered_formats() const;
-  std::uint32_t preset_level(std::size_t preset) const;
-  bool format_takes_password() const;
-  bool encrypt_names_available() const;
-  PasswordGrade password_grade() const;
-  PasswordMatch password_match() const;
-  std::optional<std::uint64_t> volume_size() const;
-  bool volumes_too_small() const;
-  // Volumes the estimated size fills; none without an estimate or splitting.
-  std::optional<std::uint64_t> estimated_parts() const;
-  // The validation message above the start button; none without inputs.
-  std::optional<std::string_view> compress_message() const;
-  // The tarball format offered instead when a single-stream format meets a
-  // folder or several items ("tar.gz" for gzip); none otherwise.
-  std::optional<std::string> proposed_tarball() const;
+  // The form is complete, the engine is there and no job runs.
   bool can_start_compress() const;
-  // False for formats that only store (tar, wim): the panel shows one card.
-  bool format_has_levels() const;
-  // Why the custom split size cannot be used; none when it can (or is not chosen).
-  std::optional<std::string_view> split_size_problem() const;
 
   // Lower-case extensions of every catalogue format, plus "001".
   const std::set<std::string>& known_extensions() const { return known_extensions_; }
@@ -399,6 +321,7 @@ class App final : public FrameClient {
   void draw();
   void draw_windows();
   void handle_screenshot();
+  void answer_settings(WindowAnswer answer);
   void continue_extract(ExtractOptions request);  // the overwrite step onwards
   void handle_opened(job_event::Opened& event);
   void handle_extracted(job_event::Extracted& event);

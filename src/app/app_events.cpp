@@ -6,16 +6,6 @@
 #include "app/result_lines.h"
 #include "i18n/messages.h"
 
-namespace {
-
-std::uint64_t sum_sizes(const std::vector<ArchiveItem>& items, bool packed) {
-  std::uint64_t total = 0;
-  for (const ArchiveItem& item : items) total += packed ? item.packed_size : item.size;
-  return total;
-}
-
-}  // namespace
-
 void App::drain_job_events() {
   if (!channel) return;
   for (JobEvent& event : channel->drain()) {
@@ -81,13 +71,9 @@ void App::handle_opened(job_event::Opened& event) {
   OpenArchive open;
   open.path = event.path;
   open.format = opened.format;
-  open.items = opened.items;
+  open.browser = BrowserState(opened.items);
   open.password = opened.password;
   open.any_encrypted = opened.any_encrypted;
-  open.total_size = sum_sizes(open.items, false);
-  open.total_packed = sum_sizes(open.items, true);
-  open.filtered.reserve(open.items.size());
-  for (std::size_t i = 0; i < open.items.size(); ++i) open.filtered.push_back(i);
   open.shared = std::make_shared<SharedArchive>(std::move(opened));
   archive = std::move(open);
   screen = Screen::Browser;
@@ -103,7 +89,7 @@ void App::handle_opened(job_event::Opened& event) {
         open_extract_options(std::nullopt);
       } else {
         ExtractOptions request;
-        request.destination = extract_here_destination(archive->path, archive->items);
+        request.destination = extract_here_destination(archive->path, archive->items());
         request.password = archive->password;
         request.open_folder_after = true;
         request.ask_overwrite = true;

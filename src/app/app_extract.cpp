@@ -14,7 +14,8 @@ namespace {
 std::filesystem::path proposed_folder(const OpenArchive& open) {
   std::filesystem::path folder = default_extract_folder(open.path);
   const std::string name = folder.filename().string();
-  const bool nested = !open.items.empty() && std::all_of(open.items.begin(), open.items.end(), [&](const ArchiveItem& item) {
+  const auto& items = open.items();
+  const bool nested = !items.empty() && std::all_of(items.begin(), items.end(), [&](const ArchiveItem& item) {
     return base::ascii_iequals(std::string_view(item.path).substr(0, item.path.find_first_of("/\\")), name);
   });
   return nested ? folder.parent_path() : folder;
@@ -69,8 +70,8 @@ void App::cancel_extract_form() { extract_form.reset(); }
 
 void App::confirm_extract(ExtractOptions request) {
   if (!archive) return;
-  auto flagged = find_suspicious(archive->items, request.selection);
-  auto space = space_shortfall(archive->items, request.selection, request.destination);
+  auto flagged = find_suspicious(archive->items(), request.selection);
+  auto space = space_shortfall(archive->items(), request.selection, request.destination);
   if (!flagged.empty() || space) {
     pending_warning = PendingWarning{std::move(request), std::move(flagged), space};
     return;
@@ -81,7 +82,7 @@ void App::confirm_extract(ExtractOptions request) {
 void App::continue_extract(ExtractOptions request) {
   if (!archive) return;
   if (request.ask_overwrite) {
-    const auto existing = count_existing(archive->items, request.selection, request.destination);
+    const auto existing = count_existing(archive->items(), request.selection, request.destination);
     if (existing > 0) {
       pending_overwrite = PendingOverwrite{std::move(request), existing};
       return;
@@ -103,7 +104,7 @@ void App::warning_extract_safe() {
       if (!flagged.contains(index)) kept.push_back(index);
     }
   } else {
-    for (const ArchiveItem& item : archive->items) {
+    for (const ArchiveItem& item : archive->items()) {
       if (!flagged.contains(item.index)) kept.push_back(item.index);
     }
   }

@@ -5,7 +5,6 @@
 
 #include "app/app.h"
 #include "base/text.h"
-#include "engine/compress_request.h"
 #include "i18n/messages.h"
 
 namespace {
@@ -26,15 +25,7 @@ bool is_folder(const std::filesystem::path& path) {
 }  // namespace
 
 void App::add_inputs(const std::vector<std::filesystem::path>& paths) {
-  for (const auto& path : paths) {
-    // path equality compares component by component.
-    if (std::find(compress.inputs.begin(), compress.inputs.end(), path) == compress.inputs.end()) {
-      compress.inputs.push_back(path);
-    }
-  }
-  compress.destination = suggest_destination(compress.inputs, compress.format, compress.separate_archives,
-                                             compress.destination, compress.destination_edited);
-  compress.last_change = Clock::now();
+  compress.add_inputs(paths);
   screen = Screen::Compress;
 }
 
@@ -60,7 +51,7 @@ void App::choose_files_to_compress() {
   const auto picked = services_.pickers->pick_files(std::string(tr(settings.lang, "compress")), {});
   if (!picked.empty()) {
     add_inputs(picked);
-  } else if (!compress.inputs.empty()) {
+  } else if (!compress.inputs().empty()) {
     screen = Screen::Compress;
   }
 }

@@ -67,7 +67,7 @@ void App::schedule_estimate(Clock::time_point now) {
     return;
   }
   compress.last_change.reset();
-  if (compress.inputs.empty()) {
+  if (compress.inputs().empty()) {
     compress.estimate.reset();
     compress.estimating = false;  // an estimate still on its way is out of date
     return;

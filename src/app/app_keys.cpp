@@ -31,7 +31,7 @@ void App::handle_keys(Clock::time_point now) {
     if (escape)
       press_escape(now);
     else if (enter)
-      press_enter();
+      press_enter(now);
     return;
   }
   const bool ctrl = io.KeyCtrl && !io.KeyAlt;

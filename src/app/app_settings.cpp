@@ -1,7 +1,6 @@
 // Changes made from the header bar and the settings: each is saved at once.
-#include <algorithm>
-
 #include "app/app.h"
+#include "app/preferences/cores_setting.h"
 
 void App::save_settings_now() {
   (void)save_settings(settings, services_.settings_file);  // the values in memory stay in use
@@ -46,15 +45,14 @@ void App::show_folder(const std::filesystem::path& folder) {
 }
 
 void App::set_default_threads(std::uint32_t threads) {
-  threads = std::clamp<std::uint32_t>(threads, 1, logical_processors);
-  settings.threads = threads == logical_processors ? 0 : threads;
-  compress.thread_count = threads;
+  settings.threads = cores_to_store(threads, logical_processors);
+  compress.set_thread_count(threads, logical_processors);
   save_settings_now();
 }
 
 void App::set_default_verify(bool verify) {
   settings.verify = verify;
-  compress.verify = verify;
+  compress.set_verify(verify);
   save_settings_now();
 }
 

@@ -44,37 +44,82 @@ std::vector<WindowKind> App::open_windows() const {
 
 bool App::busy() const { return !open_windows().empty(); }
 
-void App::press_enter() {
+void App::press_enter(Clock::time_point now) {
   const auto windows = open_windows();
-  if (windows.empty()) return;
-  switch (windows.back()) {
-    case WindowKind::Progress: break;  // nothing to confirm while a job runs
-    case WindowKind::ExtractOptions:
-      if (extract_form_ready()) confirm_extract_form();
-      break;
-    case WindowKind::Warning: warning_extract_safe(); break;
-    case WindowKind::Overwrite: answer_overwrite(Overwrite::Replace); break;
-    case WindowKind::Password: confirm_password(); break;
-    case WindowKind::Result: close_result(); break;
-    case WindowKind::ErrorNotice: close_error_notice(); break;
-    case WindowKind::About: about_open = false; break;
-    case WindowKind::Settings: settings_open = false; break;
-  }
+  // Nothing to confirm while a job runs.
+  if (windows.empty() || windows.back() == WindowKind::Progress) return;
+  answer(windows.back(), WindowAnswer{WindowChoice::Ok}, now);
 }
 
 void App::press_escape(Clock::time_point now) {
   const auto windows = open_windows();
-  if (windows.empty()) return;
-  switch (windows.back()) {
-    case WindowKind::Progress: cancel_job(now); break;
-    case WindowKind::ExtractOptions: cancel_extract_form(); break;
-    case WindowKind::Warning: warning_cancel(); break;
-    case WindowKind::Overwrite: overwrite_cancel(); break;
-    case WindowKind::Password: cancel_password(); break;
-    case WindowKind::Result: close_result(); break;
-    case WindowKind::ErrorNotice: close_error_notice(); break;
-    case WindowKind::About: about_open = false; break;
-    case WindowKind::Settings: settings_open = false; break;
+  if (!windows.empty()) answer(windows.back(), WindowAnswer{WindowChoice::Cancel}, now);
+}
+
+void App::answer(WindowKind window, WindowAnswer answer, Clock::time_point now) {
+  const WindowChoice choice = answer.choice;
+  const bool cancel = choice == WindowChoice::Cancel;
+  switch (window) {
+    case WindowKind::Progress:
+      if (cancel) cancel_job(now);
+      if (choice == WindowChoice::PauseOrResume) toggle_pause(now);
+      break;
+    case WindowKind::ExtractOptions:
+      if (cancel) cancel_extract_form();
+      if (choice == WindowChoice::Browse) browse_extract_destination();
+      if (choice == WindowChoice::Ok && extract_form_ready()) confirm_extract_form();
+      break;
+    case WindowKind::Warning:
+      if (cancel) warning_cancel();
+      // Leaving flagged items out is the default only when there are some.
+      if (choice == WindowChoice::Ok && pending_warning && !pending_warning->flagged.empty()) {
+        warning_extract_safe();
+      } else if (choice == WindowChoice::Ok || choice == WindowChoice::ExtractAnyway) {
+        warning_extract_anyway();
+      }
+      break;
+    case WindowKind::Overwrite:
+      if (cancel) overwrite_cancel();
+      if (choice == WindowChoice::Ok) answer_overwrite(Overwrite::Replace);
+      if (choice == WindowChoice::Skip) answer_overwrite(Overwrite::Skip);
+      if (choice == WindowChoice::Rename) answer_overwrite(Overwrite::Rename);
+      break;
+    case WindowKind::Password:
+      if (cancel) cancel_password();
+      if (choice == WindowChoice::Ok) confirm_password();
+      break;
+    case WindowKind::Result:
+      if (cancel || choice == WindowChoice::Ok) close_result();
+      if (choice == WindowChoice::CopyDigest) copy_digest(answer.value);
+      if (choice == WindowChoice::CopyAll) copy_all_digests();
+      if (choice == WindowChoice::OpenFolder && result && result->folder) show_folder(*result->folder);
+      break;
+    case WindowKind::ErrorNotice:
+      if (cancel || choice == WindowChoice::Ok) close_error_notice();
+      break;
+    case WindowKind::About:
+      if (cancel || choice == WindowChoice::Ok) about_open = false;
+      break;
+    case WindowKind::Settings:
+      answer_settings(answer);
+      break;
+  }
+}
+
+void App::answer_settings(WindowAnswer answer) {
+  switch (answer.choice) {
+    case WindowChoice::Ok:
+    case WindowChoice::Cancel: settings_open = false; break;
+    case WindowChoice::SetDark: set_dark(answer.value != 0); break;
+    case WindowChoice::SetLanguage:
+      if (answer.value <= static_cast<std::size_t>(Lang::Es)) set_language(static_cast<Lang>(answer.value));
+      break;
+    case WindowChoice::ToggleContextMenu: set_context_menu(!context_menu_installed); break;
+    case WindowChoice::SetThreads: set_default_threads(static_cast<std::uint32_t>(answer.value)); break;
+    case WindowChoice::SetVerify: set_default_verify(answer.value != 0); break;
+    case WindowChoice::SetOpenFolderAfter: set_open_folder_after(answer.value != 0); break;
+    case WindowChoice::ClearHistory: clear_history(); break;
+    default: break;
   }
 }
 

@@ -177,6 +177,21 @@ ImVec2 text_size(ImFont* font, float size, std::string_view text) {
   return font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.data(), text.data() + text.size());
 }
 
+std::string fit_text(ImFont* font, float size, std::string_view text, float width) {
+  if (text_size(font, size, text).x <= width) return std::string(text);
+  constexpr std::string_view kEllipsis = "…";
+  const float room = width - text_size(font, size, kEllipsis).x;
+  std::size_t cut = 0;
+  for (std::size_t end = 1; end <= text.size(); ++end) {
+    // Only before a lead byte or at the end: never inside a character.
+    const bool boundary = end == text.size() || (static_cast<unsigned char>(text[end]) & 0xC0u) != 0x80u;
+    if (!boundary) continue;
+    if (text_size(font, size, text.substr(0, end)).x > room) break;
+    cut = end;
+  }
+  return std::string(text.substr(0, cut)) + std::string(kEllipsis);
+}
+
 void draw_text_centred(ImDrawList* list, ImFont* font, float size, float centre_x, float top,
                        ImU32 colour, std::string_view text) {
   const ImVec2 extent = text_size(font, size, text);

@@ -34,6 +34,10 @@ void text_bold(std::string_view text, float size, ImU32 colour);
 // The width `text` takes in `font` at `size`.
 ImVec2 text_size(ImFont* font, float size, std::string_view text);
 
+// `text` as it fits in `width`: whole, or cut at a character and ended
+// with "…", so a long name never stops in the middle of a letter.
+std::string fit_text(ImFont* font, float size, std::string_view text, float width);
+
 // Draws `text` centred on `centre_x`, its top at `top`.
 void draw_text_centred(ImDrawList* list, ImFont* font, float size, float centre_x, float top,
                        ImU32 colour, std::string_view text);

@@ -95,9 +95,11 @@ std::expected<std::vector<fs::path>, std::string> StagedArchive::commit() {
   }
 
   const std::vector<std::string> staged = staged_names();
+  // An archive that fits in one volume is no set: it keeps the plain name.
+  const bool numbered = volume_writer_ && staged.size() > 1;
   std::vector<std::string> finals;
   for (std::size_t i = 0; i < staged.size(); ++i)
-    finals.push_back(volume_writer_ ? volume_file_name(final_name_, i + 1) : final_name_);
+    finals.push_back(numbered ? volume_file_name(final_name_, i + 1) : final_name_);
 
   for (std::size_t i = 0; i < staged.size(); ++i) {
     if (auto moved = platform::rename_in(*folder_, staged[i], finals[i]); !moved) {
@@ -110,8 +112,9 @@ std::expected<std::vector<fs::path>, std::string> StagedArchive::commit() {
   }
 
   if (volume_writer_) {
-    // An older set with more volumes would otherwise mix with the new one.
-    for (std::size_t n = staged.size() + 1;; ++n) {
+    // An older set under this name would otherwise mix with the new one, or
+    // stand beside the single file as if it were the same archive.
+    for (std::size_t n = numbered ? staged.size() + 1 : 1;; ++n) {
       const std::string old = volume_file_name(final_name_, n);
       if (platform::entry_kind_in(*folder_, old) != platform::EntryKind::File) break;
       (void)platform::remove_in(*folder_, old);

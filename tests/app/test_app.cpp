@@ -22,11 +22,11 @@ TEST_F(AppStart, FillsTheCompressFormFromTheSettings) {
   stored.verify = false;
   write_settings(stored);
   App& app = make_app();
-  EXPECT_EQ(app.compress.preset, 2u) << "presets above 2 count as 2";
-  EXPECT_EQ(app.compress.format, "zip");
-  EXPECT_FALSE(app.compress.verify);
-  EXPECT_EQ(app.compress.thread_count, app.logical_processors) << "0 means every processor";
-  EXPECT_EQ(app.compress.custom_volume_mb, "50");
+  EXPECT_EQ(app.compress.preset(), 2u) << "presets above 2 count as 2";
+  EXPECT_EQ(app.compress.format(), "zip");
+  EXPECT_FALSE(app.compress.verify());
+  EXPECT_EQ(app.compress.thread_count(), app.logical_processors) << "0 means every processor";
+  EXPECT_EQ(app.compress.custom_volume_mb(), "50");
   EXPECT_EQ(app.screen, Screen::Home);
   EXPECT_FALSE(app.busy());
 }
@@ -46,11 +46,11 @@ TEST_F(AppStart, CompressModeShowsTheFormWithItsPaths) {
   App& app = make_app(start::Compress{{dir_ / "data" / "report.txt", dir_ / "data" / "report.txt"}});
   app.apply_start_mode();
   EXPECT_EQ(app.screen, Screen::Compress);
-  EXPECT_EQ(app.compress.inputs, (std::vector<fs::path>{dir_ / "data" / "report.txt"}));
-  EXPECT_EQ(app.compress.destination, (dir_ / "data" / "report.7z").string());
-  app.compress.inputs.clear();
+  EXPECT_EQ(app.compress.inputs(), (std::vector<fs::path>{dir_ / "data" / "report.txt"}));
+  EXPECT_EQ(app.compress.destination(), (dir_ / "data" / "report.7z").string());
+  app.compress.remove_input(0);
   app.apply_start_mode();
-  EXPECT_TRUE(app.compress.inputs.empty()) << "the start mode runs once";
+  EXPECT_TRUE(app.compress.inputs().empty()) << "the start mode runs once";
 }
 
 TEST_F(AppStart, OpenModeBrowsesTheArchiveAndRemembersIt) {
@@ -65,8 +65,8 @@ TEST_F(AppStart, OpenModeBrowsesTheArchiveAndRemembersIt) {
   EXPECT_FALSE(app.running);
   ASSERT_TRUE(app.archive);
   EXPECT_EQ(app.screen, Screen::Browser);
-  ASSERT_EQ(app.archive->items.size(), 1u);
-  EXPECT_EQ(app.archive->total_size, 5u);
+  ASSERT_EQ(app.archive->items().size(), 1u);
+  EXPECT_EQ(app.archive->browser.total_size(), 5u);
   EXPECT_EQ(load_settings(settings_path()).history, (std::vector<std::string>{(dir_ / "a.7z").string()}));
 }
 
@@ -241,7 +241,7 @@ TEST_F(AppTest, TheLogoAndBackButtonLeaveTheCompressFormFilled) {
   app.add_inputs({"/tmp/a.txt"});
   app.go_home();
   EXPECT_EQ(app.screen, Screen::Home);
-  EXPECT_EQ(app.compress.inputs.size(), 1u);
+  EXPECT_EQ(app.compress.inputs().size(), 1u);
 }
 
 TEST_F(AppTest, AFailedMenuInstallShowsTheReasonAndTheStateFound) {

@@ -16,9 +16,9 @@ TEST_F(AppCompress, StartsFromTheFormSavesItsChoicesAndSummarisesTheArchive) {
   fixture::write_file(dir_ / "data" / "a.txt", std::string(10000, 'a'));
   App& app = make_app();
   app.add_inputs({dir_ / "data" / "a.txt"});
-  app.compress.format = "zip";
-  app.compress.preset = 2;
-  app.compress.destination = " " + (dir_ / "out.zip").string() + " ";
+  app.compress.set_format("zip");
+  app.compress.set_preset(2);
+  app.compress.edit_destination(" " + (dir_ / "out.zip").string() + " ");
   app.start_compress_from_form();
   ASSERT_TRUE(app.running);
   EXPECT_EQ(app.running->phase_key, "compressing");
@@ -36,7 +36,7 @@ TEST_F(AppCompress, StartsFromTheFormSavesItsChoicesAndSummarisesTheArchive) {
 TEST_F(AppCompress, ARequestThatFailsItsChecksStartsNothing) {
   App& app = make_app();
   app.add_inputs({dir_ / "a.txt", dir_ / "b.txt"});
-  app.compress.format = "gzip";  // one file per archive
+  app.compress.set_format("gzip");  // one file per archive
   app.start_compress_from_form();
   EXPECT_FALSE(app.running);
 }

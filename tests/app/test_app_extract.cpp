@@ -21,7 +21,7 @@ class ExtractChecks : public AppTest {
     ASSERT_TRUE(app.archive);
   }
   std::uint32_t index_of(const std::string& path) const {
-    for (const ArchiveItem& item : app_->archive->items) {
+    for (const ArchiveItem& item : app_->archive->items()) {
       if (item.path == path) return item.index;
     }
     return 9999;

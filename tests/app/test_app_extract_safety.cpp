@@ -100,7 +100,7 @@ TEST_F(ExtractSafetyFlow, FilesThatDoNotFitAreAskedAboutFirst) {
 
   // Only what is selected counts: the small file alone goes straight through.
   std::uint32_t small = 0;
-  for (const ArchiveItem& item : app_->archive->items) {
+  for (const ArchiveItem& item : app_->archive->items()) {
     if (item.path == "small.txt") small = item.index;
   }
   request.selection = std::vector<std::uint32_t>{small};

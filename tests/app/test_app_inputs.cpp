@@ -42,15 +42,15 @@ TEST_P(Drop, FollowsTheDropRules) {
     case Outcome::Opens:
       ASSERT_TRUE(app.running);
       EXPECT_EQ(app.running->phase_key, "opening");
-      EXPECT_TRUE(app.compress.inputs.empty());
+      EXPECT_TRUE(app.compress.inputs().empty());
       break;
     case Outcome::AddsInputs:
-      EXPECT_EQ(app.compress.inputs, paths);
+      EXPECT_EQ(app.compress.inputs(), paths);
       EXPECT_EQ(app.screen, Screen::Compress);
       EXPECT_FALSE(app.running);
       break;
     case Outcome::Nothing:
-      EXPECT_TRUE(app.compress.inputs.empty());
+      EXPECT_TRUE(app.compress.inputs().empty());
       EXPECT_EQ(app.screen, c.screen);
       EXPECT_EQ(app.running->phase_key, "testing") << "the running job is untouched";
       break;
@@ -81,7 +81,7 @@ TEST_F(HomeCards, CompressPicksFilesWithoutFiltersAndSkipsOnesAlreadyListed) {
   app.go_home();
   pickers_->answers.push_back({"/data/a.txt", "/data/b.txt"});
   app.choose_files_to_compress();
-  EXPECT_EQ(app.compress.inputs, (std::vector<fs::path>{"/data/a.txt", "/data/b.txt"}));
+  EXPECT_EQ(app.compress.inputs(), (std::vector<fs::path>{"/data/a.txt", "/data/b.txt"}));
   EXPECT_EQ(app.screen, Screen::Compress);
   ASSERT_EQ(pickers_->calls.size(), 1u);
   EXPECT_TRUE(pickers_->calls[0].filters.empty());
@@ -96,7 +96,7 @@ TEST_F(HomeCards, CancelledCompressPickerKeepsHomeUnlessTheFormHasInputs) {
   app.go_home();
   app.choose_files_to_compress();
   EXPECT_EQ(app.screen, Screen::Compress);
-  EXPECT_EQ(app.compress.inputs.size(), 1u);
+  EXPECT_EQ(app.compress.inputs().size(), 1u);
 }
 
 TEST_F(HomeCards, ArchivePickerFiltersBySortedCatalogueExtensions) {

@@ -27,21 +27,21 @@ class CompressScreen : public AppTest {
 TEST_F(CompressScreen, AddingProposesTheDestinationAndRemovingProposesItAgain) {
   App& app = make_app();
   app.add_inputs({data("report.docx")});
-  EXPECT_EQ(app.compress.destination, data_text("report.7z"));
+  EXPECT_EQ(app.compress.destination(), data_text("report.7z"));
   app.add_inputs({data("notes.txt"), data("report.docx")});
-  EXPECT_EQ(app.compress.inputs, (std::vector<fs::path>{data("report.docx"), data("notes.txt")}));
-  EXPECT_EQ(app.compress.destination, data_text("data.7z")) << "several inputs take their folder's name";
+  EXPECT_EQ(app.compress.inputs(), (std::vector<fs::path>{data("report.docx"), data("notes.txt")}));
+  EXPECT_EQ(app.compress.destination(), data_text("data.7z")) << "several inputs take their folder's name";
 
-  app.remove_input(0);
-  EXPECT_EQ(app.compress.inputs, (std::vector<fs::path>{data("notes.txt")}));
-  EXPECT_EQ(app.compress.destination, data_text("notes.7z"));
+  app.compress.remove_input(0);
+  EXPECT_EQ(app.compress.inputs(), (std::vector<fs::path>{data("notes.txt")}));
+  EXPECT_EQ(app.compress.destination(), data_text("notes.7z"));
   app.compress.last_change.reset();
-  app.remove_input(5);
-  EXPECT_EQ(app.compress.inputs.size(), 1u);
+  app.compress.remove_input(5);
+  EXPECT_EQ(app.compress.inputs().size(), 1u);
   EXPECT_FALSE(app.compress.last_change) << "a row that is not there changes nothing";
-  app.remove_input(0);
-  EXPECT_TRUE(app.compress.inputs.empty());
-  EXPECT_EQ(app.compress.destination, "");
+  app.compress.remove_input(0);
+  EXPECT_TRUE(app.compress.inputs().empty());
+  EXPECT_EQ(app.compress.destination(), "");
   EXPECT_EQ(app.screen, Screen::Compress) << "the empty form stays on screen";
 }
 
@@ -49,52 +49,52 @@ TEST_F(CompressScreen, ChoicesThatChangeTheArchiveProposeTheDestinationAndMakeTh
   App& app = make_app();
   app.add_inputs({data("report.docx")});
   const std::vector<std::function<void(App&)>> changes{
-      [](App& a) { a.set_compress_format("gzip"); },
-      [](App& a) { a.set_preset(2); },
-      [](App& a) { a.set_split(6); },
-      [](App& a) { a.set_custom_volume("10"); },
-      [](App& a) { a.set_separate_archives(true); },
+      [](App& a) { a.compress.set_format("gzip"); },
+      [](App& a) { a.compress.set_preset(2); },
+      [](App& a) { a.compress.set_split(6); },
+      [](App& a) { a.compress.set_custom_volume("10"); },
+      [](App& a) { a.compress.set_separate_archives(true); },
   };
   for (std::size_t i = 0; i < changes.size(); ++i) {
     app.compress.last_change.reset();
     changes[i](app);
     EXPECT_TRUE(app.compress.last_change) << "change " << i;
   }
-  EXPECT_EQ(app.compress.destination, (dir_ / "data").string()) << "separate archives propose the folder";
-  app.set_separate_archives(false);
-  EXPECT_EQ(app.compress.destination, data_text("report.docx.gz"));
+  EXPECT_EQ(app.compress.destination(), (dir_ / "data").string()) << "separate archives propose the folder";
+  app.compress.set_separate_archives(false);
+  EXPECT_EQ(app.compress.destination(), data_text("report.docx.gz"));
 
   // Choosing what is already chosen is no change.
   app.compress.last_change.reset();
-  app.set_compress_format("gzip");
-  app.set_preset(2);
-  app.set_preset(3);
-  app.set_split(6);
-  app.set_split(7);
-  app.set_custom_volume("10");
-  app.set_separate_archives(false);
+  app.compress.set_format("gzip");
+  app.compress.set_preset(2);
+  app.compress.set_preset(3);
+  app.compress.set_split(6);
+  app.compress.set_split(7);
+  app.compress.set_custom_volume("10");
+  app.compress.set_separate_archives(false);
   EXPECT_FALSE(app.compress.last_change);
-  EXPECT_EQ(app.compress.preset, 2u);
-  EXPECT_EQ(app.compress.split, 6u);
+  EXPECT_EQ(app.compress.preset(), 2u);
+  EXPECT_EQ(app.compress.split(), 6u);
 }
 
 TEST_F(CompressScreen, AnEditedDestinationKeepsItsNameAndFollowsTheFormatsExtension) {
   App& app = make_app();
   app.add_inputs({data("report.docx")});
-  app.edit_destination("/out/x.zip");
-  EXPECT_TRUE(app.compress.destination_edited);
-  app.set_compress_format("zip");
-  app.set_compress_format("7z");
-  EXPECT_EQ(app.compress.destination, "/out/x.7z");
+  app.compress.edit_destination("/out/x.zip");
+  EXPECT_TRUE(app.compress.destination_edited());
+  app.compress.set_format("zip");
+  app.compress.set_format("7z");
+  EXPECT_EQ(app.compress.destination(), "/out/x.7z");
   app.add_inputs({data("notes.txt")});
-  EXPECT_EQ(app.compress.destination, "/out/x.7z") << "new inputs do not replace a typed destination";
-  app.edit_destination("/out/x.bak");
-  app.set_compress_format("zip");
-  EXPECT_EQ(app.compress.destination, "/out/x.bak");
+  EXPECT_EQ(app.compress.destination(), "/out/x.7z") << "new inputs do not replace a typed destination";
+  app.compress.edit_destination("/out/x.bak");
+  app.compress.set_format("zip");
+  EXPECT_EQ(app.compress.destination(), "/out/x.bak");
 
-  app.set_separate_archives(true);
-  EXPECT_FALSE(app.compress.destination_edited) << "the option proposes the destination again";
-  EXPECT_EQ(app.compress.destination, (dir_ / "data").string());
+  app.compress.set_separate_archives(true);
+  EXPECT_FALSE(app.compress.destination_edited()) << "the option proposes the destination again";
+  EXPECT_EQ(app.compress.destination(), (dir_ / "data").string());
 }
 
 TEST_F(CompressScreen, BrowseUsesTheSaveDialogOrTheFolderPicker) {
@@ -107,25 +107,25 @@ TEST_F(CompressScreen, BrowseUsesTheSaveDialogOrTheFolderPicker) {
   ASSERT_EQ(pickers_->calls[0].filters.size(), 1u);
   EXPECT_EQ(pickers_->calls[0].filters[0].name, "7z");
   EXPECT_EQ(pickers_->calls[0].filters[0].extensions, (std::vector<std::string>{"7z"}));
-  EXPECT_EQ(app.compress.destination, data_text("report.7z")) << "a cancel changes nothing";
-  EXPECT_FALSE(app.compress.destination_edited);
+  EXPECT_EQ(app.compress.destination(), data_text("report.7z")) << "a cancel changes nothing";
+  EXPECT_FALSE(app.compress.destination_edited());
 
-  app.set_compress_format("bzip2");
+  app.compress.set_format("bzip2");
   pickers_->answers.push_back({"/out/backup"});
   app.browse_destination();
   EXPECT_EQ(pickers_->calls.back().filters[0].name, "bz2");
-  EXPECT_EQ(app.compress.destination, "/out/backup.bz2") << "a name without extension gets the format's";
-  EXPECT_TRUE(app.compress.destination_edited);
+  EXPECT_EQ(app.compress.destination(), "/out/backup.bz2") << "a name without extension gets the format's";
+  EXPECT_TRUE(app.compress.destination_edited());
   pickers_->answers.push_back({"/out/backup.data"});
   app.browse_destination();
-  EXPECT_EQ(app.compress.destination, "/out/backup.data");
+  EXPECT_EQ(app.compress.destination(), "/out/backup.data");
 
-  app.set_separate_archives(true);
+  app.compress.set_separate_archives(true);
   pickers_->answers.push_back({"/out/folder"});
   app.browse_destination();
   EXPECT_TRUE(pickers_->calls.back().filters.empty()) << "the folder picker";
-  EXPECT_EQ(app.compress.destination, "/out/folder");
-  EXPECT_TRUE(app.compress.destination_edited);
+  EXPECT_EQ(app.compress.destination(), "/out/folder");
+  EXPECT_TRUE(app.compress.destination_edited());
 }
 
 TEST_F(CompressScreen, AddButtonsPickFilesAndFolders) {
@@ -135,7 +135,7 @@ TEST_F(CompressScreen, AddButtonsPickFilesAndFolders) {
   pickers_->answers.push_back({data("photos")});
   app.pick_folders_to_add();
   app.pick_files_to_add();  // cancelled
-  EXPECT_EQ(app.compress.inputs, (std::vector<fs::path>{data("report.docx"), data("photos")}));
+  EXPECT_EQ(app.compress.inputs(), (std::vector<fs::path>{data("report.docx"), data("photos")}));
   ASSERT_EQ(pickers_->calls.size(), 3u);
   EXPECT_EQ(pickers_->calls[0].title, "Adicionar arquivos");
   EXPECT_EQ(pickers_->calls[1].title, "Adicionar pasta");
@@ -163,13 +163,13 @@ TEST_P(CompressValidation, ShowsTheFirstFailingCheckAndEnablesTheButtonOnlyWitho
   std::vector<fs::path> inputs;
   for (const char* name : c.inputs) inputs.push_back(data(name));
   if (!inputs.empty()) app.add_inputs(inputs);
-  app.set_compress_format(c.format);
-  app.set_separate_archives(c.separate);
-  app.compress.password = c.password;
-  app.compress.password_repeat = c.repeat;
-  app.compress.zip_crypto = c.zip_crypto;
+  app.compress.set_format(c.format);
+  app.compress.set_separate_archives(c.separate);
+  app.compress.set_password(c.password);
+  app.compress.set_password_repeat(c.repeat);
+  app.compress.set_zip_crypto(c.zip_crypto);
 
-  const auto message = app.compress_message();
+  const auto message = app.compress.message();
   EXPECT_EQ(message ? std::optional<std::string>(std::string(*message)) : std::nullopt, c.message);
   EXPECT_EQ(app.can_start_compress(), c.can_start);
 }
@@ -207,24 +207,24 @@ TEST_F(CompressScreen, AFolderWithAStreamCompressorIsOfferedTheMatchingTarball) 
   app.add_inputs({data("photos")});
   for (const auto& [compressor, tarball] : std::vector<std::pair<std::string, std::string>>{
            {"gzip", "tar.gz"}, {"xz", "tar.xz"}, {"bzip2", "tar.bz2"}}) {
-    app.set_compress_format(compressor);
+    app.compress.set_format(compressor);
     EXPECT_FALSE(app.can_start_compress()) << compressor;
-    EXPECT_EQ(app.proposed_tarball(), tarball) << compressor;
+    EXPECT_EQ(app.compress.proposed_tarball(), tarball) << compressor;
   }
-  app.set_compress_format(*app.proposed_tarball());
-  EXPECT_FALSE(app.proposed_tarball());
+  app.compress.set_format(*app.compress.proposed_tarball());
+  EXPECT_FALSE(app.compress.proposed_tarball());
   EXPECT_TRUE(app.can_start_compress());
-  EXPECT_EQ(fs::path(app.compress.destination).filename(), "photos.tar.bz2");
+  EXPECT_EQ(fs::path(app.compress.destination()).filename(), "photos.tar.bz2");
 }
 
 TEST_F(CompressScreen, ABlankDestinationOrAMissingEngineDisablesWithoutAMessage) {
   App& app = make_app();
   app.add_inputs({data("report.docx")});
   ASSERT_TRUE(app.can_start_compress());
-  app.edit_destination("   ");
-  EXPECT_FALSE(app.compress_message());
+  app.compress.edit_destination("   ");
+  EXPECT_FALSE(app.compress.message());
   EXPECT_FALSE(app.can_start_compress());
-  app.edit_destination(" /out/a.7z ");
+  app.compress.edit_destination(" /out/a.7z ");
   EXPECT_TRUE(app.can_start_compress());
   app.engine.loaded = false;
   EXPECT_FALSE(app.can_start_compress());
@@ -239,8 +239,8 @@ TEST_F(CompressScreen, PresetCardsShowTheLevelTheFormatReallyUses) {
       {"bzip2", {3, 5, 7}}, {"tar", {0, 0, 0}}, {"wim", {0, 0, 0}},
       {"tar.gz", {1, 5, 7}}, {"tar.xz", {3, 5, 7}}, {"tar.bz2", {3, 5, 7}}};
   for (const auto& [format, levels] : cases) {
-    app.set_compress_format(format);
-    for (std::size_t p = 0; p < 3; ++p) EXPECT_EQ(app.preset_level(p), levels[p]) << format << " preset " << p;
+    app.compress.set_format(format);
+    for (std::size_t p = 0; p < 3; ++p) EXPECT_EQ(app.compress.preset_level(p), levels[p]) << format << " preset " << p;
   }
 }
 
@@ -248,20 +248,20 @@ TEST_F(CompressScreen, FormatsThatOnlyStoreShowOneCard) {
   App& app = make_app();
   for (const auto& [format, levels] : std::vector<std::pair<std::string, bool>>{
            {"7z", true}, {"gzip", true}, {"tar", false}, {"wim", false}}) {
-    app.set_compress_format(format);
-    EXPECT_EQ(app.format_has_levels(), levels) << format;
+    app.compress.set_format(format);
+    EXPECT_EQ(app.compress.has_levels(), levels) << format;
   }
 }
 
 TEST_F(CompressScreen, ACustomSplitSizeThatCannotBeReadBlocksTheStartAndSaysWhy) {
   App& app = make_app();
   app.add_inputs({data("report.docx")});
-  app.set_split(SPLIT_CUSTOM_ROW);
-  app.set_custom_volume("500,050.5");
-  EXPECT_EQ(app.compress_message(), std::optional<std::string_view>("split_bad_number"));
+  app.compress.set_split(SPLIT_CUSTOM_ROW);
+  app.compress.set_custom_volume("500,050.5");
+  EXPECT_EQ(app.compress.message(), std::optional<std::string_view>("split_bad_number"));
   EXPECT_FALSE(app.can_start_compress());
-  app.set_custom_volume("0,5");
-  EXPECT_FALSE(app.compress_message());
+  app.compress.set_custom_volume("0,5");
+  EXPECT_FALSE(app.compress.message());
   EXPECT_TRUE(app.can_start_compress());
 }
 
@@ -283,13 +283,26 @@ TEST_F(CompressScreen, PasswordBlockFollowsTheFormat) {
   };
   for (const Case& c : {Case{"7z", "", true, false}, Case{"7z", "pw", true, true}, Case{"zip", "pw", true, false},
                         Case{"tar", "pw", false, false}, Case{"xz", "pw", false, false}}) {
-    app.set_compress_format(c.format);
-    app.compress.password = c.password;
-    EXPECT_EQ(app.format_takes_password(), c.takes_password) << c.format;
-    EXPECT_EQ(app.encrypt_names_available(), c.encrypt_names) << c.format << " '" << c.password << "'";
+    app.compress.set_format(c.format);
+    app.compress.set_password(c.password);
+    EXPECT_EQ(app.compress.takes_password(), c.takes_password) << c.format;
+    EXPECT_EQ(app.compress.encrypt_names_available(), c.encrypt_names) << c.format << " '" << c.password << "'";
   }
-  app.compress.password = "correct horse battery staple";
-  EXPECT_EQ(app.password_grade().strength, PasswordStrength::Strong);
+  app.compress.set_password("correct horse battery staple");
+  EXPECT_EQ(app.compress.password_grade().strength, PasswordStrength::Strong);
+}
+
+TEST_F(CompressScreen, TheLinksBoxShowsForFormatsThatHoldLinksAndReachesTheJob) {
+  App& app = make_app();
+  for (const auto& [format, holds] : std::vector<std::pair<std::string, bool>>{
+           {"7z", true}, {"zip", true}, {"wim", true}, {"gzip", false}, {"xz", false}}) {
+    app.compress.set_format(format);
+    EXPECT_EQ(app.compress.holds_links(), holds) << format;
+  }
+  app.compress.set_format("7z");
+  EXPECT_FALSE(app.compress.options().store_links) << "off for every new form";
+  app.compress.set_store_links(true);
+  EXPECT_TRUE(app.compress.options().store_links);
 }
 
 TEST_F(CompressScreen, RepetitionBadge) {
@@ -302,9 +315,9 @@ TEST_F(CompressScreen, RepetitionBadge) {
   for (const Case& c : {Case{"", "", PasswordMatch::Equal}, Case{"abc", "", PasswordMatch::Pending},
                         Case{"abc", "abc", PasswordMatch::Equal}, Case{"abc", "abd", PasswordMatch::Different},
                         Case{"", "x", PasswordMatch::Different}}) {
-    app.compress.password = c.password;
-    app.compress.password_repeat = c.repeat;
-    EXPECT_EQ(app.password_match(), c.badge) << "'" << c.password << "' / '" << c.repeat << "'";
+    app.compress.set_password(c.password);
+    app.compress.set_password_repeat(c.repeat);
+    EXPECT_EQ(app.compress.password_match(), c.badge) << "'" << c.password << "' / '" << c.repeat << "'";
   }
 }
 
@@ -319,33 +332,33 @@ TEST_F(CompressScreen, VolumesTheirWarningAndTheNumberOfParts) {
   for (const Case& c : {Case{0, "50", std::nullopt, false}, Case{2, "50", 100u << 20, false},
                         Case{6, "0,05", 52428u, true}, Case{6, "0.0977", 102445u, false}, Case{6, "0", std::nullopt, false},
                         Case{6, "many", std::nullopt, false}}) {
-    app.set_split(c.split);
-    app.set_custom_volume(c.custom);
-    EXPECT_EQ(app.volume_size(), c.size) << c.split << " " << c.custom;
-    EXPECT_EQ(app.volumes_too_small(), c.small) << c.split << " " << c.custom;
+    app.compress.set_split(c.split);
+    app.compress.set_custom_volume(c.custom);
+    EXPECT_EQ(app.compress.volume_size(), c.size) << c.split << " " << c.custom;
+    EXPECT_EQ(app.compress.volumes_too_small(), c.small) << c.split << " " << c.custom;
   }
 
-  app.set_split(2);  // 100 MB
-  EXPECT_FALSE(app.estimated_parts()) << "no estimate yet";
+  app.compress.set_split(2);  // 100 MB
+  EXPECT_FALSE(app.compress.estimated_parts()) << "no estimate yet";
   app.compress.estimate = CompressForm::Estimate{1, 1, std::nullopt};
-  EXPECT_FALSE(app.estimated_parts()) << "only the input totals";
+  EXPECT_FALSE(app.compress.estimated_parts()) << "only the input totals";
   for (const auto& [size, parts] : std::vector<std::pair<std::uint64_t, std::uint64_t>>{
            {0, 1}, {1, 1}, {100u << 20, 1}, {(100u << 20) + 1, 2}, {250u << 20, 3}}) {
     app.compress.estimate = CompressForm::Estimate{1, 1, SizeEstimate{size, 1.0}};
-    EXPECT_EQ(app.estimated_parts(), parts) << size;
+    EXPECT_EQ(app.compress.estimated_parts(), parts) << size;
   }
-  app.set_split(0);
-  EXPECT_FALSE(app.estimated_parts()) << "not split";
+  app.compress.set_split(0);
+  EXPECT_FALSE(app.compress.estimated_parts()) << "not split";
 }
 
 TEST_F(CompressScreen, StartWritesTheArchiveWithTheChosenOptionsAndRemembersFormatAndPreset) {
   App& app = make_app();
   app.add_inputs({data("report.docx"), data("photos")});
-  app.set_compress_format("zip");
-  app.set_preset(0);
-  app.compress.password = "secret";
-  app.compress.password_repeat = "secret";
-  app.compress.zip_crypto = true;
+  app.compress.set_format("zip");
+  app.compress.set_preset(0);
+  app.compress.set_password("secret");
+  app.compress.set_password_repeat("secret");
+  app.compress.set_zip_crypto(true);
   app.start_compress_from_form();
   ASSERT_TRUE(app.running);
   EXPECT_EQ(app.running->phase_key, "compressing");
@@ -371,9 +384,9 @@ TEST_F(CompressScreen, SeparateArchivesGoIntoTheChosenFolder) {
   App& app = make_app();
   app.set_default_verify(false);
   app.add_inputs({data("notes.txt"), data("photos")});
-  app.set_compress_format("7z");
-  app.set_separate_archives(true);
-  app.edit_destination((dir_ / "out").string());
+  app.compress.set_format("7z");
+  app.compress.set_separate_archives(true);
+  app.compress.edit_destination((dir_ / "out").string());
   app.start_compress_from_form();
   finish_job();
   ASSERT_TRUE(app.result);

@@ -21,8 +21,8 @@ TEST_F(EstimateSchedule, QuickChangesStartOneEstimateAfterTheLastOne) {
   app.add_inputs({dir_ / "data" / "notes.txt"});
   const auto first = *app.compress.last_change;
   app.schedule_estimate(first + milliseconds(300));
-  app.set_preset(2);
-  app.set_compress_format("zip");
+  app.compress.set_preset(2);
+  app.compress.set_format("zip");
   const auto last = *app.compress.last_change;
   ASSERT_GE(last, first);
 
@@ -41,7 +41,7 @@ TEST_F(EstimateSchedule, OptionsThatDoNotChangeTheArchiveAskForNothing) {
   App& app = make_app();
   app.add_inputs({dir_ / "data" / "notes.txt"});
   app.compress.last_change.reset();
-  app.edit_destination("/out/x.7z");
+  app.compress.edit_destination("/out/x.7z");
   app.set_default_verify(false);
   app.set_default_threads(1);
   EXPECT_FALSE(app.compress.last_change);
@@ -57,7 +57,7 @@ TEST_F(EstimateSchedule, AResultAskedForBeforeTheLastChangeIsDropped) {
     app.handle_event(job_event::Estimated{SizeEstimate{bytes / 2, 0.5}, request, bytes, 1});
   };
 
-  app.set_preset(0);  // the form changed after request 2 was made
+  app.compress.set_preset(0);  // the form changed after request 2 was made
   arrives(2, 222);
   EXPECT_FALSE(app.compress.estimate) << "a change waits for its own estimate";
   EXPECT_TRUE(app.compress.estimating);

@@ -48,17 +48,17 @@ TEST_F(SettingsWindow, AllCoresAreStoredAsZeroAndTheFormTakesTheValue) {
   for (const Case& c : {Case{8, 0, 8}, Case{4, 4, 4}, Case{1, 1, 1}, Case{12, 0, 8}, Case{0, 1, 1}}) {
     app.set_default_threads(c.slider);
     EXPECT_EQ(load_settings(settings_path()).threads, c.stored) << c.slider;
-    EXPECT_EQ(app.compress.thread_count, c.form) << c.slider;
+    EXPECT_EQ(app.compress.thread_count(), c.form) << c.slider;
   }
 }
 
 TEST_F(SettingsWindow, VerifyDefaultAlsoChangesTheCompressForm) {
   App& app = make_app();
-  ASSERT_TRUE(app.compress.verify);
+  ASSERT_TRUE(app.compress.verify());
   app.set_default_verify(false);
-  EXPECT_FALSE(app.compress.verify);
+  EXPECT_FALSE(app.compress.verify());
   app.set_default_verify(true);
-  EXPECT_TRUE(app.compress.verify);
+  EXPECT_TRUE(app.compress.verify());
 }
 
 class ContextMenuSwitch : public AppTest {

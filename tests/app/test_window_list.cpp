@@ -67,7 +67,7 @@ TEST_F(WindowList, EnterAndEscapeAnswerOnlyTheTopWindow) {
     App& app = make();
     app.extract_form.emplace();  // a window below the one tested
     c.open(app);
-    app.press_enter();
+    app.press_enter(std::chrono::steady_clock::now());
     EXPECT_EQ(c.still_open(app), !c.enter_closes);
     c.open(app);
     app.press_escape(std::chrono::steady_clock::now());
@@ -109,6 +109,41 @@ TEST_F(WindowList, CopyAllPutsOneChecksumLinePerPart) {
   app.copy_all_digests();
   ASSERT_EQ(clipboard_.size(), 1u);
   EXPECT_EQ(clipboard_[0], std::string(64, 'a') + "  a.7z.001\n" + std::string(64, 'b') + "  a.7z.002\n");
+}
+
+TEST_F(WindowList, TheResultWindowsAnswersCopyOpenAndClose) {
+  App& app = make();
+  const auto now = std::chrono::steady_clock::now();
+  app.result.emplace();
+  app.result->digests = {{"a.7z", std::string(64, 'a')}};
+  app.result->folder = dir_ / "out";
+  app.answer(WindowKind::Result, {WindowChoice::CopyDigest, 3}, now);
+  EXPECT_TRUE(clipboard_.empty()) << "a row that is not there copies nothing";
+  app.answer(WindowKind::Result, {WindowChoice::CopyDigest, 0}, now);
+  app.answer(WindowKind::Result, {WindowChoice::OpenFolder}, now);
+  EXPECT_EQ(clipboard_, std::vector<std::string>{std::string(64, 'a') + "  a.7z"});
+  EXPECT_EQ(opened_folders_, std::vector<std::filesystem::path>{dir_ / "out"});
+  ASSERT_TRUE(app.result) << "copying and opening keep the window";
+  app.answer(WindowKind::Result, {WindowChoice::Ok}, now);
+  EXPECT_FALSE(app.result);
+}
+
+TEST_F(WindowList, TheSettingsWindowsAnswersChangeAndSaveEachSetting) {
+  App& app = make();
+  const auto now = std::chrono::steady_clock::now();
+  app.open_settings_window();
+  app.answer(WindowKind::Settings, {WindowChoice::SetLanguage, 1}, now);
+  app.answer(WindowKind::Settings, {WindowChoice::SetLanguage, 9}, now);
+  app.answer(WindowKind::Settings, {WindowChoice::SetVerify, 0}, now);
+  app.answer(WindowKind::Settings, {WindowChoice::SetOpenFolderAfter, 0}, now);
+  EXPECT_EQ(app.settings.lang, Lang::En) << "a language that does not exist changes nothing";
+  const Settings saved = load_settings(settings_path());
+  EXPECT_EQ(saved.lang, Lang::En);
+  EXPECT_FALSE(saved.verify);
+  EXPECT_FALSE(saved.open_folder_after);
+  EXPECT_TRUE(app.settings_open);
+  app.answer(WindowKind::Settings, {WindowChoice::Ok}, now);
+  EXPECT_FALSE(app.settings_open);
 }
 
 TEST_F(WindowList, FirstStartFollowsTheDesktopThemeThenTheStoredChoice) {

@@ -59,16 +59,19 @@ TEST_F(Windows, ExtractOptionsDoNotNestTheArchivesTopFolderTwice) {
   App& app = make_app();
   app.archive.emplace();
   app.archive->path = "/dl/proj.7z";
+  std::vector<ArchiveItem> items;
   for (const char* path : {"proj", "proj/a.txt", "PROJ/sub/b.txt"}) {
     ArchiveItem item;
     item.path = path;
-    app.archive->items.push_back(item);
+    items.push_back(item);
   }
+  app.archive->browser = BrowserState(items);
   app.open_extract_options(std::nullopt);
   EXPECT_EQ(app.extract_form->destination, "/dl");
   ArchiveItem loose;
   loose.path = "readme.txt";
-  app.archive->items.push_back(loose);
+  items.push_back(loose);
+  app.archive->browser = BrowserState(items);
   app.open_extract_options(std::nullopt);
   EXPECT_EQ(app.extract_form->destination, "/dl/proj");
 }

@@ -219,14 +219,23 @@ TEST_F(CompressArchive, ANewVolumeSetReplacesAnOlderLongerOneWhole) {
   for (std::size_t i = 0; i + 1 < big.parts.size(); ++i) EXPECT_EQ(fs::file_size(big.parts[i]), 4096u);
   EXPECT_TRUE(compress_test::seven_zip_tests_ok(big.parts[0], std::nullopt));
 
+  options.split_volume = 50000;
+  const auto fewer = compress({dir / "data"}, dir / "out/set.7z", options);
+  ASSERT_FALSE(fewer.error.has_value());
+  ASSERT_GT(fewer.parts.size(), 1u);
+  ASSERT_LT(fewer.parts.size(), big.parts.size());
+  EXPECT_FALSE(fs::exists(dir / "out/set.7z.007"));
+  EXPECT_TRUE(compress_test::seven_zip_tests_ok(dir / "out/set.7z.001", std::nullopt));
+
+  // An archive that fits in one volume is no set: it takes the plain name,
+  // and the older set of that name goes.
   options.split_volume = 65536;
   const auto small = compress({dir / "data/leia-me.txt"}, dir / "out/set.7z", options);
   ASSERT_FALSE(small.error.has_value());
-  ASSERT_EQ(small.parts.size(), 1u);
-  EXPECT_TRUE(fs::exists(dir / "out/set.7z.001"));
+  EXPECT_EQ(small.parts, std::vector<fs::path>{dir / "out/set.7z"});
+  EXPECT_FALSE(fs::exists(dir / "out/set.7z.001"));
   EXPECT_FALSE(fs::exists(dir / "out/set.7z.002"));
-  EXPECT_FALSE(fs::exists(dir / "out/set.7z.005"));
-  EXPECT_TRUE(compress_test::seven_zip_tests_ok(dir / "out/set.7z.001", std::nullopt));
+  EXPECT_TRUE(compress_test::seven_zip_tests_ok(dir / "out/set.7z", std::nullopt));
 }
 
 // A file that cannot be read when the engine asks for it is left out with a

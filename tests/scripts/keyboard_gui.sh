@@ -73,12 +73,16 @@ shot prompt
 colours prompt has:2f81f7:"OK button"
 type_text wrong
 keys Return
-sleep 1
+# The open job answers "wrong" and the prompt comes back; on a loaded
+# machine that takes more than a second.
+sleep 3
 shot wrong
 colours wrong near:ef4444:"wrong password text" has:2f81f7:"OK button"
 type_text right
 keys Return
-sleep 1
+# The open job takes its time on a loaded machine; the history entry shows
+# it worked.
+for _ in $(seq 30); do grep -q 'locked.7z' "$work/config/ulmora-zip/0.2/settings.json" && break; sleep 0.5; done
 shot browser
 grep -q 'locked.7z' "$work/config/ulmora-zip/0.2/settings.json" || { echo "the right password did not open it"; exit 1; }
 

@@ -4,7 +4,8 @@
 //
 //   ulmora-shot --screenshot out.png [--format F] [--password P] [--repeat R]
 //               [--zip-crypto] [--encrypt-names] [--split ROW] [--custom MB]
-//               [--settings | --about] [--size WxH] [FILES...]
+//               [--settings | --about] [--window NAME] [--size WxH] [FILES...]
+// NAME is one of the staged states in staged_windows.h.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,12 +17,13 @@
 #include "app/icon.h"
 #include "app/main_window.h"
 #include "sevenzip/character_locale.h"
+#include "staged_windows.h"
 
 int main(int argc, char** argv) {
   sevenzip::use_environment_locale();
   std::filesystem::path shot;
   std::vector<std::filesystem::path> files;
-  std::optional<std::string> format, password, repeat, custom;
+  std::optional<std::string> format, password, repeat, custom, window_name;
   std::optional<std::size_t> split;
   bool zip_crypto = false, encrypt_names = false, settings = false, about = false;
   int width = 1120, height = 740;
@@ -44,6 +46,7 @@ int main(int argc, char** argv) {
     else if (arg == "--encrypt-names") encrypt_names = true;
     else if (arg == "--settings") settings = true;
     else if (arg == "--about") about = true;
+    else if (arg == "--window") window_name = value();
     else if (arg == "--size") {
       const std::string size = value();
       width = std::stoi(size);
@@ -75,13 +78,17 @@ int main(int argc, char** argv) {
   App app(desktop_services(**window), start, shot);
   // Set before the first frame, which adds the files and proposes the
   // destination for this format.
-  if (format) app.compress.format = *format;
-  if (password) app.compress.password = *password;
-  app.compress.password_repeat = repeat.value_or(app.compress.password);
-  app.compress.zip_crypto = zip_crypto;
-  app.compress.encrypt_file_names = encrypt_names;
-  if (split) app.compress.split = *split;
-  if (custom) app.compress.custom_volume_mb = *custom;
+  if (format) app.compress.set_format(*format);
+  if (password) app.compress.set_password(*password);
+  app.compress.set_password_repeat(repeat.value_or(app.compress.password()));
+  app.compress.set_zip_crypto(zip_crypto);
+  app.compress.set_encrypt_file_names(encrypt_names);
+  if (split) app.compress.set_split(*split);
+  if (custom) app.compress.set_custom_volume(*custom);
+  if (window_name && !stage_window(app, *window_name)) {
+    std::fprintf(stderr, "unknown window %s; one of: %s\n", window_name->c_str(), kStagedWindows.data());
+    return 2;
+  }
   app.settings_open = settings;
   app.about_open = about;
   (*window)->run(app);

@@ -30,20 +30,21 @@ void header_row(const OpenArchive& open, Lang lang, const Palette& colours) {
   ImGui::SameLine();
   ImGui::BeginGroup();
   text_bold(open.path.filename().string(), 20.0f, colours.text);
-  std::string info = open.format + " · " + tr_n(lang, "items_n", open.items.size()) +
-                     " · " + format_size(open.total_size, lang) + " → " + format_size(open.total_packed, lang);
+  const BrowserState& browser = open.browser;
+  std::string info = open.format + " · " + tr_n(lang, "items_n", browser.items().size()) + " · " +
+                     format_size(browser.total_size(), lang) + " → " + format_size(browser.total_packed(), lang);
   if (open.any_encrypted) info += " · " + std::string(tr(lang, "encrypted_items"));
   text_coloured(info, colours.muted);
   ImGui::EndGroup();
 }
 
-Action action_row(OpenArchive& open, Lang lang) {
+Action action_row(BrowserState& browser, Lang lang) {
   Action action = Action::None;
   if (primary_button(std::string(tr(lang, "extract_all")).c_str())) action = Action::All;
   ImGui::SameLine();
-  const std::string selected = std::string(tr(lang, "extract_sel")) + " (" + format_count(open.selection.size()) +
+  const std::string selected = std::string(tr(lang, "extract_sel")) + " (" + format_count(browser.selection().size()) +
                                ")###extract_sel";
-  ImGui::BeginDisabled(open.selection.empty());
+  ImGui::BeginDisabled(browser.selection().empty());
   if (ImGui::Button(selected.c_str())) action = Action::Selected;
   ImGui::EndDisabled();
   ImGui::SameLine();
@@ -52,7 +53,10 @@ Action action_row(OpenArchive& open, Lang lang) {
   if (ImGui::Button(std::string(tr(lang, "close")).c_str())) action = Action::Close;
   align_right(200.0f);
   ImGui::SetNextItemWidth(200.0f);
-  ImGui::InputTextWithHint("##filter", std::string(tr(lang, "filter")).c_str(), &open.filter);
+  std::string filter = browser.filter();
+  if (ImGui::InputTextWithHint("##filter", std::string(tr(lang, "filter")).c_str(), &filter)) {
+    browser.set_filter(std::move(filter));
+  }
   return action;
 }
 
@@ -93,7 +97,7 @@ bool item_row(const ArchiveItem& item, bool selected, const BrowserColumns& colu
     list->AddRectFilled(min, max, colours.card_hover, 4.0f);
   }
 
-  const App::ItemMarks marks = App::item_marks(item);
+  const BrowserState::ItemMarks marks = BrowserState::marks(item);
   const float middle = min.y + kBrowserRowHeight * 0.5f;
   constexpr float kIcon = 18.0f;
   const ImVec2 icon_min(columns.icon_centre - kIcon * 0.5f, middle - kIcon * 0.5f);
@@ -104,9 +108,11 @@ bool item_row(const ArchiveItem& item, bool selected, const BrowserColumns& colu
   }
 
   ImFont* body = regular(kBodySize);
-  const ImVec4 name_clip(columns.text_left, min.y, columns.name_right, max.y);
+  const std::string name = fit_text(body, kBodySize, item.path, columns.name_right - columns.text_left);
   text_at(list, body, kBodySize, ImVec2(columns.text_left, middle - kBodySize * 0.5f),
-          marks.escapes ? accent::red : colours.text, item.path, &name_clip);
+          marks.escapes ? accent::red : colours.text, name);
+  // A shortened name shows whole under the pointer.
+  if (name.size() != item.path.size() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", item.path.c_str());
 
   ImFont* small = regular(kSmallText);
   const float small_top = middle - kSmallText * 0.5f;
@@ -128,7 +134,7 @@ bool item_row(const ArchiveItem& item, bool selected, const BrowserColumns& colu
 }
 
 // The card with the table; the item clicked this frame, if any.
-std::optional<std::uint32_t> table_card(const OpenArchive& open, Lang lang, const Palette& colours, bool take_keys) {
+std::optional<std::uint32_t> table_card(const BrowserState& browser, Lang lang, const Palette& colours, bool take_keys) {
   const ImVec2 min = ImGui::GetCursorScreenPos();
   const ImVec2 size = ImGui::GetContentRegionAvail();
   const ImVec2 max(min.x + size.x, min.y + size.y);
@@ -150,11 +156,11 @@ std::optional<std::uint32_t> table_card(const OpenArchive& open, Lang lang, cons
     const BrowserColumns columns = browser_columns(ImGui::GetCursorScreenPos().x, width);
     const float row_width = std::max(width - 18.0f, 1.0f);
     ImGuiListClipper clipper;
-    clipper.Begin(static_cast<int>(open.filtered.size()), kBrowserRowHeight);
+    clipper.Begin(static_cast<int>(browser.rows().size()), kBrowserRowHeight);
     while (clipper.Step()) {
       for (int row = clipper.DisplayStart; row < clipper.DisplayEnd; ++row) {
-        const ArchiveItem& item = open.items[open.filtered[static_cast<std::size_t>(row)]];
-        if (item_row(item, open.selection.contains(item.index), columns, row_width, lang, colours)) {
+        const ArchiveItem& item = browser.items()[browser.rows()[static_cast<std::size_t>(row)]];
+        if (item_row(item, browser.is_selected(item.index), columns, row_width, lang, colours)) {
           clicked = item.index;
         }
       }
@@ -182,21 +188,20 @@ std::optional<std::uint32_t> table_card(const OpenArchive& open, Lang lang, cons
 
 void draw_browser_view(App& app) {
   if (!app.archive) return;
-  app.refresh_filter();
   const Lang lang = app.settings.lang;
   const Palette colours = palette(app.settings.dark);
   OpenArchive& open = *app.archive;
 
   header_row(open, lang, colours);
   space(4.0f);
-  const Action action = action_row(open, lang);
+  const Action action = action_row(open.browser, lang);
   space(4.0f);
-  const std::optional<std::uint32_t> clicked = table_card(open, lang, colours, !app.busy());
+  const std::optional<std::uint32_t> clicked = table_card(open.browser, lang, colours, !app.busy());
 
   if (app.busy()) return;
   if (clicked) {
     const ImGuiIO& io = ImGui::GetIO();
-    app.click_item(*clicked, io.KeyCtrl || io.KeySuper);
+    open.browser.click(*clicked, io.KeyCtrl || io.KeySuper);
   }
   switch (action) {
     case Action::All:

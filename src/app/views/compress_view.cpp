@@ -55,11 +55,14 @@ void draw_input_row(const std::filesystem::path& input, std::size_t index, float
   const float remove_width = ImGui::GetFrameHeight();
   const float text_left = top.x + kIcon + 8.0f;
   const float text_right = top.x + width - remove_width - 6.0f;
+  ImFont* font = ImGui::GetFont();
+  const float font_size = ImGui::GetFontSize();
+  const float room = std::max(text_right - text_left, 0.0f);
   ImGui::PushClipRect(ImVec2(text_left, top.y), ImVec2(text_right, top.y + row_height), true);
   ImGui::SetCursorScreenPos(ImVec2(text_left, top.y + (row_height - 2.0f * line) * 0.5f));
-  ImGui::TextUnformatted(name.c_str());
+  ImGui::TextUnformatted(fit_text(font, font_size, name, room).c_str());
   ImGui::SetCursorScreenPos(ImVec2(text_left, ImGui::GetCursorScreenPos().y - ImGui::GetStyle().ItemSpacing.y));
-  text_coloured(parent, colours.muted);
+  text_coloured(fit_text(font, font_size, parent, room), colours.muted);
   ImGui::PopClipRect();
 
   ImGui::SetCursorScreenPos(ImVec2(top.x + width - remove_width, top.y + (row_height - remove_width) * 0.5f));
@@ -86,7 +89,7 @@ InputChoice draw_inputs_card(App& app, float column_width, const Palette& colour
   card_rule(content, colours.border);
 
   ImGui::BeginChild("srcs", ImVec2(content, most));
-  const auto& inputs = app.compress.inputs;
+  const auto& inputs = app.compress.inputs();
   if (inputs.empty()) {
     space(30.0f);
     const std::string hint(tr(lang, "nothing_selected"));
@@ -117,14 +120,14 @@ bool draw_options_card(App& app, float column_width, const Palette& colours) {
   begin_card(column_width - 14.0f, content, {colours.card, colours.border, 16.0f, 14.0f});
   draw_options_panel(app, content);
   space(6.0f);
-  if (const auto message = app.compress_message()) {
-    const auto tarball = app.proposed_tarball();
+  if (const auto message = app.compress.message()) {
+    const auto tarball = app.compress.proposed_tarball();
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + content);
     text_coloured(tarball ? fill_placeholder(tr(lang, *message), "{format}", *tarball) : std::string(tr(lang, *message)),
                   accent::amber);
     ImGui::PopTextWrapPos();
     if (tarball && ImGui::Button(fill_placeholder(tr(lang, "use_format"), "{format}", *tarball).c_str()))
-      app.set_compress_format(*tarball);
+      app.compress.set_format(*tarball);
   }
   const bool ready = app.can_start_compress();
   ImGui::BeginDisabled(!ready);
@@ -158,7 +161,7 @@ void draw_compress_view(App& app) {
   const bool start = draw_options_card(app, right, colours);
 
   if (app.busy()) return;
-  if (inputs.remove) app.remove_input(*inputs.remove);
+  if (inputs.remove) app.compress.remove_input(*inputs.remove);
   if (inputs.add_files) app.pick_files_to_add();
   if (inputs.add_folder) app.pick_folders_to_add();
   if (start) app.start_compress_from_form();

@@ -1,6 +1,6 @@
 // The options panel of the compress screen: destination, format, preset,
-// password, volumes, cores and the size estimate. Every control writes into
-// the compress form, through App where a change has consequences.
+// password, volumes, cores and the size estimate. Every control reads the
+// compress form and changes it through its setters; the rules are the form's.
 #include "app/views/options_panel.h"
 
 #include <imgui.h>
@@ -14,6 +14,7 @@
 
 #include "app/app.h"
 #include "app/fonts.h"
+#include "app/preferences/cores_setting.h"
 #include "app/theme.h"
 #include "app/ui.h"
 #include "app/views/card_rule.h"
@@ -75,6 +76,18 @@ ImU32 grade_colour(PasswordStrength strength, const Palette& colours) {
   return colours.muted;
 }
 
+// The width of a check box or radio button with its label.
+float check_width(const std::string& label) {
+  return ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x + ImGui::CalcTextSize(label.c_str()).x;
+}
+
+// The next item stays on this line when `width` still fits before `right`
+// (the card's inner edge), otherwise it starts the next one whole.
+void same_line_if_fits(float width, float right) {
+  ImGui::SameLine();
+  if (ImGui::GetCursorPosX() + width > right) ImGui::NewLine();
+}
+
 // An icon of `side` on the current line, vertically centred on a frame.
 void inline_icon(Icon icon, float side, ImU32 colour) {
   const ImVec2 at = ImGui::GetCursorScreenPos();
@@ -85,10 +98,10 @@ void inline_icon(Icon icon, float side, ImU32 colour) {
 
 void draw_destination(App& app, Lang lang, float width) {
   CompressForm& form = app.compress;
-  ImGui::TextUnformatted(text(lang, form.separate_archives ? "dest_folder" : "destination").c_str());
+  ImGui::TextUnformatted(text(lang, form.separate_archives() ? "dest_folder" : "destination").c_str());
   ImGui::SetNextItemWidth(std::max(width - 110.0f, 150.0f));
-  std::string destination = form.destination;
-  if (ImGui::InputText("##destination", &destination)) app.edit_destination(std::move(destination));
+  std::string destination = form.destination();
+  if (ImGui::InputText("##destination", &destination)) form.edit_destination(std::move(destination));
   ImGui::SameLine();
   if (ImGui::Button(text(lang, "browse").c_str()) && !app.busy()) app.browse_destination();
 }
@@ -97,9 +110,9 @@ void draw_format(App& app, Lang lang) {
   label(tr(lang, "format"));
   ImGui::SameLine();
   ImGui::SetNextItemWidth(110.0f);
-  if (ImGui::BeginCombo("##fmt", upper(app.compress.format).c_str())) {
+  if (ImGui::BeginCombo("##fmt", upper(app.compress.format()).c_str())) {
     for (const std::string& format : app.offered_formats()) {
-      if (ImGui::Selectable(upper(format).c_str(), format == app.compress.format)) app.set_compress_format(format);
+      if (ImGui::Selectable(upper(format).c_str(), format == app.compress.format())) app.compress.set_format(format);
     }
     ImGui::EndCombo();
   }
@@ -110,7 +123,7 @@ void draw_presets(App& app, Lang lang, const Palette& colours, float available) 
   constexpr float kHeight = 54.0f;
   ImDrawList* list = ImGui::GetWindowDrawList();
   // A format without levels stores: one card says so.
-  if (!app.format_has_levels()) {
+  if (!app.compress.has_levels()) {
     const ImVec2 min = ImGui::GetCursorScreenPos();
     ImGui::Dummy(ImVec2(available, kHeight));
     const ImVec2 max(min.x + available, min.y + kHeight);
@@ -135,7 +148,7 @@ void draw_presets(App& app, Lang lang, const Palette& colours, float available) 
     if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
 
     const ImVec2 max(min.x + width, min.y + kHeight);
-    const bool current = app.compress.preset == p;
+    const bool current = app.compress.preset() == p;
     if (current) {
       list->AddRectFilled(min, max, rgb(0x2f81f7, 0.22f), 10.0f);
       list->AddRect(min, max, accent::blue, 10.0f, 0, 2.0f);
@@ -147,13 +160,13 @@ void draw_presets(App& app, Lang lang, const Palette& colours, float available) 
     const float middle = min.y + kHeight * 0.5f;
     draw_text_centred(list, bold(kTitleSize), kTitleSize, centre_x, middle - 9.0f - kTitleSize * 0.5f, colours.text,
                       tr(lang, PRESETS[p].key));
-    const std::uint32_t level = app.preset_level(p);
+    const std::uint32_t level = app.compress.preset_level(p);
     std::string line = text(lang, "level") + " " + std::to_string(level);
     if (const auto name = level_name_key(level); !name.empty()) line += " · " + text(lang, name);
     constexpr float kLevelSize = 12.0f;
     draw_text_centred(list, regular(kLevelSize), kLevelSize, centre_x, middle + 12.0f - kLevelSize * 0.5f,
                       colours.muted, line);
-    if (clicked && !app.busy()) app.set_preset(p);
+    if (clicked && !app.busy()) app.compress.set_preset(p);
   }
 }
 
@@ -186,9 +199,8 @@ void draw_strength_bar(const PasswordGrade& grade, Lang lang, const Palette& col
   }
 }
 
-void draw_password_grid(App& app, Lang lang, const Palette& colours) {
-  CompressForm& form = app.compress;
-  const ImGuiInputTextFlags hidden = form.show_password ? 0 : ImGuiInputTextFlags_Password;
+void draw_password_grid(CompressForm& form, Lang lang, const Palette& colours) {
+  const ImGuiInputTextFlags hidden = form.show_password() ? 0 : ImGuiInputTextFlags_Password;
   ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(5.0f, 3.0f));  // 10 x 6 between cells
   if (ImGui::BeginTable("pw", 2, ImGuiTableFlags_SizingFixedFit)) {
     ImGui::TableNextRow();
@@ -196,25 +208,29 @@ void draw_password_grid(App& app, Lang lang, const Palette& colours) {
     label(tr(lang, "password"));
     ImGui::TableNextColumn();
     ImGui::SetNextItemWidth(230.0f);
-    ImGui::InputText("##password", &form.password, hidden);
+    std::string password = form.password();
+    if (ImGui::InputText("##password", &password, hidden)) form.set_password(std::move(password));
     ImGui::SameLine();
-    ImGui::Checkbox(text(lang, "show_password").c_str(), &form.show_password);
+    bool show = form.show_password();
+    if (ImGui::Checkbox(text(lang, "show_password").c_str(), &show)) form.set_show_password(show);
 
     ImGui::TableNextRow();
     ImGui::TableNextColumn();
     label(tr(lang, "password_repeat"));
     ImGui::TableNextColumn();
     ImGui::SetNextItemWidth(230.0f);
-    ImGui::InputText("##password_repeat", &form.password_repeat, hidden);
+    std::string repeat = form.password_repeat();
+    if (ImGui::InputText("##password_repeat", &repeat, hidden)) form.set_password_repeat(std::move(repeat));
     constexpr float kBadge = 18.0f;
     const float frame = ImGui::GetFrameHeight();
-    switch (app.password_match()) {
+    const PasswordMatch match = form.password_match();
+    switch (match) {
       case PasswordMatch::Equal:
       case PasswordMatch::Different: {
         ImGui::SameLine();
         const ImVec2 at = ImGui::GetCursorScreenPos();
         ImGui::Dummy(ImVec2(kBadge, frame));
-        const bool equal = app.password_match() == PasswordMatch::Equal;
+        const bool equal = match == PasswordMatch::Equal;
         draw_badge(ImGui::GetWindowDrawList(), equal ? BadgeGlyph::Check : BadgeGlyph::Cross,
                    ImVec2(at.x, at.y + (frame - kBadge) * 0.5f), kBadge, equal ? accent::green : accent::red);
         break;
@@ -227,29 +243,30 @@ void draw_password_grid(App& app, Lang lang, const Palette& colours) {
     ImGui::TableNextColumn();
     label(tr(lang, "strength"));
     ImGui::TableNextColumn();
-    draw_strength_bar(app.password_grade(), lang, colours);
+    draw_strength_bar(form.password_grade(), lang, colours);
     ImGui::EndTable();
   }
   ImGui::PopStyleVar();
 }
 
-void draw_security(App& app, Lang lang, const Palette& colours) {
-  CompressForm& form = app.compress;
+void draw_security(CompressForm& form, Lang lang, const Palette& colours, float right) {
   text_bold(tr(lang, "security"), kTitleSize, colours.text);
-  if (!app.format_takes_password()) {
+  if (!form.takes_password()) {
     text_coloured(tr(lang, "no_password_format"), colours.muted);
     return;
   }
-  draw_password_grid(app, lang, colours);
-  const bool has_password = !form.password.empty();
-  if (form.format == "zip") {
-    const ImU32 lock = !has_password ? colours.muted : form.zip_crypto ? accent::amber : accent::green;
+  draw_password_grid(form, lang, colours);
+  const bool has_password = !form.password().empty();
+  if (form.offers_cipher_choice()) {
+    const ImU32 lock = !has_password ? colours.muted : form.zip_crypto() ? accent::amber : accent::green;
     inline_icon(Icon::Lock, 16.0f, lock);
     ImGui::SameLine();
-    if (ImGui::RadioButton(text(lang, "zip_aes").c_str(), !form.zip_crypto)) form.zip_crypto = false;
-    ImGui::SameLine();
-    if (ImGui::RadioButton(text(lang, "zip_crypto").c_str(), form.zip_crypto)) form.zip_crypto = true;
-    if (form.zip_crypto) {
+    const std::string aes = text(lang, "zip_aes");
+    const std::string crypto = text(lang, "zip_crypto");
+    if (ImGui::RadioButton(aes.c_str(), !form.zip_crypto())) form.set_zip_crypto(false);
+    same_line_if_fits(check_width(crypto), right);
+    if (ImGui::RadioButton(crypto.c_str(), form.zip_crypto())) form.set_zip_crypto(true);
+    if (form.zip_crypto()) {
       text_coloured(tr(lang, "zip_crypto_note"), accent::amber);
     } else {
       text_coloured(tr(lang, "zip_aes_note"), colours.muted);
@@ -260,40 +277,40 @@ void draw_security(App& app, Lang lang, const Palette& colours) {
     ImGui::AlignTextToFramePadding();
     text_coloured(tr(lang, "aes_note"), colours.muted);
   }
-  ImGui::BeginDisabled(!app.encrypt_names_available());
-  ImGui::Checkbox(text(lang, "encrypt_names").c_str(), &form.encrypt_file_names);
+  ImGui::BeginDisabled(!form.encrypt_names_available());
+  bool encrypt_names = form.encrypt_file_names();
+  if (ImGui::Checkbox(text(lang, "encrypt_names").c_str(), &encrypt_names)) form.set_encrypt_file_names(encrypt_names);
   ImGui::EndDisabled();
-  if (form.format == "zip") {
-    ImGui::SameLine();
-    text_coloured(tr(lang, "encrypt_names_7z_only"), colours.muted);
+  if (form.offers_cipher_choice()) {
+    const std::string only_7z = text(lang, "encrypt_names_7z_only");
+    same_line_if_fits(ImGui::CalcTextSize(only_7z.c_str()).x, right);
+    text_coloured(only_7z, colours.muted);
   }
 }
 
-void draw_split(App& app, Lang lang) {
-  CompressForm& form = app.compress;
+void draw_split(CompressForm& form, Lang lang, float right) {
   label(tr(lang, "split"));
   ImGui::SameLine();
   ImGui::SetNextItemWidth(260.0f);
-  const std::size_t current = std::min(form.split, SPLIT_CHOICES.size() - 1);
+  const std::size_t current = std::min(form.split(), SPLIT_CHOICES.size() - 1);
   if (ImGui::BeginCombo("##split", text(lang, SPLIT_CHOICES[current].key).c_str())) {
     for (std::size_t row = 0; row < SPLIT_CHOICES.size(); ++row) {
-      if (ImGui::Selectable(text(lang, SPLIT_CHOICES[row].key).c_str(), row == current)) app.set_split(row);
+      if (ImGui::Selectable(text(lang, SPLIT_CHOICES[row].key).c_str(), row == current)) form.set_split(row);
     }
     ImGui::EndCombo();
   }
-  if (form.split == SPLIT_CUSTOM_ROW) {
+  if (form.split() == SPLIT_CUSTOM_ROW) {
     // The size field and its unit stay together; on a narrow card they go
     // to the next line.
     constexpr float kFieldWidth = 90.0f;
     const float needed = kFieldWidth + ImGui::GetStyle().ItemSpacing.x + ImGui::CalcTextSize("MB").x;
-    ImGui::SameLine();
-    if (ImGui::GetCursorPosX() + needed > ImGui::GetContentRegionMax().x) ImGui::NewLine();
+    same_line_if_fits(needed, right);
     ImGui::SetNextItemWidth(kFieldWidth);
-    std::string custom = form.custom_volume_mb;
-    if (ImGui::InputText("##custom_mb", &custom)) app.set_custom_volume(std::move(custom));
+    std::string custom = form.custom_volume_mb();
+    if (ImGui::InputText("##custom_mb", &custom)) form.set_custom_volume(std::move(custom));
     ImGui::SameLine();
     label("MB");
-    if (const auto problem = app.split_size_problem()) text_coloured(tr(lang, *problem), accent::amber, true);
+    if (const auto problem = form.split_size_problem()) text_coloured(tr(lang, *problem), accent::amber, true);
   }
 }
 
@@ -303,11 +320,16 @@ void draw_cores(App& app, Lang lang, const Palette& colours) {
   ImGui::SameLine();
   ImGui::SetNextItemWidth(200.0f);
   const int most = static_cast<int>(std::max<std::uint32_t>(app.logical_processors, 1));
-  int threads = std::clamp(static_cast<int>(form.thread_count), 1, most);
-  if (ImGui::SliderInt("##threads", &threads, 1, most)) form.thread_count = static_cast<std::uint32_t>(threads);
-  if (threads == most) {
+  int threads = std::clamp(static_cast<int>(form.thread_count()), 1, most);
+  // The value stands beside the slider: with few cores the grab is wide
+  // and would cover it.
+  if (ImGui::SliderInt("##threads", &threads, 1, most, "")) {
+    form.set_thread_count(static_cast<std::uint32_t>(threads), app.logical_processors);
+  }
+  ImGui::SameLine();
+  label(std::to_string(form.thread_count()));
+  if (uses_all_cores(form.thread_count(), app.logical_processors)) {
     ImGui::SameLine();
-    ImGui::AlignTextToFramePadding();
     text_coloured("(" + text(lang, "all_cores") + ")", colours.muted);
   }
 }
@@ -348,10 +370,9 @@ void flow_text(Flow& flow, const std::string& text, ImU32 colour) {
   text_coloured(text, colour);
 }
 
-void draw_estimate(App& app, Lang lang, const Palette& colours) {
-  const CompressForm& form = app.compress;
+void draw_estimate(const CompressForm& form, Lang lang, const Palette& colours, float right) {
   ImGui::PushTextWrapPos(-1.0f);
-  Flow flow(ImGui::GetContentRegionMax().x);
+  Flow flow(right);
   if (form.estimate) {
     const auto& totals = *form.estimate;
     flow_text(flow,
@@ -363,8 +384,8 @@ void draw_estimate(App& app, Lang lang, const Palette& colours) {
                 "→ " + text(lang, "estimate") + ": ≈ " + format_size(totals.estimate->size, lang) + " (" +
                     format_percent(totals.estimate->ratio * 100.0) + ")",
                 accent::blue);
-      if (const auto parts = app.estimated_parts()) {
-        flow_text(flow, "≈ " + format_count(*parts) + " × " + format_size(*app.volume_size(), lang), colours.muted);
+      if (const auto parts = form.estimated_parts()) {
+        flow_text(flow, "≈ " + format_count(*parts) + " × " + format_size(*form.volume_size(), lang), colours.muted);
       }
     } else {
       flow_text(flow, "→ " + text(lang, "estimate") + ": —", colours.muted);
@@ -389,7 +410,8 @@ void draw_options_panel(App& app, float width) {
   const Palette colours = palette(app.settings.dark);
   CompressForm& form = app.compress;
   // Long notes wrap at the card's edge.
-  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
+  const float right = ImGui::GetCursorPosX() + width;
+  ImGui::PushTextWrapPos(right);
 
   draw_destination(app, lang, width);
   space(4.0f);
@@ -398,18 +420,23 @@ void draw_options_panel(App& app, float width) {
   draw_presets(app, lang, colours, width);
   space(6.0f);
   card_rule(width, colours.border);
-  draw_security(app, lang, colours);
+  draw_security(form, lang, colours, right);
   space(4.0f);
   card_rule(width, colours.border);
-  draw_split(app, lang);
-  bool separate = form.separate_archives;
-  if (ImGui::Checkbox(text(lang, "each_separate").c_str(), &separate)) app.set_separate_archives(separate);
-  ImGui::Checkbox(text(lang, "verify_after").c_str(), &form.verify);
+  draw_split(form, lang, right);
+  bool separate = form.separate_archives();
+  if (ImGui::Checkbox(text(lang, "each_separate").c_str(), &separate)) form.set_separate_archives(separate);
+  bool verify = form.verify();
+  if (ImGui::Checkbox(text(lang, "verify_after").c_str(), &verify)) form.set_verify(verify);
+  if (form.holds_links()) {
+    bool links = form.store_links();
+    if (ImGui::Checkbox(text(lang, "store_links").c_str(), &links)) form.set_store_links(links);
+  }
   space(4.0f);
   card_rule(width, colours.border);
   draw_cores(app, lang, colours);
   space(6.0f);
-  draw_estimate(app, lang, colours);
-  if (app.volumes_too_small()) text_coloured(tr(lang, "vol_small"), accent::amber);
+  draw_estimate(form, lang, colours, right);
+  if (form.volumes_too_small()) text_coloured(tr(lang, "vol_small"), accent::amber);
   ImGui::PopTextWrapPos();
 }

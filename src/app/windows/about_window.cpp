@@ -36,7 +36,7 @@ std::string engine_line(const EngineStatus& engine) {
 
 }  // namespace
 
-void draw_about_window(App& app) {
+std::optional<WindowAnswer> draw_about_window(const App& app) {
   const Lang lang = app.settings.lang;
   const Palette colours = palette(app.settings.dark);
   const float content = 560.0f - 2.0f * ImGui::GetStyle().WindowPadding.x;
@@ -59,12 +59,13 @@ void draw_about_window(App& app) {
   if (const auto license = tr(lang, "about_license"); !license.empty()) text_coloured(license, colours.muted);
   if (app.engine.loaded) {
     ImGui::TextUnformatted((std::string(tr(lang, "about_dll")) + ": " + app.engine.library_path.string() + " · " +
-                            format_count(app.engine.format_count))
+                            tr_n(lang, "formats_n", app.engine.format_count))
                                .c_str());
   }
   ImGui::PopTextWrapPos();
   space(6.0f);
   const bool close = primary_button(std::string(tr(lang, "ok")).c_str());
   end_modal();
-  if (close) app.about_open = false;
+  if (close) return WindowAnswer{WindowChoice::Ok};
+  return std::nullopt;
 }

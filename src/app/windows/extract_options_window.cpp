@@ -18,8 +18,8 @@ constexpr std::array<const char*, 4> kOverwriteKeys{"ow_ask", "ow_replace", "ow_
 
 }  // namespace
 
-void draw_extract_options_window(App& app) {
-  if (!app.extract_form) return;
+std::optional<WindowAnswer> draw_extract_options_window(App& app) {
+  if (!app.extract_form) return std::nullopt;
   ExtractForm& form = *app.extract_form;
   const Lang lang = app.settings.lang;
   const Palette colours = palette(app.settings.dark);
@@ -35,7 +35,8 @@ void draw_extract_options_window(App& app) {
   ImGui::SetNextItemWidth(390.0f);
   ImGui::InputText("##destination", &form.destination);
   ImGui::SameLine();
-  bool browse = ImGui::Button(std::string(tr(lang, "browse")).c_str());
+  std::optional<WindowAnswer> answer;
+  if (ImGui::Button(std::string(tr(lang, "browse")).c_str())) answer = WindowAnswer{WindowChoice::Browse};
   if (form.selection) text_coloured(tr_n(lang, "files_count", form.selected_count), colours.muted);
   if (needs_password) {
     space(4.0f);
@@ -64,13 +65,10 @@ void draw_extract_options_window(App& app) {
   ImGui::Checkbox(std::string(tr(lang, "open_folder_after")).c_str(), &form.open_folder_after);
   space(6.0f);
   ImGui::BeginDisabled(!app.extract_form_ready());
-  const bool extract = primary_button(std::string(tr(lang, "extract")).c_str());
+  if (primary_button(std::string(tr(lang, "extract")).c_str())) answer = WindowAnswer{WindowChoice::Ok};
   ImGui::EndDisabled();
   ImGui::SameLine();
-  const bool cancel = ImGui::Button(std::string(tr(lang, "cancel")).c_str());
+  if (ImGui::Button(std::string(tr(lang, "cancel")).c_str())) answer = WindowAnswer{WindowChoice::Cancel};
   end_modal();
-
-  if (browse) app.browse_extract_destination();
-  if (extract) app.confirm_extract_form();
-  if (cancel) app.cancel_extract_form();
+  return answer;
 }

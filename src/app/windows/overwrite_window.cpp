@@ -11,8 +11,8 @@
 #include "app/windows/windows.h"
 #include "i18n/messages.h"
 
-void draw_overwrite_window(App& app) {
-  if (!app.pending_overwrite) return;
+std::optional<WindowAnswer> draw_overwrite_window(const App& app) {
+  if (!app.pending_overwrite) return std::nullopt;
   const Lang lang = app.settings.lang;
   begin_modal("overwrite", tr(lang, "ow_title"), 480.0f);
   badge(BadgeGlyph::Exclamation, 24.0f, accent::amber);
@@ -22,17 +22,14 @@ void draw_overwrite_window(App& app) {
   ImGui::TextUnformatted(app.pending_overwrite->request.destination.string().c_str());
   ImGui::PopTextWrapPos();
   space(6.0f);
-  std::optional<Overwrite> policy;
-  bool cancel = false;
-  if (primary_button(std::string(tr(lang, "ow_replace")).c_str())) policy = Overwrite::Replace;
+  std::optional<WindowAnswer> answer;
+  if (primary_button(std::string(tr(lang, "ow_replace")).c_str())) answer = WindowAnswer{WindowChoice::Ok};
   ImGui::SameLine();
-  if (ImGui::Button(std::string(tr(lang, "ow_skip")).c_str())) policy = Overwrite::Skip;
+  if (ImGui::Button(std::string(tr(lang, "ow_skip")).c_str())) answer = WindowAnswer{WindowChoice::Skip};
   ImGui::SameLine();
-  if (ImGui::Button(std::string(tr(lang, "ow_rename")).c_str())) policy = Overwrite::Rename;
+  if (ImGui::Button(std::string(tr(lang, "ow_rename")).c_str())) answer = WindowAnswer{WindowChoice::Rename};
   ImGui::SameLine();
-  if (ImGui::Button(std::string(tr(lang, "cancel")).c_str())) cancel = true;
+  if (ImGui::Button(std::string(tr(lang, "cancel")).c_str())) answer = WindowAnswer{WindowChoice::Cancel};
   end_modal();
-
-  if (policy) app.answer_overwrite(*policy);
-  if (cancel) app.overwrite_cancel();
+  return answer;
 }

@@ -2,6 +2,7 @@
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
+#include <optional>
 #include <string>
 
 #include "app/app.h"
@@ -11,8 +12,8 @@
 #include "app/windows/windows.h"
 #include "i18n/messages.h"
 
-void draw_password_prompt(App& app) {
-  if (!app.password_prompt) return;
+std::optional<WindowAnswer> draw_password_prompt(App& app) {
+  if (!app.password_prompt) return std::nullopt;
   PasswordPrompt& prompt = *app.password_prompt;
   const Lang lang = app.settings.lang;
   begin_modal("password", tr(lang, "password"), 440.0f);
@@ -40,11 +41,10 @@ void draw_password_prompt(App& app) {
   ImGui::InputText("##password", &prompt.text, ImGuiInputTextFlags_Password);
   if (ImGui::IsItemActive()) focus_pending = false;
   ImGui::PopID();
-  const bool ok = primary_button(std::string(tr(lang, "ok")).c_str());
+  std::optional<WindowAnswer> answer;
+  if (primary_button(std::string(tr(lang, "ok")).c_str())) answer = WindowAnswer{WindowChoice::Ok};
   ImGui::SameLine();
-  const bool cancel = ImGui::Button(std::string(tr(lang, "cancel")).c_str());
+  if (ImGui::Button(std::string(tr(lang, "cancel")).c_str())) answer = WindowAnswer{WindowChoice::Cancel};
   end_modal();
-
-  if (ok) app.confirm_password();
-  if (cancel) app.cancel_password();
+  return answer;
 }

@@ -51,9 +51,9 @@ void row(std::string_view label, const std::string& value, const Palette& colour
 
 }  // namespace
 
-void draw_progress_window(App& app) {
-  if (!app.running) return;
-  RunningJob& job = *app.running;
+std::optional<WindowAnswer> draw_progress_window(const App& app) {
+  if (!app.running) return std::nullopt;
+  const RunningJob& job = *app.running;
   const Lang lang = app.settings.lang;
   const Palette colours = palette(app.settings.dark);
   const auto now = RunningJob::Clock::now();
@@ -91,15 +91,19 @@ void draw_progress_window(App& app) {
   ImGui::PopStyleVar();
 
   space(6.0f);
+  std::optional<WindowAnswer> answer;
   if (phase_key != "opening") {
     const std::string pause(tr(lang, "pause"));
     const std::string resume(tr(lang, "resume"));
     // As wide as the longer label, so that Cancel stays where it is.
     const float width = std::max(button_width(pause), button_width(resume));
-    if (ImGui::Button((job.paused() ? resume : pause).c_str(), ImVec2(width, 0.0f))) app.toggle_pause(now);
+    if (ImGui::Button((job.paused() ? resume : pause).c_str(), ImVec2(width, 0.0f))) {
+      answer = WindowAnswer{WindowChoice::PauseOrResume};
+    }
     ImGui::SameLine();
   }
   const std::string cancel(tr(lang, "cancel"));
-  if (ImGui::Button(cancel.c_str())) app.cancel_job(now);
+  if (ImGui::Button(cancel.c_str())) answer = WindowAnswer{WindowChoice::Cancel};
   end_modal();
+  return answer;
 }

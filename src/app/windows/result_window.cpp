@@ -48,7 +48,9 @@ void headline(ResultState state, const std::string& title, const Palette& colour
 
 void text_list(const char* id, const std::vector<std::string>& lines, float width, Lang lang) {
   const float line = ImGui::GetTextLineHeightWithSpacing();
-  const float height = std::min(160.0f, line * static_cast<float>(lines.size()) + 8.0f);
+  // The bordered box pads its text on both sides; a short list needs no scroll bar.
+  const float padding = 2.0f * ImGui::GetStyle().WindowPadding.y;
+  const float height = std::min(160.0f, line * static_cast<float>(lines.size()) + padding);
   ImGui::BeginChild(id, ImVec2(width, height), true);
   ImGui::PushTextWrapPos(0.0f);
   for (const std::string& text : lines) ImGui::TextUnformatted(localize_engine_text(text, lang).c_str());
@@ -58,8 +60,8 @@ void text_list(const char* id, const std::vector<std::string>& lines, float widt
 
 }  // namespace
 
-void draw_result_window(App& app) {
-  if (!app.result) return;
+std::optional<WindowAnswer> draw_result_window(const App& app) {
+  if (!app.result) return std::nullopt;
   const ResultSummary& summary = *app.result;
   const Lang lang = app.settings.lang;
   const Palette colours = palette(app.settings.dark);
@@ -72,15 +74,14 @@ void draw_result_window(App& app) {
   for (const std::string& line : summary.lines) ImGui::TextUnformatted(localize_engine_text(line, lang).c_str());
   ImGui::PopTextWrapPos();
 
-  std::optional<std::size_t> copy_row;
-  bool copy_all = false;
+  std::optional<WindowAnswer> answer;
   if (!summary.digests.empty()) {
     space(4.0f);
     ImGui::AlignTextToFramePadding();
     text_coloured("SHA-256", colours.muted);
     if (summary.digests.size() > 1) {
       ImGui::SameLine();
-      copy_all = ImGui::SmallButton(std::string(tr(lang, "copy_all")).c_str());
+      if (ImGui::SmallButton(std::string(tr(lang, "copy_all")).c_str())) answer = WindowAnswer{WindowChoice::CopyAll};
     }
     const std::string copy(tr(lang, "copy"));
     // Many parts scroll inside the window, so its buttons stay in view.
@@ -96,7 +97,7 @@ void draw_result_window(App& app) {
       const bool copied = ImGui::SmallButton(copy.c_str());
       text_coloured(digest.sha256, colours.muted);
       ImGui::PopID();
-      if (copied) copy_row = i;
+      if (copied) answer = WindowAnswer{WindowChoice::CopyDigest, i};
     }
     ImGui::EndChild();
   }
@@ -113,22 +114,18 @@ void draw_result_window(App& app) {
 
   space(6.0f);
   const std::string ok(tr(lang, "ok"));
-  const bool close = primary_button(ok.c_str());
-  bool open_folder = false;
+  if (primary_button(ok.c_str())) answer = WindowAnswer{WindowChoice::Ok};
   if (summary.folder) {
     ImGui::SameLine();
     const std::string open(tr(lang, "open_folder"));
-    open_folder = ImGui::Button(open.c_str());
+    if (ImGui::Button(open.c_str())) answer = WindowAnswer{WindowChoice::OpenFolder};
   }
   end_modal();
-  if (copy_row) app.copy_digest(*copy_row);
-  if (copy_all) app.copy_all_digests();
-  if (open_folder) app.show_folder(*summary.folder);
-  if (close) app.close_result();
+  return answer;
 }
 
-void draw_error_notice(App& app) {
-  if (!app.error_notice) return;
+std::optional<WindowAnswer> draw_error_notice(const App& app) {
+  if (!app.error_notice) return std::nullopt;
   const Lang lang = app.settings.lang;
   const float content = 460.0f - 2.0f * ImGui::GetStyle().WindowPadding.x;
   begin_modal("error_notice", tr(lang, "done_err"), content);
@@ -141,5 +138,6 @@ void draw_error_notice(App& app) {
   const std::string ok(tr(lang, "ok"));
   const bool close = primary_button(ok.c_str());
   end_modal();
-  if (close) app.close_error_notice();
+  if (close) return WindowAnswer{WindowChoice::Ok};
+  return std::nullopt;
 }

@@ -9,6 +9,7 @@
 
 #include "app/app.h"
 #include "app/modal.h"
+#include "app/preferences/cores_setting.h"
 #include "app/theme.h"
 #include "app/ui.h"
 #include "app/windows/windows.h"
@@ -25,7 +26,7 @@ void label(const std::string& text) {
 
 }  // namespace
 
-void draw_settings_window(App& app) {
+std::optional<WindowAnswer> draw_settings_window(const App& app) {
   const Lang lang = app.settings.lang;
   const Palette colours = palette(app.settings.dark);
   begin_modal("settings", tr(lang, "settings"), 560.0f - 2.0f * ImGui::GetStyle().WindowPadding.x);
@@ -61,11 +62,17 @@ void draw_settings_window(App& app) {
   ImGui::Separator();
   text_bold(tr(lang, "defaults"), 16.0f, colours.text);
   const int processors = static_cast<int>(std::max<std::uint32_t>(app.logical_processors, 1));
-  int threads = app.settings.threads == 0 ? processors : std::min(static_cast<int>(app.settings.threads), processors);
+  int threads = static_cast<int>(cores_to_use(app.settings.threads, app.logical_processors));
   label(text(lang, "threads"));
   ImGui::SameLine();
   ImGui::SetNextItemWidth(200.0f);
-  const bool threads_moved = ImGui::SliderInt("##threads", &threads, 1, processors);
+  const bool threads_moved = ImGui::SliderInt("##threads", &threads, 1, processors, "");
+  ImGui::SameLine();
+  label(std::to_string(threads));
+  if (uses_all_cores(static_cast<std::uint32_t>(threads), app.logical_processors)) {
+    ImGui::SameLine();
+    text_coloured("(" + text(lang, "all_cores") + ")", colours.muted);
+  }
   bool verify = app.settings.verify;
   const bool verify_changed = ImGui::Checkbox(text(lang, "verify_after").c_str(), &verify);
   bool open_folder = app.settings.open_folder_after;
@@ -75,12 +82,14 @@ void draw_settings_window(App& app) {
   const bool close = primary_button(text(lang, "ok").c_str());
   end_modal();
 
-  if (dark && *dark != app.settings.dark) app.set_dark(*dark);
-  if (language) app.set_language(*language);
-  if (toggle_menu) app.set_context_menu(!app.context_menu_installed);
-  if (threads_moved) app.set_default_threads(static_cast<std::uint32_t>(threads));
-  if (verify_changed) app.set_default_verify(verify);
-  if (open_folder_changed) app.set_open_folder_after(open_folder);
-  if (clear) app.clear_history();
-  if (close) app.settings_open = false;
+  // One control changes per frame.
+  if (dark && *dark != app.settings.dark) return WindowAnswer{WindowChoice::SetDark, *dark ? 1u : 0u};
+  if (language) return WindowAnswer{WindowChoice::SetLanguage, static_cast<std::size_t>(*language)};
+  if (toggle_menu) return WindowAnswer{WindowChoice::ToggleContextMenu};
+  if (threads_moved) return WindowAnswer{WindowChoice::SetThreads, static_cast<std::size_t>(threads)};
+  if (verify_changed) return WindowAnswer{WindowChoice::SetVerify, verify ? 1u : 0u};
+  if (open_folder_changed) return WindowAnswer{WindowChoice::SetOpenFolderAfter, open_folder ? 1u : 0u};
+  if (clear) return WindowAnswer{WindowChoice::ClearHistory};
+  if (close) return WindowAnswer{WindowChoice::Ok};
+  return std::nullopt;
 }

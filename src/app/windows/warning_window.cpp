@@ -2,6 +2,7 @@
 // destination, and links that point out of it.
 #include <imgui.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,8 +38,8 @@ std::string space_text(const SpaceShortfall& shortfall, Lang lang) {
 
 }  // namespace
 
-void draw_warning_window(App& app) {
-  if (!app.pending_warning) return;
+std::optional<WindowAnswer> draw_warning_window(const App& app) {
+  if (!app.pending_warning) return std::nullopt;
   const Lang lang = app.settings.lang;
   std::vector<const SuspiciousItem*> risky;
   std::vector<const SuspiciousItem*> traversal;
@@ -64,18 +65,17 @@ void draw_warning_window(App& app) {
     flagged_block({}, BadgeGlyph::Exclamation, accent::amber, space_text(*shortfall, lang), lang);
   }
   space(8.0f);
-  enum class Answer { None, Safe, Anyway, Cancel } answer = Answer::None;
+  std::optional<WindowAnswer> answer;
   // Leaving flagged items out is only offered when there are some.
   const bool offer_safe = !app.pending_warning->flagged.empty();
-  if (offer_safe && primary_button(std::string(tr(lang, "extract_safe")).c_str())) answer = Answer::Safe;
+  if (offer_safe && primary_button(std::string(tr(lang, "extract_safe")).c_str())) answer = WindowAnswer{WindowChoice::Ok};
   if (offer_safe) ImGui::SameLine();
   const std::string anyway(tr(lang, "extract_anyway"));
-  if (offer_safe ? ImGui::Button(anyway.c_str()) : primary_button(anyway.c_str())) answer = Answer::Anyway;
+  if (offer_safe ? ImGui::Button(anyway.c_str()) : primary_button(anyway.c_str())) {
+    answer = WindowAnswer{WindowChoice::ExtractAnyway};
+  }
   ImGui::SameLine();
-  if (ImGui::Button(std::string(tr(lang, "cancel")).c_str())) answer = Answer::Cancel;
+  if (ImGui::Button(std::string(tr(lang, "cancel")).c_str())) answer = WindowAnswer{WindowChoice::Cancel};
   end_modal();
-
-  if (answer == Answer::Safe) app.warning_extract_safe();
-  if (answer == Answer::Anyway) app.warning_extract_anyway();
-  if (answer == Answer::Cancel) app.warning_cancel();
+  return answer;
 }

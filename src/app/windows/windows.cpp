@@ -3,16 +3,17 @@
 
 #include "app/app.h"
 
-void draw_window(App& app, WindowKind kind) {
+std::optional<WindowAnswer> draw_window(App& app, WindowKind kind) {
   switch (kind) {
-    case WindowKind::Progress: draw_progress_window(app); break;
-    case WindowKind::ExtractOptions: draw_extract_options_window(app); break;
-    case WindowKind::Warning: draw_warning_window(app); break;
-    case WindowKind::Overwrite: draw_overwrite_window(app); break;
-    case WindowKind::Password: draw_password_prompt(app); break;
-    case WindowKind::Result: draw_result_window(app); break;
-    case WindowKind::ErrorNotice: draw_error_notice(app); break;
-    case WindowKind::About: draw_about_window(app); break;
-    case WindowKind::Settings: draw_settings_window(app); break;
+    case WindowKind::Progress: return draw_progress_window(app);
+    case WindowKind::ExtractOptions: return draw_extract_options_window(app);
+    case WindowKind::Warning: return draw_warning_window(app);
+    case WindowKind::Overwrite: return draw_overwrite_window(app);
+    case WindowKind::Password: return draw_password_prompt(app);
+    case WindowKind::Result: return draw_result_window(app);
+    case WindowKind::ErrorNotice: return draw_error_notice(app);
+    case WindowKind::About: return draw_about_window(app);
+    case WindowKind::Settings: return draw_settings_window(app);
   }
+  return std::nullopt;
 }

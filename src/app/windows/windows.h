@@ -1,19 +1,24 @@
 #pragma once
 // The windows drawn over the screens, each while its state in App is present.
-// A window draws its body from App and answers through App's methods; the
-// frame loop draws the open ones in the order of App::open_windows().
+// A window draws its body from App and returns what the user did, if anything;
+// only the fields being typed into are edited in place. The frame loop draws
+// the open ones in the order of App::open_windows() and hands each answer to
+// App::answer.
+#include <optional>
+
+#include "app/windows/window_answer.h"
 #include "app/windows/window_kind.h"
 
 class App;
 
-void draw_window(App& app, WindowKind kind);
+std::optional<WindowAnswer> draw_window(App& app, WindowKind kind);
 
-void draw_progress_window(App& app);
-void draw_extract_options_window(App& app);
-void draw_warning_window(App& app);
-void draw_overwrite_window(App& app);
-void draw_password_prompt(App& app);
-void draw_result_window(App& app);
-void draw_error_notice(App& app);
-void draw_about_window(App& app);
-void draw_settings_window(App& app);
+std::optional<WindowAnswer> draw_progress_window(const App& app);
+std::optional<WindowAnswer> draw_extract_options_window(App& app);
+std::optional<WindowAnswer> draw_warning_window(const App& app);
+std::optional<WindowAnswer> draw_overwrite_window(const App& app);
+std::optional<WindowAnswer> draw_password_prompt(App& app);
+std::optional<WindowAnswer> draw_result_window(const App& app);
+std::optional<WindowAnswer> draw_error_notice(const App& app);
+std::optional<WindowAnswer> draw_about_window(const App& app);
+std::optional<WindowAnswer> draw_settings_window(const App& app);

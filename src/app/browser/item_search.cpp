@@ -1,4 +1,4 @@
-#include "app/item_search.h"
+#include "app/browser/item_search.h"
 
 #include "base/text.h"
 

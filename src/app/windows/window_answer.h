@@ -1,0 +1,34 @@
+#pragma once
+// What the user did in a window this frame. A window draws its body and
+// returns its answer; App::answer acts on it, and Enter and Escape send the
+// same answers as the default and the cancel button.
+#include <cstddef>
+#include <cstdint>
+
+enum class WindowChoice : std::uint8_t {
+  Ok,      // the default button: OK, Extract, Extract safe, Replace
+  Cancel,  // Cancel, or closing the window
+  Browse,
+  ExtractAnyway,
+  Skip,
+  Rename,
+  PauseOrResume,
+  OpenFolder,
+  CopyDigest,  // `value` is the row
+  CopyAll,
+  // The settings window's controls; `value` is the new setting.
+  SetDark,
+  SetLanguage,
+  ToggleContextMenu,
+  SetThreads,
+  SetVerify,
+  SetOpenFolderAfter,
+  ClearHistory,
+};
+
+struct WindowAnswer {
+  WindowChoice choice = WindowChoice::Ok;
+  std::size_t value = 0;
+
+  bool operator==(const WindowAnswer&) const = default;
+};

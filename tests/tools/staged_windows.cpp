@@ -1,0 +1,107 @@
+#include "staged_windows.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+
+namespace {
+
+// 2026-05-14 10:30 UTC in FILETIME units.
+constexpr std::uint64_t kModified = 134229474000000000ull;
+
+ArchiveItem item(std::uint32_t index, std::string path, std::uint64_t size, std::uint64_t packed, bool dir = false,
+                 bool encrypted = false) {
+  ArchiveItem made;
+  made.index = index;
+  made.path = std::move(path);
+  made.size = size;
+  made.packed_size = packed;
+  made.modified = kModified;
+  made.is_dir = dir;
+  made.encrypted = encrypted;
+  return made;
+}
+
+void show_archive(App& app) {
+  OpenArchive open;
+  open.path = "/home/ana/Transferências/relatório anual 2026 (versão final).7z";
+  open.format = "7z";
+  open.any_encrypted = true;
+  std::vector<ArchiveItem> items{
+      item(0, "relatório", 0, 0, true),
+      item(1, "relatório/capítulo 1 — introdução e objetivos do projeto de pesquisa.docx", 1843200, 1203400),
+      item(2, "relatório/vazio.txt", 0, 0),
+      item(3, "relatório/dados/medições.csv", 73400320, 0),
+      item(4, "relatório/imagens/gráfico.png", 512, 498, false, true),
+      item(5, "setup.exe", 2048000, 1900000),
+      item(6, "../fora.txt", 12, 12),
+  };
+  open.browser = BrowserState(std::move(items));
+  open.browser.click(1, false);
+  open.browser.click(3, true);
+  app.archive = std::move(open);
+  app.screen = Screen::Browser;
+}
+
+ExtractOptions request() {
+  ExtractOptions options;
+  options.destination = "/home/ana/Transferências/relatório anual 2026 (versão final)";
+  return options;
+}
+
+}  // namespace
+
+bool stage_window(App& app, std::string_view name) {
+  show_archive(app);
+  if (name == "browser") return true;
+  if (name == "extract") {
+    app.open_extract_options(std::nullopt);
+    return true;
+  }
+  if (name == "warning") {
+    app.pending_warning = PendingWarning{
+        request(),
+        {{"setup.exe", 5, true, false, false}, {"../fora.txt", 6, false, true, false}},
+        SpaceShortfall{75800000, 1200000},
+    };
+    return true;
+  }
+  if (name == "overwrite") {
+    app.pending_overwrite = PendingOverwrite{request(), 3};
+    return true;
+  }
+  if (name == "password") {
+    app.password_prompt = PasswordPrompt{app.archive->path, {}, true, PasswordPurpose::Open, OpenFollowUp::Browse};
+    return true;
+  }
+  if (name == "progress") {
+    app.running.emplace("extracting", Clock::now() - std::chrono::seconds(75));
+    app.running->control->total = 734003200;
+    app.running->control->completed = 293601280;
+    app.running->speed = 4194304.0 * 3.5;
+    return true;
+  }
+  if (name == "result") {
+    ResultSummary summary;
+    summary.state = ResultState::Problems;
+    summary.lines = {"Created: /home/ana/Transferências/backup.7z.001 (+11 parts)",
+                     "Compression: 1.2 GB → 734 MB (61%)"};
+    for (int part = 1; part <= 12; ++part) {
+      char name_text[32];
+      std::snprintf(name_text, sizeof name_text, "backup.7z.%03d", part);
+      summary.digests.push_back({name_text, std::string(64, static_cast<char>('a' + part % 6))});
+    }
+    summary.warnings = {"/home/ana/docs/locked.txt: Permission denied"};
+    summary.folder = "/home/ana/Transferências";
+    app.result = std::move(summary);
+    return true;
+  }
+  if (name == "error") {
+    app.error_notice = "The archive does not exist: /home/ana/Transferências/relatório anual 2026.7z";
+    return true;
+  }
+  return false;
+}
