@@ -86,4 +86,51 @@ TEST_F(FullDisk, SavingSettingsKeepsTheEarlierFile) {
   EXPECT_TRUE(fault::temporaries(disk.path()).empty()) << fault::temporaries(disk.path())[0];
 }
 
+// A disk that fills up stops the run at once (a failed write or a file that
+// cannot be created makes every later one fail alike), with one line saying
+// how many files were not written; it is a failure, not a cancel.
+TEST_F(FullDisk, ExtractionStopsAtOnceAndSaysHowManyFilesWereNotWritten) {
+  SKIP_UNLESS_MOUNTED(disk);
+  // Five incompressible files of 300 KiB: three fit the 1 MiB disk.
+  std::string names;
+  for (int i = 0; i < 5; ++i) {
+    fixture::write_file(dir / "src" / ("f" + std::to_string(i) + ".dat"), noise(300 << 10, 10 + i));
+    names += " f" + std::to_string(i) + ".dat";
+  }
+  fixture::seven_zip(dir / "src", dir / "a.zip", names, "-tzip -mx=0");
+  auto archive = open_archive(dir / "a.zip", std::nullopt);
+  ASSERT_TRUE(archive.has_value());
+  auto outcome = run_extract(*archive, std::nullopt, disk / "out", false, std::nullopt, Overwrite::Replace,
+                             std::make_shared<JobControl>());
+
+  EXPECT_FALSE(outcome.cancelled);
+  EXPECT_EQ(outcome.files_ok, 3u);
+  ASSERT_EQ(outcome.errors.size(), 2u) << outcome.errors[0];
+  EXPECT_EQ(outcome.errors[0], (disk / "out/f3.dat").string() + ": No space left on device");
+  EXPECT_EQ(outcome.errors[1], (disk / "out").string() + ": disco cheio; 2 itens não gravados");
+  EXPECT_FALSE(fs::exists(disk / "out/f4.dat"));
+}
+
+TEST_F(FullDisk, NoRoomForOneMoreFileStopsTheRunToo) {
+  // Room for the folders and two files only: the third cannot even be created.
+  fault::Tmpfs tiny(1 << 20, 4);
+  SKIP_UNLESS_MOUNTED(tiny);
+  std::string names;
+  for (int i = 0; i < 5; ++i) {
+    fixture::write_file(dir / "src" / ("s" + std::to_string(i) + ".txt"), "small");
+    names += " s" + std::to_string(i) + ".txt";
+  }
+  fixture::seven_zip(dir / "src", dir / "s.zip", names, "-tzip");
+  auto archive = open_archive(dir / "s.zip", std::nullopt);
+  ASSERT_TRUE(archive.has_value());
+  auto outcome = run_extract(*archive, std::nullopt, tiny / "out", false, std::nullopt, Overwrite::Replace,
+                             std::make_shared<JobControl>());
+
+  EXPECT_FALSE(outcome.cancelled);
+  EXPECT_EQ(outcome.files_ok, 2u);
+  ASSERT_EQ(outcome.errors.size(), 2u) << outcome.errors[0];
+  EXPECT_EQ(outcome.errors[0], (tiny / "out/s2.txt").string() + ": No space left on device");
+  EXPECT_EQ(outcome.errors[1], (tiny / "out").string() + ": disco cheio; 3 itens não gravados");
+}
+
 }  // namespace
