@@ -23,6 +23,13 @@ class ExtractSafetyFlow : public AppTest {
                                      ") as z:\n" + entries);
     return dir_ / name;
   }
+  // The archive open in the browser.
+  void browse(const fs::path& archive) {
+    make_app();
+    app_->start_open_job(archive, OpenFollowUp::Browse, std::nullopt);
+    finish_job();
+    ASSERT_TRUE(app_->archive);
+  }
   // Extract-here as the file manager's menu starts it, answering the
   // warning with "extract anyway" when it comes.
   void extract_here(const fs::path& archive) {
@@ -78,9 +85,7 @@ TEST_F(ExtractSafetyFlow, ALinkAtTheArchivesFolderNameIsNeverFollowed) {
 TEST_F(ExtractSafetyFlow, ALinkPlantedAfterTheFolderWasProposedIsNotFollowed) {
   const auto archive = make_zip("photos.zip", "    z.writestr('a.jpg', 'jpeg')\n");
   fs::create_directories(dir_ / "elsewhere");
-  make_app();
-  app_->start_open_job(archive, OpenFollowUp::Browse, std::nullopt);
-  finish_job();
+  browse(archive);
   app_->open_extract_options(std::nullopt);
   ASSERT_TRUE(app_->extract_form);
   ASSERT_EQ(app_->extract_form->destination, (dir_ / "photos").string());
@@ -104,10 +109,7 @@ TEST_F(ExtractSafetyFlow, TheResultCountsOnlyTheFilesThisRunWroteOrTested) {
   }
   fixture::seven_zip(dir_ / "src", dir_ / "solid.7z", names, "-ms=on");
   fixture::write_file(dir_ / "out/f15.txt", "old");
-  make_app();
-  app_->start_open_job(dir_ / "solid.7z", OpenFollowUp::Browse, std::nullopt);
-  finish_job();
-  ASSERT_TRUE(app_->archive);
+  browse(dir_ / "solid.7z");
   ExtractOptions request;
   request.destination = dir_ / "out";
   request.overwrite = Overwrite::Skip;
@@ -141,10 +143,7 @@ TEST_F(ExtractSafetyFlow, FilesThatDoNotFitAreAskedAboutFirst) {
   fixture::write_file(dir_ / "src/zeros.dat", std::string(4 << 20, '\0'));
   fixture::write_file(dir_ / "src/small.txt", "small");
   fixture::seven_zip(dir_ / "src", dir_ / "bomb.7z", "zeros.dat small.txt");
-  make_app();
-  app_->start_open_job(dir_ / "bomb.7z", OpenFollowUp::Browse, std::nullopt);
-  finish_job();
-  ASSERT_TRUE(app_->archive);
+  browse(dir_ / "bomb.7z");
   ExtractOptions request;
   request.destination = disk / "out";
 

@@ -90,47 +90,40 @@ TEST_F(FullDisk, SavingSettingsKeepsTheEarlierFile) {
 // cannot be created makes every later one fail alike), with one line saying
 // how many files were not written; it is a failure, not a cancel.
 TEST_F(FullDisk, ExtractionStopsAtOnceAndSaysHowManyFilesWereNotWritten) {
-  SKIP_UNLESS_MOUNTED(disk);
-  // Five incompressible files of 300 KiB: three fit the 1 MiB disk.
-  std::string names;
-  for (int i = 0; i < 5; ++i) {
-    fixture::write_file(dir / "src" / ("f" + std::to_string(i) + ".dat"), noise(300 << 10, 10 + i));
-    names += " f" + std::to_string(i) + ".dat";
+  struct Case {
+    const char* what;
+    std::size_t inodes;      // 0: as many as the space allows
+    std::size_t file_size;   // each of five incompressible files
+    std::uint64_t written;
+    const char* last_line;
+  };
+  for (const Case& c : {Case{"a write fails: three files of 300 KiB fit 1 MiB", 0, 300 << 10, 3,
+                             "disco cheio; 2 itens não gravados"},
+                        Case{"a creation fails: room for the folders and two files", 4, 5, 2,
+                             "disco cheio; 3 itens não gravados"}}) {
+    SCOPED_TRACE(c.what);
+    fault::Tmpfs tiny(1 << 20, c.inodes);
+    SKIP_UNLESS_MOUNTED(tiny);
+    fixture::TempDir source;
+    std::string names;
+    for (unsigned i = 0; i < 5; ++i) {
+      fixture::write_file(source / "src" / ("f" + std::to_string(i) + ".dat"), noise(c.file_size, 10 + i));
+      names += " f" + std::to_string(i) + ".dat";
+    }
+    fixture::seven_zip(source / "src", source / "a.zip", names, "-tzip -mx=0");
+    auto archive = open_archive(source / "a.zip", std::nullopt);
+    ASSERT_TRUE(archive.has_value());
+    auto outcome = run_extract(*archive, std::nullopt, tiny / "out", false, std::nullopt, Overwrite::Replace,
+                               std::make_shared<JobControl>());
+
+    EXPECT_FALSE(outcome.cancelled);
+    EXPECT_EQ(outcome.files_ok, c.written);
+    ASSERT_EQ(outcome.errors.size(), 2u) << outcome.errors[0];
+    const std::string failed = "f" + std::to_string(c.written) + ".dat";
+    EXPECT_EQ(outcome.errors[0], (tiny / "out" / failed).string() + ": No space left on device");
+    EXPECT_EQ(outcome.errors[1], (tiny / "out").string() + ": " + c.last_line);
+    EXPECT_FALSE(fs::exists(tiny / "out/f4.dat"));
   }
-  fixture::seven_zip(dir / "src", dir / "a.zip", names, "-tzip -mx=0");
-  auto archive = open_archive(dir / "a.zip", std::nullopt);
-  ASSERT_TRUE(archive.has_value());
-  auto outcome = run_extract(*archive, std::nullopt, disk / "out", false, std::nullopt, Overwrite::Replace,
-                             std::make_shared<JobControl>());
-
-  EXPECT_FALSE(outcome.cancelled);
-  EXPECT_EQ(outcome.files_ok, 3u);
-  ASSERT_EQ(outcome.errors.size(), 2u) << outcome.errors[0];
-  EXPECT_EQ(outcome.errors[0], (disk / "out/f3.dat").string() + ": No space left on device");
-  EXPECT_EQ(outcome.errors[1], (disk / "out").string() + ": disco cheio; 2 itens não gravados");
-  EXPECT_FALSE(fs::exists(disk / "out/f4.dat"));
-}
-
-TEST_F(FullDisk, NoRoomForOneMoreFileStopsTheRunToo) {
-  // Room for the folders and two files only: the third cannot even be created.
-  fault::Tmpfs tiny(1 << 20, 4);
-  SKIP_UNLESS_MOUNTED(tiny);
-  std::string names;
-  for (int i = 0; i < 5; ++i) {
-    fixture::write_file(dir / "src" / ("s" + std::to_string(i) + ".txt"), "small");
-    names += " s" + std::to_string(i) + ".txt";
-  }
-  fixture::seven_zip(dir / "src", dir / "s.zip", names, "-tzip");
-  auto archive = open_archive(dir / "s.zip", std::nullopt);
-  ASSERT_TRUE(archive.has_value());
-  auto outcome = run_extract(*archive, std::nullopt, tiny / "out", false, std::nullopt, Overwrite::Replace,
-                             std::make_shared<JobControl>());
-
-  EXPECT_FALSE(outcome.cancelled);
-  EXPECT_EQ(outcome.files_ok, 2u);
-  ASSERT_EQ(outcome.errors.size(), 2u) << outcome.errors[0];
-  EXPECT_EQ(outcome.errors[0], (tiny / "out/s2.txt").string() + ": No space left on device");
-  EXPECT_EQ(outcome.errors[1], (tiny / "out").string() + ": disco cheio; 3 itens não gravados");
 }
 
 }  // namespace
