@@ -1,11 +1,18 @@
 // The keyboard: Enter and Escape answer the window on top; the shortcuts act
 // when no window is open.
-#include <GLFW/glfw3.h>
 #include <imgui.h>
 
 #include "app/app.h"
 
 namespace {
+
+// ImGui 1.86 indexes keys by the window backend's own codes. Letters are
+// their ASCII capitals in both GLFW and Win32; F1 differs.
+#ifdef _WIN32
+constexpr int kKeyF1 = 0x70;  // VK_F1
+#else
+constexpr int kKeyF1 = 290;  // kKeyF1
+#endif
 
 bool pressed(int key) { return key >= 0 && ImGui::IsKeyPressed(key, false); }
 
@@ -28,9 +35,9 @@ void App::handle_keys(Clock::time_point now) {
     return;
   }
   const bool ctrl = io.KeyCtrl && !io.KeyAlt;
-  if (ctrl && pressed(GLFW_KEY_O)) use_shortcut(Shortcut::Open);
-  else if (ctrl && pressed(GLFW_KEY_N)) use_shortcut(Shortcut::Compress);
-  else if (ctrl && pressed(GLFW_KEY_W)) use_shortcut(Shortcut::CloseArchive);
-  else if (ctrl && pressed(GLFW_KEY_Q)) use_shortcut(Shortcut::Quit);
-  else if (pressed(GLFW_KEY_F1)) use_shortcut(Shortcut::About);
+  if (ctrl && pressed('O')) use_shortcut(Shortcut::Open);
+  else if (ctrl && pressed('N')) use_shortcut(Shortcut::Compress);
+  else if (ctrl && pressed('W')) use_shortcut(Shortcut::CloseArchive);
+  else if (ctrl && pressed('Q')) use_shortcut(Shortcut::Quit);
+  else if (pressed(kKeyF1)) use_shortcut(Shortcut::About);
 }

@@ -7,6 +7,7 @@
 #include "engine/engine_streams.h"
 #include "engine/tarball_writer.h"
 #include "engine/update_callback.h"
+#include "platform/engine_host.h"
 #include "sevenzip/engine_library.h"
 #include "sevenzip/prop_variant.h"
 #include "sevenzip/text.h"
@@ -45,7 +46,7 @@ std::expected<ComPtr<IOutArchive>, std::string> make_output_handler(const Compre
   const auto& engine = engine_library();
   if (!engine) return std::unexpected(engine.error());
   const FormatInfo* format = find_format(*engine, options.format);
-  if (!format) return std::unexpected("formato " + options.format + " indisponível no 7z.so");
+  if (!format) return std::unexpected("formato " + options.format + " indisponível no " + platform::engine_file_name());
   auto handler = engine->create<IOutArchive>(format->class_id);
   if (!handler) return std::unexpected("o formato " + options.format + " não permite criar arquivos");
   if (const HRESULT code = apply_properties(*handler, engine_properties(options)); code != S_OK)

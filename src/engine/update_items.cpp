@@ -32,10 +32,9 @@ UpdateItem make_item(std::string name, const fs::path& path, const platform::Fil
 
 // The link's target, as written, is the item's data; it is never followed.
 std::optional<UpdateItem> make_link_item(std::string name, const fs::path& path, const platform::FileStatus& status) {
-  std::error_code ec;
-  const fs::path target = fs::read_symlink(path, ec);
-  if (ec) return std::nullopt;
-  const std::string& bytes = target.native();
+  const auto target = platform::link_target(path);
+  if (!target) return std::nullopt;
+  const std::string& bytes = *target;
   UpdateItem item = make_item(std::move(name), path, status);
   item.source = std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
   item.size = bytes.size();

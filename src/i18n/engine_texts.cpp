@@ -32,6 +32,7 @@ constexpr std::array kPhrases{
     Phrase{"operação cancelada", "operation cancelled", "operación cancelada"},
     Phrase{"SHA-256 indisponível", "SHA-256 unavailable", "SHA-256 no disponible"},
     Phrase{"7z.so não encontrado", "7z.so not found", "no se encontró 7z.so"},
+    Phrase{"7z.dll não encontrado", "7z.dll not found", "no se encontró 7z.dll"},
     Phrase{"senha necessária", "password required", "se necesita contraseña"},
     Phrase{"erro de leitura", "read error", "error de lectura"},
     Phrase{"erro nos dados", "data error", "error en los datos"},

@@ -19,7 +19,8 @@ const std::array<TextMap, 3>& text_maps() {
     auto rows = message_table();
     auto extra = extra_message_table();
     for (auto& map : built) map.reserve(rows.size() + extra.size());
-    for (const auto& table : {rows, extra}) {
+    // The first row of a key wins, so this system's own rows go in first.
+    for (const auto& table : {platform_message_table(), rows, extra}) {
       for (const MessageRow& row : table) {
         built[static_cast<std::size_t>(Lang::Pt)].emplace(row.key, row.pt);
         built[static_cast<std::size_t>(Lang::En)].emplace(row.key, row.en);

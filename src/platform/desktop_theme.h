@@ -7,6 +7,7 @@ namespace platform {
 
 // True for dark, false for light; none when the desktop does not say. Asks
 // the settings portal's colour scheme first, then looks at the GTK theme.
+// On Windows, the "apps" light or dark mode of the user.
 std::optional<bool> desktop_prefers_dark();
 
 // The rule for a GTK theme name: dark when it names a dark variant

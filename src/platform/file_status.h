@@ -36,6 +36,11 @@ struct FileStatus {
 std::expected<FileStatus, std::string> file_status(const std::filesystem::path& path,
                                                    bool follow_links);
 
+// What the symbolic link at `path` holds, never followed: the bytes as
+// written here, UTF-8 with "/" separators on Windows. The system's error
+// text on failure.
+std::expected<std::string, std::string> link_target(const std::filesystem::path& path);
+
 // Windows attribute bits (directory or archive, read-only) with 0x8000 and
 // the POSIX mode in the high 16 bits: the way the engine stores Unix
 // attributes in archives.

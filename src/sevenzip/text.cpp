@@ -8,13 +8,21 @@
 namespace sevenzip {
 namespace {
 
+// File names are bytes on POSIX systems and UTF-16 on Windows, so only the
+// former need the escape.
+#ifdef _WIN32
+constexpr bool kNamesAreBytes = false;
+#else
+constexpr bool kNamesAreBytes = true;
+#endif
+
 constexpr char32_t kEscapeBase = 0xEF00;
 constexpr char32_t kFirstEscape = kEscapeBase + 0x80;
 constexpr char32_t kLastEscape = kEscapeBase + 0xFF;
 
 bool is_high_surrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool is_low_surrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-bool is_escape(char32_t c) { return c >= kFirstEscape && c <= kLastEscape; }
+bool is_escape(char32_t c) { return kNamesAreBytes && c >= kFirstEscape && c <= kLastEscape; }
 
 char32_t unit_at(std::wstring_view wide, std::size_t i) {
   // wchar_t is 32-bit here and 16-bit on Windows; both carry UTF-16 units.
@@ -84,6 +92,11 @@ std::wstring utf8_to_wide(std::string_view utf8) {
   while (i < utf8.size()) {
     char32_t c = 0;
     const std::size_t length = decode_utf8(utf8, i, c);
+    if (length == 0 && !kNamesAreBytes) {
+      out += static_cast<wchar_t>(0xFFFD);
+      ++i;
+      continue;
+    }
     if (length == 0 || is_escape(c)) {
       // One escape per byte that is not a character of its own.
       const std::size_t bytes = length == 0 ? 1 : length;

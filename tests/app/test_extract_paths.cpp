@@ -93,7 +93,13 @@ TEST_P(ProgramPickedFolder, IsNeverReachedThroughALink) {
   const auto dl = dir / "dl";
   std::filesystem::create_directories(dl / "elsewhere");
   std::ofstream(dl / "photos.zip") << "archive";
-  GetParam().make(dl);
+  try {
+    GetParam().make(dl);
+  } catch (const std::filesystem::filesystem_error& error) {
+    // MinGW's std::filesystem makes no links at all.
+    if (error.code() == std::errc::function_not_supported) GTEST_SKIP() << "no symbolic links here";
+    throw;
+  }
   EXPECT_EQ(default_extract_folder(dl / "photos.zip"), dl / GetParam().folder);
   EXPECT_EQ(extract_here_destination(dl / "photos.zip", {item("a.jpg")}), dl / GetParam().folder);
 }

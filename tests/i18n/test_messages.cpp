@@ -9,6 +9,7 @@
 
 #include "base/utf8.h"
 #include "i18n/message_table.h"
+#include "platform/engine_host.h"
 
 namespace {
 
@@ -128,9 +129,10 @@ TEST(Messages, CountsReplaceEveryPlaceholderWithPlainDigits) {
 }
 
 TEST(Messages, EngineLineShowsTheReportedVersion) {
-  EXPECT_EQ(tr_engine_ok(Lang::En, "26.02", 60), "Engine: 7-Zip 26.02 (7z.so) · 60 formats");
-  EXPECT_EQ(tr_engine_ok(Lang::Pt, "26.02", 60), "Motor: 7-Zip 26.02 (7z.so) · 60 formatos");
-  EXPECT_EQ(tr_engine_ok(Lang::Es, "", 1), "Motor: 7-Zip (7z.so) · 1 formatos");
+  const std::string library = platform::engine_file_name();  // the name differs on Windows
+  EXPECT_EQ(tr_engine_ok(Lang::En, "26.02", 60), "Engine: 7-Zip 26.02 (" + library + ") · 60 formats");
+  EXPECT_EQ(tr_engine_ok(Lang::Pt, "26.02", 60), "Motor: 7-Zip 26.02 (" + library + ") · 60 formatos");
+  EXPECT_EQ(tr_engine_ok(Lang::Es, "", 1), "Motor: 7-Zip (" + library + ") · 1 formatos");
 }
 
 TEST(Messages, LanguageNamesAreTheirOwn) {

@@ -50,6 +50,13 @@ std::expected<FileStatus, std::string> file_status(const std::filesystem::path& 
   return status;
 }
 
+std::expected<std::string, std::string> link_target(const std::filesystem::path& path) {
+  std::error_code ec;
+  std::filesystem::path target = std::filesystem::read_symlink(path, ec);
+  if (ec) return std::unexpected(ec.message());
+  return std::move(target).native();
+}
+
 std::uint32_t archive_attributes(const FileStatus& status) {
   constexpr std::uint32_t READONLY = 0x01, DIRECTORY = 0x10, ARCHIVE = 0x20, UNIX_EXTENSION = 0x8000;
   std::uint32_t attributes = status.kind == FileKind::Directory ? DIRECTORY : ARCHIVE;

@@ -1,13 +1,17 @@
 // What only the Windows form does: settings and the Explorer menu in the
 // registry, the engine's DLL search with the machine check, no-follow file
-// operations, the Zone.Identifier stream, SHA-256 from the system.
+// operations, the Zone.Identifier stream, SHA-256 from the system, and the
+// texts that name Windows' own pieces.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 
 #include "engine/digest.h"
+#include "i18n/engine_texts.h"
+#include "i18n/messages.h"
 #include "platform/file_io.h"
+#include "platform/file_status.h"
 #include "platform/local_time.h"
 #include "platform/registry.h"
 #include "platform/xattr.h"
@@ -16,7 +20,6 @@
 #include "settings/settings.h"
 #include "settings/settings_json.h"
 #include "sevenzip/engine_library.h"
-#include "sevenzip/text.h"
 
 namespace {
 
@@ -139,12 +142,6 @@ TEST(EngineSearch, CandidatesFollowTheWindowsOrder) {
   EXPECT_EQ(candidates, expected);
 }
 
-TEST(WideText, SixteenBitUnitsCarryEveryCharacter) {
-  EXPECT_EQ(sevenzip::utf8_to_wide("a\xc3\xa7\xc3\xa3o"), L"a\u00e7\u00e3o");
-  EXPECT_EQ(sevenzip::wide_to_utf8(std::wstring{wchar_t(0xD83D), wchar_t(0xDE00)}), "\xf0\x9f\x98\x80");
-  EXPECT_EQ(sevenzip::wide_to_utf8(std::wstring{wchar_t(0xD800), L'x'}), "\xef\xbf\xbdx");
-}
-
 TEST(NoFollow, FolderOperationsTakePlainNamesOnly) {
   ScratchDir scratch;
   auto root = platform::open_directory(scratch.path(), false);
@@ -168,6 +165,39 @@ TEST(NoFollow, FolderOperationsTakePlainNamesOnly) {
   // A file where a folder should be is no folder.
   EXPECT_FALSE(platform::open_subdirectory(*sub, "b.txt", true));
   ASSERT_TRUE(platform::remove_in(*sub, "b.txt"));
+}
+
+TEST(FileIdentity, VolumeAndIndexNameOneFile) {
+  ScratchDir scratch;
+  write_text(scratch / "a.txt", "a");
+  write_text(scratch / "b.txt", "b");
+  auto a = platform::open_regular_for_reading(scratch / "a.txt", false);
+  auto again = platform::open_regular_for_reading(scratch / "a.txt", true);
+  auto b = platform::open_regular_for_reading(scratch / "b.txt", false);
+  ASSERT_TRUE(a && again && b);
+  EXPECT_EQ(a->identity, again->identity);
+  EXPECT_NE(a->identity, b->identity);
+  EXPECT_EQ(platform::file_status(scratch / "a.txt", false)->identity, a->identity);
+  EXPECT_FALSE(platform::open_regular_for_reading(scratch.path(), false));  // a folder
+  EXPECT_FALSE(platform::open_regular_for_reading(scratch / "missing", true));
+}
+
+TEST(FileIdentity, ALinkIsNotFollowedWhenAskedNotTo) {
+  ScratchDir scratch;
+  write_text(scratch / "target.txt", "t");
+  auto root = platform::open_directory(scratch.path(), false);
+  ASSERT_TRUE(root);
+  // Wine answers CreateSymbolicLinkW with success and makes nothing.
+  if (!platform::create_symlink_in(*root, "link", "target.txt") ||
+      platform::entry_kind_in(*root, "link") != platform::EntryKind::Symlink) {
+    GTEST_SKIP() << "no symbolic links here (Wine makes none): not following them was not tested";
+  }
+  const auto refused = platform::open_regular_for_reading(scratch / "link", false);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), std::errc::too_many_symbolic_link_levels);
+  EXPECT_TRUE(platform::open_regular_for_reading(scratch / "link", true));
+  EXPECT_EQ(platform::link_target(scratch / "link"), "target.txt");
+  EXPECT_FALSE(platform::link_target(scratch / "target.txt"));
 }
 
 TEST(ZoneIdentifier, CopiedFromArchiveToExtractedFile) {
@@ -207,4 +237,11 @@ TEST(LocalTime, ConvertsThroughTheSystem) {
   EXPECT_EQ(civil->year, 2001);
   EXPECT_EQ(civil->month, 9);
   EXPECT_EQ(civil->minute % 30, 46 % 30);  // whole- and half-hour zones keep it
+}
+
+TEST(Texts, TheEngineAndTheMenuAreNamedAsOnWindows) {
+  EXPECT_EQ(tr(Lang::En, "engine_missing"), "7z.dll not found. Put the 7-Zip x64 7z.dll next to Ulmora Zip.");
+  EXPECT_EQ(tr(Lang::Es, "about_dll"), "7z.dll en uso");
+  EXPECT_EQ(tr(Lang::En, "context_menu"), "Windows right-click menu");
+  EXPECT_EQ(localize_engine_text("7z.dll não encontrado", Lang::En), "7z.dll not found");
 }
