@@ -70,6 +70,9 @@ enum class OverwriteChoice : std::uint8_t { Ask = 0, Replace = 1, Skip = 2, Rena
 
 struct ExtractForm {
   std::string destination;
+  // The folder named after the archive the program proposed: kept as it
+  // stands, the run never reaches it through a link.
+  std::string proposed;
   std::string password;
   std::optional<std::vector<std::uint32_t>> selection;  // none: every item
   std::size_t selected_count = 0;

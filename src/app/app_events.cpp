@@ -90,6 +90,7 @@ void App::handle_opened(job_event::Opened& event) {
       } else {
         ExtractOptions request;
         request.destination = extract_here_destination(archive->path, archive->items());
+        request.destination_picked = request.destination != archive->path.parent_path();
         request.password = archive->password;
         request.open_folder_after = true;
         request.ask_overwrite = true;

@@ -26,7 +26,9 @@ std::filesystem::path proposed_folder(const OpenArchive& open) {
 void App::open_extract_options(std::optional<std::vector<std::uint32_t>> selection) {
   if (!archive) return;
   ExtractForm form;
-  form.destination = proposed_folder(*archive).string();
+  const std::filesystem::path folder = proposed_folder(*archive);
+  form.destination = folder.string();
+  if (folder != archive->path.parent_path()) form.proposed = form.destination;
   form.password = archive->password.value_or("");
   form.password_wrong = archive->password_wrong;
   form.selected_count = selection ? selection->size() : 0;
@@ -45,6 +47,7 @@ void App::confirm_extract_form() {
 
   ExtractOptions request;
   request.destination = std::string(base::trim(form.destination));
+  request.destination_picked = !form.proposed.empty() && request.destination == form.proposed;
   request.selection = std::move(form.selection);
   if (!form.password.empty()) request.password = form.password;
   request.open_folder_after = form.open_folder_after;

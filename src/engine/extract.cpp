@@ -1,7 +1,9 @@
 #include "engine/extract.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <mutex>
 #include <random>
 #include <set>
 #include <system_error>
@@ -19,6 +21,7 @@
 #include "platform/file_io.h"
 #include "platform/xattr.h"
 #include "sevenzip/com_object.h"
+#include "sevenzip/prop_variant.h"
 
 using namespace sevenzip;
 
@@ -30,6 +33,8 @@ constexpr const char* kLinkEmpty = "link simbólico sem destino; não criado";
 constexpr const char* kHardLinkMissing = "o link físico aponta para um item que não foi extraído: ";
 constexpr const char* kNoFreeName = "nenhum nome livre até _99999; item não extraído";
 constexpr const char* kSamePath = "outro item desta extração já foi gravado com este nome; gravado como ";
+constexpr const char* kAntiItem = "marca de exclusão do 7z; nada foi gravado nem apagado";
+constexpr const char* kUnfinished = "o motor do 7-Zip não terminou este item";
 // The longest path the system's path calls accept. Folders are opened one at
 // a time, so deeper paths could be written, but no other program could open
 // or remove them by name.
@@ -71,10 +76,14 @@ struct Pending {
   // The item's cleaned path as the archive names it, and where it was put.
   std::string archive_key;
   std::vector<std::string> written_as;
-  // A file deliberately not written (skipped, or its name cleaned to nothing).
-  // Most formats report no result for an item that got no stream, so it
-  // counts as fine once the engine moves on.
-  bool fine_unless_reported = false;
+  // Asked for by this run (extracted or tested), not only decoded on the way
+  // to another item of a solid block.
+  bool asked = false;
+  // A 7z deletion marker: nothing to write or test.
+  bool anti = false;
+  // A hard link made at once. Most formats report no result for an item that
+  // got no stream, so it counts as written once the engine moves on.
+  bool made_without_stream = false;
 };
 
 std::string error_text(const std::error_code& ec) {
@@ -96,6 +105,30 @@ std::string temporary_name(const std::string& name) {
   return "." + name.substr(0, 200) + ".uz-" + std::to_string(random() % 1000000000u) + ".tmp";
 }
 
+// The destination folder, made when missing. One the program picked is
+// opened from its parent without following a link, so a link planted at that
+// name after the pick leads nowhere.
+platform::IoResult<platform::File> open_root(const std::filesystem::path& destination, bool no_follow) {
+  if (!no_follow) return platform::open_directory(destination, true);
+  std::filesystem::path folder = destination.lexically_normal();
+  if (!folder.has_filename()) folder = folder.parent_path();
+  const std::string name = folder.filename().string();
+  if (name.empty() || name == "." || name == "..") return platform::open_directory(destination, true);
+  auto parent = platform::open_directory(folder.has_parent_path() ? folder.parent_path() : ".", true);
+  if (!parent) return parent;
+  auto root = platform::open_subdirectory(*parent, name, true);
+  if (!root && root.error().value() == ENOTDIR &&
+      platform::entry_kind_in(*parent, name) == platform::EntryKind::Symlink) {
+    return std::unexpected(std::error_code(ELOOP, std::system_category()));
+  }
+  return root;
+}
+
+std::string not_written_line(const std::filesystem::path& destination, std::uint64_t count) {
+  return destination.string() + ": disco cheio; " + std::to_string(count) +
+         (count == 1 ? " item não gravado" : " itens não gravados");
+}
+
 class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractCallback> {
  public:
   struct Settings {
@@ -106,20 +139,26 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
     std::optional<std::string> password;
     std::shared_ptr<JobControl> job;
     platform::Attributes download_mark;
+    // Asked for the item properties the listing does not keep.
+    IInArchive* archive = nullptr;
+    // The destination was picked by the program: a link there is not followed.
+    bool root_no_follow = false;
   };
 
   explicit ExtractCallback(Settings settings)
       : settings_(std::move(settings)),
         tree_(settings_.test ? platform::IoResult<platform::File>(platform::File())
-                             : platform::open_directory(settings_.destination, true)),
+                             : open_root(settings_.destination, settings_.root_no_follow)),
         umask_(platform::current_umask()) {}
 
   HRESULT SetTotal(std::uint64_t total) noexcept override {
     settings_.job->total.store(total);
+    if (disk_full_.load()) return E_ABORT;
     return wait_while_paused(*settings_.job);
   }
   HRESULT SetCompleted(const std::uint64_t* value) noexcept override {
     if (value) settings_.job->completed.store(*value);
+    if (disk_full_.load()) return E_ABORT;
     return wait_while_paused(*settings_.job);
   }
   HRESULT PrepareOperation(std::int32_t) noexcept override { return S_OK; }
@@ -127,7 +166,7 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
   HRESULT GetStream(std::uint32_t index, ISequentialOutStream** out, std::int32_t mode) noexcept override {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
-    if (settings_.job->cancel.load()) return E_ABORT;
+    if (settings_.job->cancel.load() || disk_full_.load()) return E_ABORT;
     try {
       std::lock_guard lock(lock_);
       return get_stream(index, out, mode);
@@ -151,14 +190,32 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
 
   bool password_asked() const { return password_asked_->load(); }
 
-  // After the engine call: an item it left unfinished (cancel, a failed write).
-  void abandon_pending() {
+  // After the engine call: the item it was on when it stopped. An engine
+  // failure left it unfinished; an abort (a cancel, a password nobody gave, a
+  // full disk) only says why through a failed write.
+  void abandon_pending(bool aborted) {
     std::lock_guard lock(lock_);
     if (!pending_) return;
+    if (!aborted) return settle_unreported();
     if (auto* output = std::get_if<Output>(&pending_->state)) {
-      if (!output->writer->first_error().empty()) add_error(output->full_path + ": " + output->writer->first_error());
+      if (!output->writer->first_error().empty()) add_write_error(*output);
+      discard(*output);
     }
-    settle_unreported();
+    pending_.reset();
+  }
+
+  bool disk_full() const { return disk_full_.load(); }
+
+  // Files of the run (the selection, or every item) that got no verdict.
+  std::uint64_t files_not_reached(const std::optional<std::vector<std::uint32_t>>& selection) const {
+    std::lock_guard lock(lock_);
+    std::uint64_t count = 0;
+    for (const ArchiveItem& candidate : *settings_.items) {
+      if (candidate.is_dir || settled_.contains(candidate.index)) continue;
+      if (selection && !std::binary_search(selection->begin(), selection->end(), candidate.index)) continue;
+      ++count;
+    }
+    return count;
   }
 
   // Folders get their time and mode last: writing the files inside changed
@@ -208,12 +265,53 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
 
   void add_error(std::string line) { errors_.push_back(std::move(line)); }
 
-  // The engine moved on without a result for the pending item.
+  // A line for a failed file; a full disk also stops the run, and the file is
+  // counted among those not written.
+  void add_file_error(const std::string& full_path, const std::error_code& error) {
+    add_error(full_path + ": " + error_text(error));
+    if (means_disk_full(error)) disk_full_.store(true);
+  }
+
+  // A failed write: its line, and the run stops when the disk is full.
+  void add_write_error(const Output& output) {
+    add_error(output.full_path + ": " + output.writer->first_error());
+    if (output.writer->disk_full()) disk_full_.store(true);
+  }
+
+  // The item has its verdict (written, skipped, failed): it is no longer
+  // among those a full disk kept from being written.
+  void settle(const Pending& pending) {
+    if (pending.asked && !disk_full_.load()) settled_.insert(pending.index);
+  }
+
+  // The engine moved on without a result for the pending item. One that got a
+  // stream was left unfinished; one without a stream may simply have no
+  // result in this format.
   void settle_unreported() {
     if (!pending_) return;
-    if (pending_->fine_unless_reported) count_fine_file();
-    if (auto* output = std::get_if<Output>(&pending_->state)) discard(*output);
+    Pending pending = std::move(*pending_);
     pending_.reset();
+    if (auto* output = std::get_if<Output>(&pending.state)) {
+      if (!output->writer->first_error().empty()) {
+        add_write_error(*output);
+      } else {
+        add_error(output->full_path + ": " + kUnfinished);
+      }
+      discard(*output);
+    } else if (auto* link = std::get_if<LinkOutput>(&pending.state)) {
+      add_error(link->full_path + ": " + kUnfinished);
+    } else if (pending.made_without_stream && pending.asked) {
+      count_fine_file();
+    }
+    settle(pending);
+  }
+
+  // A 7z deletion marker says "this was deleted" in an update; extracting
+  // it must neither write nor remove anything.
+  bool is_anti_item(std::uint32_t index) const {
+    if (!settings_.archive) return false;
+    PropVariant value;
+    return settings_.archive->GetProperty(index, kpid::kIsAnti, value.out()) == S_OK && value.is_true();
   }
 
   void count_fine_file() {
@@ -256,7 +354,7 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
     if (too_long(components, false)) return std::nullopt;
     auto folder = tree_.folder(components, components.size() - 1);
     if (!folder) {
-      add_error(full_path_of(components) + ": " + error_text(folder.error()));
+      add_file_error(full_path_of(components), folder.error());
       return std::nullopt;
     }
     const std::vector<std::string> parent(components.begin(), components.end() - 1);
@@ -289,7 +387,6 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
         switch (settings_.overwrite) {
           case Overwrite::Skip:
             ++skipped_;
-            pending_->fine_unless_reported = true;
             return std::nullopt;
           case Overwrite::Rename: {
             const auto free_name = free_names_.next(joined(parent), name, taken);
@@ -319,13 +416,17 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
     settle_unreported();
     pending_ = Pending{};
     pending_->index = index;
+    pending_->asked = mode != ask_mode::kSkip;
 
-    if (mode != ask_mode::kExtract || settings_.test) return S_OK;
-    auto components = safe_components(path);
-    if (components.empty()) {
-      pending_->fine_unless_reported = !is_dir;
+    if (pending_->asked && is_anti_item(index)) {
+      pending_->anti = true;
+      if (!settings_.test) warnings_.push_back(path + ": " + kAntiItem);
       return S_OK;
     }
+    if (mode != ask_mode::kExtract || settings_.test) return S_OK;
+    // A name cleaned to nothing has nowhere to go: not written, not counted.
+    auto components = safe_components(path);
+    if (components.empty()) return S_OK;
     pending_->archive_key = joined(components);
 
     if (is_dir) {
@@ -344,12 +445,13 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
     const bool is_hard_link = found && !found->hard_link.empty() &&
                               (found->size == 0 || written_as_.contains(joined(safe_components(found->hard_link))));
     auto placed = place(std::move(components), is_link || is_hard_link);
+    if (disk_full_.load()) return E_ABORT;
     if (!placed) return S_OK;
     const std::string full_path = full_path_of(placed->components);
 
     if (is_hard_link) {
       make_hard_link(*found, *placed, full_path);
-      return S_OK;
+      return disk_full_.load() ? E_ABORT : S_OK;
     }
     if (is_link) {
       auto target = std::make_shared<LinkTargetBuffer>();
@@ -365,8 +467,9 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
     // opened (a FIFO would block, a device would take the data).
     auto file = platform::create_file_in(*placed->folder, temporary.empty() ? placed->name : temporary, true);
     if (!file) {
-      add_error(full_path + ": " + error_text(file.error()));
-      return S_OK;
+      add_file_error(full_path, file.error());
+      // A full disk stops the run at once: every later file would fail alike.
+      return disk_full_.load() ? E_ABORT : S_OK;
     }
     // Marked before any data arrives, so whatever the run leaves carries it.
     if (!settings_.download_mark.empty()) (void)platform::write_attributes(*file, settings_.download_mark);
@@ -410,7 +513,7 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
     if (!linked && linked.error().value() != EEXIST) linked = copy_file(*from, source.back(), *placed.folder, at);
     if (linked && !temporary.empty()) linked = platform::rename_in(*placed.folder, temporary, placed.name);
     if (!linked) {
-      add_error(full_path + ": " + error_text(linked.error()));
+      add_file_error(full_path, linked.error());
       if (!temporary.empty()) (void)platform::remove_in(*placed.folder, temporary);
       return;
     }
@@ -419,7 +522,7 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
     if (const auto link = link_targets_.find(joined(source)); link != link_targets_.end()) {
       link_targets_[joined(placed.components)] = link->second;
     }
-    pending.fine_unless_reported = true;
+    pending.made_without_stream = true;
   }
 
   platform::IoResult<void> copy_file(const platform::File& from_folder, const std::string& from,
@@ -443,6 +546,13 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
     if (!pending_) return;
     Pending pending = std::move(*pending_);
     pending_.reset();
+    if (finish(pending, code)) count_fine_file();
+    settle(pending);
+  }
+
+  // Acts on the item's result; true when it is a file of this run written
+  // (or tested) correctly.
+  bool finish(Pending& pending, std::int32_t code) {
     const ArchiveItem* found = item(pending.index);
     const std::string path = found ? found->path : std::string();
     const bool is_dir = found && found->is_dir;
@@ -451,28 +561,36 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
     if (code != op_result::kOK) {
       // A failed write (disk full) is the cause, not what the engine made of it.
       if (output && !output->writer->first_error().empty()) {
-        add_error(output->full_path + ": " + output->writer->first_error());
+        add_write_error(*output);
         discard(*output);
-        return;
+        return false;
       }
       add_error(path + ": " + operation_result_message(code));
-      const bool has_password = settings_.password.has_value();
+      // Bad data in an encrypted item is what a wrong password gives; in an
+      // item stored in the clear it is just damage.
+      const bool encrypted = settings_.password.has_value() && found && found->encrypted;
       if (code == op_result::kWrongPassword ||
-          (has_password && (code == op_result::kDataError || code == op_result::kCRCError))) {
+          (encrypted && (code == op_result::kDataError || code == op_result::kCRCError))) {
         wrong_password_ = true;
       }
       if (output) discard(*output);
-      return;
+      return false;
     }
+    if (is_dir || !pending.asked || pending.anti) return false;
+    if (settings_.test) return true;
     if (output) {
-      if (!complete(*output, found)) return;
+      if (!complete(*output, found)) return false;
       remember_written(pending, pending.written_as);
+      return true;
     }
     if (auto* link = std::get_if<LinkOutput>(&pending.state)) {
-      if (!make_symlink(*link, pending.written_as, found)) return;
+      if (!make_symlink(*link, pending.written_as, found)) return false;
       remember_written(pending, pending.written_as);
+      return true;
     }
-    if (!is_dir) count_fine_file();
+    // No stream: a hard link already made counts; a file skipped, left out
+    // or failed at creation does not.
+    return pending.made_without_stream;
   }
 
   // The link is made only when its target stays inside the destination; the
@@ -497,7 +615,7 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
     auto made = platform::create_symlink_in(*link.folder, temporary.empty() ? link.name : temporary, target);
     if (made && !temporary.empty()) made = platform::rename_in(*link.folder, temporary, link.name);
     if (!made) {
-      add_error(link.full_path + ": " + made.error().message());
+      add_file_error(link.full_path, made.error());
       if (!temporary.empty()) (void)platform::remove_in(*link.folder, temporary);
       return false;
     }
@@ -511,7 +629,7 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
   bool complete(Output& output, const ArchiveItem* found) {
     auto file = output.writer->finish();
     if (!file) {
-      add_error(output.full_path + ": " + file.error());
+      add_write_error(output);
       discard(output);
       return false;
     }
@@ -541,7 +659,7 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
 
   Settings settings_;
   std::shared_ptr<std::atomic<bool>> password_asked_ = std::make_shared<std::atomic<bool>>(false);
-  std::mutex lock_;
+  mutable std::mutex lock_;
   DestinationTree tree_;
   std::uint32_t umask_;
   std::optional<Pending> pending_;
@@ -558,6 +676,9 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
   std::uint64_t files_ok_ = 0;
   std::uint64_t skipped_ = 0;
   bool wrong_password_ = false;
+  // Items of the run that got their verdict, and whether the disk filled up.
+  std::set<std::uint32_t> settled_;
+  std::atomic<bool> disk_full_{false};
 };
 
 bool settings_password_given(const std::optional<std::string>& password, const OpenedArchive& archive) {
@@ -569,7 +690,7 @@ bool settings_password_given(const std::optional<std::string>& password, const O
 ExtractOutcome run_extract(OpenedArchive& archive, const std::optional<std::vector<std::uint32_t>>& selection,
                            const std::filesystem::path& destination, bool test,
                            const std::optional<std::string>& password, Overwrite overwrite,
-                           std::shared_ptr<JobControl> job) {
+                           std::shared_ptr<JobControl> job, bool destination_picked) {
   if (!job) job = std::make_shared<JobControl>();
   ExtractCallback::Settings settings;
   settings.items = &archive.items;
@@ -578,6 +699,8 @@ ExtractOutcome run_extract(OpenedArchive& archive, const std::optional<std::vect
   settings.overwrite = overwrite;
   settings.password = password ? password : archive.password;
   settings.job = job;
+  settings.archive = archive.handle.get();
+  settings.root_no_follow = destination_picked;
   if (!test) settings.download_mark = platform::read_download_mark(archive.path);
 
   auto callback = make_com<ExtractCallback>(std::move(settings));
@@ -597,11 +720,16 @@ ExtractOutcome run_extract(OpenedArchive& archive, const std::optional<std::vect
   } else {
     result = archive.handle->Extract(nullptr, 0xFFFFFFFFu, test ? 1 : 0, callback.get());
   }
-  callback->abandon_pending();
-  if (!test && result != E_ABORT && !job->cancel.load()) callback->restore_folders();
+  callback->abandon_pending(result == E_ABORT || job->cancel.load());
+  const bool disk_full = callback->disk_full();
+  if (!test && (disk_full || (result != E_ABORT && !job->cancel.load()))) callback->restore_folders();
 
   ExtractOutcome outcome = callback->outcome();
-  if (result == E_ABORT && !job->cancel.load() && !settings_password_given(password, archive) &&
+  if (disk_full) {
+    // Stopped by the callback, not by the user: a failure saying what was lost.
+    outcome.errors.push_back(
+        not_written_line(destination, callback->files_not_reached(selection ? std::optional(indices) : std::nullopt)));
+  } else if (result == E_ABORT && !job->cancel.load() && !settings_password_given(password, archive) &&
       callback->password_asked()) {
     // The engine stopped for a password nobody gave: a failure to report, not
     // a cancel the user never asked for.

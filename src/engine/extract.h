@@ -25,14 +25,19 @@ struct ExtractOptions {
   // job starts; a job never starts with this set and files to overwrite.
   bool ask_overwrite = false;
   Overwrite overwrite = Overwrite::Replace;
+  // The program picked the destination (extract here, the proposed folder):
+  // the run never reaches it through a link. One the user chose is used as given.
+  bool destination_picked = false;
 };
 
 struct ExtractOutcome {
   std::vector<std::string> errors;
-  // Items written, but not as asked (under another name): one line each.
+  // Items not written as asked (under another name, or a 7z deletion marker
+  // left alone): one line each.
   std::vector<std::string> warnings;
   std::string destination;
-  // Files the engine reported as fine (written, skipped, or deliberately not written).
+  // Files of this run written (or tested) correctly; items the engine only
+  // passed over, and files left alone, do not count.
   std::uint64_t files_ok = 0;
   std::uint64_t total_bytes = 0;
   std::uint64_t skipped = 0;
@@ -42,8 +47,9 @@ struct ExtractOutcome {
 
 // Extracts (or with `test`, only checks) the selected items of an open
 // archive. The caller holds the archive's lock for the whole call. A test run
-// writes nothing and never touches the destination.
+// writes nothing and never touches the destination. A full disk stops the
+// run with a line saying how many files were not written.
 ExtractOutcome run_extract(OpenedArchive& archive, const std::optional<std::vector<std::uint32_t>>& selection,
                            const std::filesystem::path& destination, bool test,
                            const std::optional<std::string>& password, Overwrite overwrite,
-                           std::shared_ptr<JobControl> job);
+                           std::shared_ptr<JobControl> job, bool destination_picked = false);

@@ -1,5 +1,6 @@
 #include "engine/sink.h"
 
+#include <cerrno>
 #include <cstring>
 #include <limits>
 
@@ -15,12 +16,26 @@ std::string BufferedFileWriter::fail(std::string text) {
   return text;
 }
 
+std::string BufferedFileWriter::fail(const std::error_code& error) {
+  if (first_error_.empty()) first_code_ = error;
+  return fail(error.message());
+}
+
+bool BufferedFileWriter::disk_full() const { return means_disk_full(first_code_); }
+
+bool means_disk_full(const std::error_code& error) {
+#ifdef EDQUOT
+  if (error == std::error_condition(EDQUOT, std::generic_category())) return true;
+#endif
+  return error == std::errc::no_space_on_device;
+}
+
 std::expected<void, std::string> BufferedFileWriter::flush() {
   if (used_ == 0) return {};
   if (!file_.is_open()) return std::unexpected(fail("arquivo fechado"));
   auto written = platform::write_all(file_, buffer_.get(), used_);
   used_ = 0;
-  if (!written) return std::unexpected(fail(written.error().message()));
+  if (!written) return std::unexpected(fail(written.error()));
   return {};
 }
 
@@ -31,7 +46,7 @@ std::expected<void, std::string> BufferedFileWriter::write(const void* data, std
     // A chunk as large as the buffer gains nothing from a copy.
     if (size >= capacity_) {
       auto written = platform::write_all(file_, data, size);
-      if (!written) return std::unexpected(fail(written.error().message()));
+      if (!written) return std::unexpected(fail(written.error()));
       return {};
     }
   }
@@ -45,14 +60,14 @@ std::expected<void, std::string> BufferedFileWriter::write(const void* data, std
 std::expected<std::uint64_t, std::string> BufferedFileWriter::seek(std::int64_t offset, SeekFrom from) {
   if (auto flushed = flush(); !flushed) return std::unexpected(flushed.error());
   auto at = platform::seek(file_, offset, from);
-  if (!at) return std::unexpected(fail(at.error().message()));
+  if (!at) return std::unexpected(fail(at.error()));
   return *at;
 }
 
 std::expected<void, std::string> BufferedFileWriter::set_size(std::uint64_t size) {
   if (auto flushed = flush(); !flushed) return flushed;
   auto done = platform::set_size(file_, size);
-  if (!done) return std::unexpected(fail(done.error().message()));
+  if (!done) return std::unexpected(fail(done.error()));
   return {};
 }
 

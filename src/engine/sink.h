@@ -6,6 +6,7 @@
 #include <expected>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/file_io.h"
@@ -20,6 +21,9 @@ class Sink {
   virtual std::expected<std::uint64_t, std::string> seek(std::int64_t offset, SeekFrom from) = 0;
   virtual std::expected<void, std::string> set_size(std::uint64_t size) = 0;
 };
+
+// No space left, or the user's quota used up: nothing more can be written there.
+bool means_disk_full(const std::error_code& error);
 
 inline constexpr std::size_t kFileWriteBuffer = 1048576;
 
@@ -37,18 +41,22 @@ class BufferedFileWriter final : public Sink {
   std::expected<void, std::string> flush();
   // The first failure seen by any call, kept so it can be named afterwards.
   const std::string& first_error() const { return first_error_; }
+  // That first failure was a full disk (or a used-up quota).
+  bool disk_full() const;
   const platform::File& file() const { return file_; }
   // Flushes and gives the file back (to set its time and mode, then close it).
   std::expected<platform::File, std::string> finish();
 
  private:
   std::string fail(std::string text);
+  std::string fail(const std::error_code& error);
 
   platform::File file_;
   std::size_t capacity_;
   std::unique_ptr<std::byte[]> buffer_;
   std::size_t used_ = 0;
   std::string first_error_;
+  std::error_code first_code_;
 };
 
 // A growing byte buffer with a position; set_size truncates or pads with zeros.

@@ -23,6 +23,13 @@ class ExtractSafetyFlow : public AppTest {
                                      ") as z:\n" + entries);
     return dir_ / name;
   }
+  // The archive open in the browser.
+  void browse(const fs::path& archive) {
+    make_app();
+    app_->start_open_job(archive, OpenFollowUp::Browse, std::nullopt);
+    finish_job();
+    ASSERT_TRUE(app_->archive);
+  }
   // Extract-here as the file manager's menu starts it, answering the
   // warning with "extract anyway" when it comes.
   void extract_here(const fs::path& archive) {
@@ -73,6 +80,61 @@ TEST_F(ExtractSafetyFlow, ALinkAtTheArchivesFolderNameIsNeverFollowed) {
   EXPECT_EQ(fixture::read_file(dir_ / "elsewhere/a.jpg"), "jpeg");
 }
 
+// The picked folder is checked when it is proposed and again when the run
+// opens it: a link planted in between leads nowhere.
+TEST_F(ExtractSafetyFlow, ALinkPlantedAfterTheFolderWasProposedIsNotFollowed) {
+  const auto archive = make_zip("photos.zip", "    z.writestr('a.jpg', 'jpeg')\n");
+  fs::create_directories(dir_ / "elsewhere");
+  browse(archive);
+  app_->open_extract_options(std::nullopt);
+  ASSERT_TRUE(app_->extract_form);
+  ASSERT_EQ(app_->extract_form->destination, (dir_ / "photos").string());
+  fs::create_directory_symlink(dir_ / "elsewhere", dir_ / "photos");
+
+  app_->confirm_extract_form();
+  ASSERT_TRUE(app_->running);
+  finish_job();
+  ASSERT_TRUE(app_->result);
+  EXPECT_EQ(app_->result->state, ResultState::Problems);
+  EXPECT_TRUE(fs::is_empty(dir_ / "elsewhere"));
+}
+
+// "{n} files without errors" counts the files of this run only: three picked
+// from a solid block of thirteen, one of them skipped.
+TEST_F(ExtractSafetyFlow, TheResultCountsOnlyTheFilesThisRunWroteOrTested) {
+  std::string names;
+  for (int i = 10; i < 23; ++i) {
+    fixture::write_file(dir_ / "src" / ("f" + std::to_string(i) + ".txt"), "content");
+    names += " f" + std::to_string(i) + ".txt";
+  }
+  fixture::seven_zip(dir_ / "src", dir_ / "solid.7z", names, "-ms=on");
+  fixture::write_file(dir_ / "out/f15.txt", "old");
+  browse(dir_ / "solid.7z");
+  ExtractOptions request;
+  request.destination = dir_ / "out";
+  request.overwrite = Overwrite::Skip;
+  request.selection.emplace();
+  for (const ArchiveItem& item : app_->archive->items) {
+    if (item.path == "f12.txt" || item.path == "f15.txt" || item.path == "f20.txt") request.selection->push_back(item.index);
+  }
+  app_->confirm_extract(request);
+  ASSERT_TRUE(app_->running);
+  finish_job();
+  ASSERT_TRUE(app_->result);
+  const Lang lang = app_->settings.lang;
+  const auto& lines = app_->result->lines;
+  EXPECT_EQ(app_->result->state, ResultState::Done);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), tr_n(lang, "files_ok", 2)), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), tr_n(lang, "skipped", 1)), lines.end());
+  EXPECT_EQ(fixture::read_file(dir_ / "out/f15.txt"), "old");
+
+  app_->close_result();
+  app_->start_test();
+  finish_job();
+  ASSERT_TRUE(app_->result);
+  EXPECT_EQ(app_->result->lines.front(), tr_n(lang, "crc_ok", 13));
+}
+
 // An archive that unpacks to more than the destination's disk holds: the
 // warning window asks first.
 TEST_F(ExtractSafetyFlow, FilesThatDoNotFitAreAskedAboutFirst) {
@@ -81,10 +143,7 @@ TEST_F(ExtractSafetyFlow, FilesThatDoNotFitAreAskedAboutFirst) {
   fixture::write_file(dir_ / "src/zeros.dat", std::string(4 << 20, '\0'));
   fixture::write_file(dir_ / "src/small.txt", "small");
   fixture::seven_zip(dir_ / "src", dir_ / "bomb.7z", "zeros.dat small.txt");
-  make_app();
-  app_->start_open_job(dir_ / "bomb.7z", OpenFollowUp::Browse, std::nullopt);
-  finish_job();
-  ASSERT_TRUE(app_->archive);
+  browse(dir_ / "bomb.7z");
   ExtractOptions request;
   request.destination = disk / "out";
 

@@ -81,7 +81,7 @@ TEST_F(Extract, SkipLeavesTheOldFileAlone) {
   auto archive = open(dir / "t.zip");
   auto outcome = extract(archive, Overwrite::Skip);
   EXPECT_EQ(outcome.skipped, 1u);
-  EXPECT_EQ(outcome.files_ok, 1u);
+  EXPECT_EQ(outcome.files_ok, 0u);  // left alone, not written
   EXPECT_EQ(fixture::read_file(dir / "out/a.txt"), "old");
 }
 
@@ -126,7 +126,7 @@ TEST_F(Extract, MissingPasswordIsAFailureNotACancel) {
   }
 }
 
-TEST_F(Extract, CorruptDataGivesAPerItemLineAndFlagsAWrongPasswordOnlyWithOne) {
+TEST_F(Extract, CorruptDataGivesAPerItemLineAndNoWrongPasswordForAnItemInTheClear) {
   fixture::write_file(dir / "src/c.txt", std::string(2000, 'c'));
   fixture::seven_zip(dir / "src", dir / "s.zip", "c.txt", "-mx0");
   std::string bytes = fixture::read_file(dir / "s.zip");
@@ -142,8 +142,11 @@ TEST_F(Extract, CorruptDataGivesAPerItemLineAndFlagsAWrongPasswordOnlyWithOne) {
   EXPECT_FALSE(plain.wrong_password);
   EXPECT_EQ(plain.files_ok, 0u);
 
+  // A password given for a run does not make damage in a clear item look
+  // like a wrong password.
   auto with_password = extract(archive, Overwrite::Replace, "any");
-  EXPECT_TRUE(with_password.wrong_password);
+  EXPECT_EQ(with_password.errors, plain.errors);
+  EXPECT_FALSE(with_password.wrong_password);
 }
 
 TEST_F(Extract, TruncatedArchiveKeepsWhatIsWholeAndNamesTheCutItem) {

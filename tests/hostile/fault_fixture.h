@@ -20,16 +20,18 @@ namespace fault {
 
 namespace fs = std::filesystem;
 
-// A tmpfs of `bytes` mounted on a fresh folder, unmounted when it goes. Where
+// A tmpfs of `bytes` (and, when given, room for only `inodes` files and
+// folders) mounted on a fresh folder, unmounted when it goes. Where
 // mounting is not allowed (no root, no CAP_SYS_ADMIN, a container without
 // it), mounted() is false and reason() says why.
 class Tmpfs {
  public:
-  explicit Tmpfs(std::size_t bytes) {
+  explicit Tmpfs(std::size_t bytes, std::size_t inodes = 0) {
     std::random_device random;
     path_ = fs::temp_directory_path() / ("uz-tmpfs-" + std::to_string(random()) + std::to_string(random()));
     fs::create_directories(path_);
-    const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
+    std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
+    if (inodes > 0) options += ",nr_inodes=" + std::to_string(inodes);
     if (::mount("tmpfs", path_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0) {
       mounted_ = true;
     } else {

@@ -86,4 +86,44 @@ TEST_F(FullDisk, SavingSettingsKeepsTheEarlierFile) {
   EXPECT_TRUE(fault::temporaries(disk.path()).empty()) << fault::temporaries(disk.path())[0];
 }
 
+// A disk that fills up stops the run at once (a failed write or a file that
+// cannot be created makes every later one fail alike), with one line saying
+// how many files were not written; it is a failure, not a cancel.
+TEST_F(FullDisk, ExtractionStopsAtOnceAndSaysHowManyFilesWereNotWritten) {
+  struct Case {
+    const char* what;
+    std::size_t inodes;      // 0: as many as the space allows
+    std::size_t file_size;   // each of five incompressible files
+    std::uint64_t written;
+    const char* last_line;
+  };
+  for (const Case& c : {Case{"a write fails: three files of 300 KiB fit 1 MiB", 0, 300 << 10, 3,
+                             "disco cheio; 2 itens não gravados"},
+                        Case{"a creation fails: room for the folders and two files", 4, 5, 2,
+                             "disco cheio; 3 itens não gravados"}}) {
+    SCOPED_TRACE(c.what);
+    fault::Tmpfs tiny(1 << 20, c.inodes);
+    SKIP_UNLESS_MOUNTED(tiny);
+    fixture::TempDir source;
+    std::string names;
+    for (unsigned i = 0; i < 5; ++i) {
+      fixture::write_file(source / "src" / ("f" + std::to_string(i) + ".dat"), noise(c.file_size, 10 + i));
+      names += " f" + std::to_string(i) + ".dat";
+    }
+    fixture::seven_zip(source / "src", source / "a.zip", names, "-tzip -mx=0");
+    auto archive = open_archive(source / "a.zip", std::nullopt);
+    ASSERT_TRUE(archive.has_value());
+    auto outcome = run_extract(*archive, std::nullopt, tiny / "out", false, std::nullopt, Overwrite::Replace,
+                               std::make_shared<JobControl>());
+
+    EXPECT_FALSE(outcome.cancelled);
+    EXPECT_EQ(outcome.files_ok, c.written);
+    ASSERT_EQ(outcome.errors.size(), 2u) << outcome.errors[0];
+    const std::string failed = "f" + std::to_string(c.written) + ".dat";
+    EXPECT_EQ(outcome.errors[0], (tiny / "out" / failed).string() + ": No space left on device");
+    EXPECT_EQ(outcome.errors[1], (tiny / "out").string() + ": " + c.last_line);
+    EXPECT_FALSE(fs::exists(tiny / "out/f4.dat"));
+  }
+}
+
 }  // namespace
