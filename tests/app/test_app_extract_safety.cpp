@@ -114,7 +114,7 @@ TEST_F(ExtractSafetyFlow, TheResultCountsOnlyTheFilesThisRunWroteOrTested) {
   request.destination = dir_ / "out";
   request.overwrite = Overwrite::Skip;
   request.selection.emplace();
-  for (const ArchiveItem& item : app_->archive->items) {
+  for (const ArchiveItem& item : app_->archive->items()) {
     if (item.path == "f12.txt" || item.path == "f15.txt" || item.path == "f20.txt") request.selection->push_back(item.index);
   }
   app_->confirm_extract(request);
