@@ -20,6 +20,8 @@ constexpr const char* registry_value = "Settings";
 }  // namespace
 
 std::filesystem::path settings_file() {
+  // No file where the registry holds them: the empty path stands for it.
+  if (platform::has_user_registry()) return {};
   const auto config = platform::config_home();
   if (config.empty()) return {};
   return config / "ulmora-zip" / "0.2" / "settings.json";
@@ -35,14 +37,18 @@ Settings load_settings() {
 }
 
 Settings load_settings(const std::filesystem::path& file) {
-  if (file.empty()) return {};
+  if (file.empty()) return platform::has_user_registry() ? load_settings() : Settings{};
   const auto text = platform::read_regular_file(file, max_settings_bytes);
   if (!text) return {};
   return settings_from_json(*text).value_or(Settings{});
 }
 
 bool settings_file_holds_theme(const std::filesystem::path& file) {
-  if (file.empty()) return false;
+  if (file.empty()) {
+    const auto text = platform::has_user_registry() ? platform::read_user_string(registry_key, registry_value)
+                                                    : std::nullopt;
+    return text && settings_json_holds_theme(*text);
+  }
   const auto text = platform::read_regular_file(file, max_settings_bytes);
   return text && settings_json_holds_theme(*text);
 }
@@ -56,6 +62,7 @@ std::expected<void, std::string> save_settings(const Settings& settings) {
 
 std::expected<void, std::string> save_settings(const Settings& settings,
                                                const std::filesystem::path& file) {
+  if (file.empty() && platform::has_user_registry()) return save_settings(settings);
   if (file.empty()) return std::unexpected(std::string("no home folder to keep settings in"));
   std::error_code error;
   std::filesystem::create_directories(file.parent_path(), error);

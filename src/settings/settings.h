@@ -31,7 +31,8 @@ struct Settings {
 inline constexpr std::size_t history_limit = 20;
 
 // $XDG_CONFIG_HOME/ulmora-zip/0.2/settings.json; empty when the user has no
-// home folder.
+// home folder, and on Windows, where the empty path names the registry value
+// for the calls below that take a file.
 std::filesystem::path settings_file();
 
 // Never fails: a missing, unreadable or invalid file gives the defaults.

@@ -60,6 +60,10 @@ TEST_F(Registry, SettingsAreTheCompactJsonOfTheSettingsValue) {
   ASSERT_TRUE(save_settings(changed));
   EXPECT_EQ(load_settings(), changed);
   EXPECT_EQ(platform::read_user_string(settings_key, "Settings"), settings_to_json(changed));
+  // The program's own calls name the registry by the empty path.
+  EXPECT_EQ(settings_file(), std::filesystem::path());
+  EXPECT_EQ(load_settings(settings_file()), changed);
+  EXPECT_TRUE(settings_file_holds_theme(settings_file()));
   ASSERT_TRUE(save_settings(Settings{}));
   EXPECT_EQ(platform::read_user_string(settings_key, "Settings"),
             R"({"dark":true,"lang":"Pt","history":[],"preset":1,"format":"7z","threads":0,"verify":true,"open_folder_after":true})");
