@@ -1,26 +1,11 @@
 #include "engine/stream_pump.h"
 
+#include "engine/pipe_out_stream.h"
 #include "sevenzip/com_object.h"
 
 using namespace sevenzip;
 
 namespace {
-
-class PipeOutStream final : public ComObject<PipeOutStream, ISequentialOutStream> {
- public:
-  explicit PipeOutStream(std::shared_ptr<BytePipe> pipe) : pipe_(std::move(pipe)) {}
-  HRESULT Write(const void* data, std::uint32_t size, std::uint32_t* processed) noexcept override {
-    if (processed) *processed = 0;
-    if (!pipe_->write(data, size)) return E_ABORT;
-    if (processed) *processed = size;
-    return S_OK;
-  }
-
- private:
-  friend class ComObject<PipeOutStream, ISequentialOutStream>;
-  ~PipeOutStream() = default;
-  std::shared_ptr<BytePipe> pipe_;
-};
 
 class PumpCallback final : public ComObject<PumpCallback, IArchiveExtractCallback> {
  public:

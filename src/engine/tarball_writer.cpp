@@ -6,28 +6,13 @@
 #include "engine/byte_pipe.h"
 #include "engine/compress_archive.h"
 #include "engine/update_callback.h"
+#include "engine/pipe_out_stream.h"
 #include "sevenzip/com_object.h"
 #include "sevenzip/engine_library.h"
 
 using namespace sevenzip;
 
 namespace {
-
-class PipeWriter final : public ComObject<PipeWriter, ISequentialOutStream> {
- public:
-  explicit PipeWriter(std::shared_ptr<BytePipe> pipe) : pipe_(std::move(pipe)) {}
-  HRESULT Write(const void* data, std::uint32_t size, std::uint32_t* processed) noexcept override {
-    if (processed) *processed = 0;
-    if (!pipe_->write(data, size)) return E_ABORT;
-    if (processed) *processed = size;
-    return S_OK;
-  }
-
- private:
-  friend class ComObject<PipeWriter, ISequentialOutStream>;
-  ~PipeWriter() = default;
-  std::shared_ptr<BytePipe> pipe_;
-};
 
 class PipeReader final : public ComObject<PipeReader, ISequentialInStream> {
  public:
@@ -126,7 +111,7 @@ TarballWriteResult write_tarball(std::vector<UpdateItem> items, ISequentialOutSt
   auto tar_callback = make_com<UpdateCallback>(std::move(items), std::nullopt, job);
   HRESULT tar_code = S_OK;
   std::thread tar_thread([&, handler = *tar] {
-    auto stream = make_com<PipeWriter>(pipe);
+    auto stream = make_com<PipeOutStream>(pipe);
     tar_code = handler->UpdateItems(stream.get(), count, tar_callback.get());
     pipe->close_writer(tar_code == S_OK);
   });
