@@ -33,7 +33,8 @@ constexpr const char* kUsage =
     "       uz-bench test ARCHIVE [--password P]\n"
     "       uz-bench extract ARCHIVE DEST [--overwrite replace|skip|rename] [--password P]\n"
     "       uz-bench compress FORMAT LEVEL DEST SOURCE... [--password P] [--volume BYTES] [--links]\n"
-    "       uz-bench estimate FORMAT LEVEL SOURCE...\n";
+    "       uz-bench estimate FORMAT LEVEL SOURCE...\n"
+    "       uz-bench browse ARCHIVE [--folder PATH] [--filter TEXT]...\n";
 
 int usage() {
   std::fputs(kUsage, stderr);
@@ -78,6 +79,7 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 }  // namespace
 
 int run_compress_command(const std::vector<std::string>& args);
+int run_browse_command(const std::vector<std::string>& args);
 void print_items(const OpenedArchive& opened);
 
 int main(int argc, char** argv) {
@@ -89,6 +91,7 @@ int main(int argc, char** argv) {
   }
   const std::vector<std::string> arguments = platform::command_line_arguments(argc, argv);
   if (const int status = run_compress_command(arguments); status >= 0) return status;
+  if (const int status = run_browse_command(arguments); status >= 0) return status;
   const auto request = parse(arguments);
   if (!request) return usage();
 

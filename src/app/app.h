@@ -61,6 +61,8 @@ struct OpenArchive {
   // password question says so.
   bool password_wrong = false;
   bool any_encrypted = false;
+  // The row whose Properties window is open.
+  std::optional<BrowserEntry> properties;
 
   const std::vector<ArchiveItem>& items() const { return browser.items(); }
 };
@@ -238,8 +240,30 @@ class App final : public FrameClient {
   void close_archive();
 
   // --- archive browser and its windows (app_browser.cpp, app_windows.cpp) -----
-  // The extract options for the selected items, hidden ones included.
+  // The extract options for the selected items, hidden ones included; a
+  // selected folder with everything under it.
   void extract_selected();
+  // "Extract here" of the row menu: the selection, beside the archive.
+  void extract_selected_here();
+  // Enter or a double click on a row: a folder opens in the browser (a match
+  // of the filter opens with the filter cleared), a file through open_item.
+  void open_entry(BrowserEntry entry);
+  // The selected rows' paths in the archive, one per line, on the clipboard.
+  void copy_selected_paths();
+  void show_properties(BrowserEntry entry);
+  // The keys the browser takes while no window is open (app_keys.cpp).
+  void handle_browser_keys();
+
+  // --- opening and editing items (app_open_item.cpp, app_edit.cpp) ----------
+  // `index` is an ArchiveItem::index. Rename, Delete, Add and New folder are
+  // offered only while archive_is_editable().
+  void open_item(std::uint32_t index);
+  void open_item_with_default_app(std::uint32_t index);
+  bool archive_is_editable() const;
+  void delete_selected();
+  void rename_item(std::uint32_t index);
+  void add_to_archive();
+  void new_folder();
   // The extract options can be confirmed: a destination that is not blank,
   // and a password when the archive has encrypted items.
   bool extract_form_ready() const;

@@ -1,7 +1,56 @@
 // The browser's actions that reach beyond the listing.
 #include "app/app.h"
+#include "app/extract_paths.h"
 
 void App::extract_selected() {
-  if (!archive || archive->browser.selection().empty()) return;
-  open_extract_options(archive->browser.selected_indices());
+  if (!archive || archive->browser.selected_count() == 0) return;
+  open_extract_options(archive->browser.selected_items());
+}
+
+void App::extract_selected_here() {
+  if (!archive || archive->browser.selected_count() == 0) return;
+  std::vector<std::uint32_t> selection = archive->browser.selected_items();
+  // The password is asked for in the options window.
+  if (archive->any_encrypted && !archive->password) {
+    open_extract_options(std::move(selection));
+    return;
+  }
+  ExtractOptions request;
+  request.destination = extract_here_destination(archive->path, archive->items());
+  request.destination_picked = request.destination != archive->path.parent_path();
+  request.selection = std::move(selection);
+  request.password = archive->password;
+  request.open_folder_after = settings.open_folder_after;
+  request.ask_overwrite = true;
+  confirm_extract(std::move(request));
+}
+
+void App::open_entry(BrowserEntry entry) {
+  if (!archive) return;
+  BrowserState& browser = archive->browser;
+  if (const auto folder = browser.folder_to_open(entry)) {
+    // From the filter's matches the user goes to where the match lives.
+    browser.set_filter({});
+    browser.open_folder(*folder);
+  } else if (const ArchiveItem* item = browser.entry_item(entry)) {
+    open_item(item->index);
+  }
+}
+
+void App::copy_selected_paths() {
+  if (!archive || !services_.set_clipboard) return;
+  const BrowserState& browser = archive->browser;
+  std::string lines;
+  for (BrowserEntry entry : browser.selected_entries()) {
+    if (!lines.empty()) lines += '\n';
+    if (is_folder_entry(entry))
+      lines += browser.tree().path(entry_id(entry));
+    else
+      lines += browser.items()[entry_id(entry)].path;
+  }
+  if (!lines.empty()) services_.set_clipboard(lines);
+}
+
+void App::show_properties(BrowserEntry entry) {
+  if (archive) archive->properties = entry;
 }

@@ -37,6 +37,7 @@ std::vector<WindowKind> App::open_windows() const {
   if (password_prompt) kinds.push_back(WindowKind::Password);
   if (result) kinds.push_back(WindowKind::Result);
   if (error_notice) kinds.push_back(WindowKind::ErrorNotice);
+  if (archive && archive->properties) kinds.push_back(WindowKind::Properties);
   if (about_open) kinds.push_back(WindowKind::About);
   if (settings_open) kinds.push_back(WindowKind::Settings);
   return kinds;
@@ -96,6 +97,9 @@ void App::answer(WindowKind window, WindowAnswer answer, Clock::time_point now) 
       break;
     case WindowKind::ErrorNotice:
       if (cancel || choice == WindowChoice::Ok) close_error_notice();
+      break;
+    case WindowKind::Properties:
+      if ((cancel || choice == WindowChoice::Ok) && archive) archive->properties.reset();
       break;
     case WindowKind::About:
       if (cancel || choice == WindowChoice::Ok) about_open = false;

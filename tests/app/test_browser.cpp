@@ -22,6 +22,7 @@ class Browser : public AppTest {
       ArchiveItem item;
       item.path = paths[i];
       item.index = static_cast<std::uint32_t>(i);
+      item.is_dir = item.path.ends_with('/');
       items.push_back(item);
     }
     open.browser = BrowserState(std::move(items));
@@ -30,10 +31,19 @@ class Browser : public AppTest {
   }
 
   std::vector<std::string> shown() const {
-    std::vector<std::string> paths;
+    std::vector<std::string> names;
     const BrowserState& browser = app_->archive->browser;
-    for (std::size_t position : browser.rows()) paths.push_back(browser.items()[position].path);
-    return paths;
+    for (BrowserEntry entry : browser.rows()) names.emplace_back(browser.entry_name(entry));
+    return names;
+  }
+
+  BrowserEntry row(std::string_view name) const {
+    const BrowserState& browser = app_->archive->browser;
+    for (BrowserEntry entry : browser.rows()) {
+      if (browser.entry_name(entry) == name) return entry;
+    }
+    ADD_FAILURE() << "no row " << name;
+    return 0;
   }
 
   void filter(const std::string& text) { app_->archive->browser.set_filter(text); }
@@ -41,15 +51,50 @@ class Browser : public AppTest {
 
 TEST_F(Browser, SelectedItemsHiddenByTheFilterAreStillExtracted) {
   show({"keep/a.txt", "keep/b.txt", "other/c.txt"});
-  app_->archive->browser.click(0, false);
-  app_->archive->browser.click(2, true);
+  app_->archive->browser.set_flat(true);
+  app_->archive->browser.click(row("keep/a.txt"), SelectHow::Plain);
+  app_->archive->browser.click(row("other/c.txt"), SelectHow::Toggle);
   filter("keep");
   EXPECT_EQ(shown(), (std::vector<std::string>{"keep/a.txt", "keep/b.txt"}));
-  EXPECT_EQ(app_->archive->browser.selection().size(), 2u);
+  EXPECT_EQ(app_->archive->browser.selected_count(), 2u);
   app_->extract_selected();
   ASSERT_TRUE(app_->extract_form);
   EXPECT_EQ(app_->extract_form->selected_count, 2u);
   EXPECT_EQ(app_->extract_form->selection, (std::vector<std::uint32_t>{0, 2}));
+}
+
+TEST_F(Browser, ASelectedFolderExtractsEverythingUnderIt) {
+  show({"docs/", "docs/a.txt", "docs/deep/b.txt", "other.txt", "docs2/c.txt"});
+  app_->archive->browser.click(row("docs"), SelectHow::Plain);
+  app_->extract_selected();
+  ASSERT_TRUE(app_->extract_form);
+  EXPECT_EQ(app_->extract_form->selection, (std::vector<std::uint32_t>{0, 1, 2}));
+}
+
+TEST_F(Browser, OpeningAFolderMatchClearsTheFilterAndShowsThatFolder) {
+  show({"docs/", "docs/a.txt", "src/main.cpp"});
+  filter("doc");
+  EXPECT_EQ(shown(), (std::vector<std::string>{"docs/", "docs/a.txt"}));
+  app_->open_entry(row("docs/"));
+  EXPECT_EQ(app_->archive->browser.filter(), "");
+  EXPECT_EQ(shown(), (std::vector<std::string>{"a.txt"}));
+}
+
+TEST_F(Browser, PropertiesIsAWindowThatEscapeCloses) {
+  show({"a.txt"});
+  app_->show_properties(row("a.txt"));
+  EXPECT_EQ(app_->open_windows(), (std::vector<WindowKind>{WindowKind::Properties}));
+  EXPECT_TRUE(app_->busy());
+  app_->press_escape(Clock::now());
+  EXPECT_TRUE(app_->open_windows().empty());
+}
+
+TEST_F(Browser, CopyPathPutsTheSelectedPathsOnTheClipboard) {
+  show({"docs/a.txt", "top.txt"});
+  app_->archive->browser.click(row("docs"), SelectHow::Plain);
+  app_->archive->browser.click(row("top.txt"), SelectHow::Toggle);
+  app_->copy_selected_paths();
+  EXPECT_EQ(clipboard_, (std::vector<std::string>{"docs\ntop.txt"}));
 }
 
 TEST_F(Browser, ExtractSelectedWithNothingSelectedDoesNothing) {
@@ -67,13 +112,14 @@ TEST_F(Browser, CloseDropsTheArchiveAndShowsHome) {
 
 TEST(BrowserColumns, NameTakesWhatTheOthersLeaveButNeverLessThan200) {
   const BrowserColumns wide = browser_columns(100.0f, 1000.0f);
-  EXPECT_FLOAT_EQ(wide.name_width, 530.0f);
+  EXPECT_FLOAT_EQ(wide.name_width, 440.0f);
   EXPECT_FLOAT_EQ(wide.text_left, 132.0f);
-  EXPECT_FLOAT_EQ(wide.size_right, 106.0f + 530.0f + 100.0f);
-  EXPECT_FLOAT_EQ(wide.packed_right, 106.0f + 530.0f + 210.0f);
-  EXPECT_FLOAT_EQ(wide.modified_left, 106.0f + 530.0f + 220.0f);
-  EXPECT_FLOAT_EQ(wide.lock_centre, 106.0f + 530.0f + 382.0f);
-  EXPECT_FLOAT_EQ(browser_columns(0.0f, 600.0f).name_width, 200.0f);
+  EXPECT_FLOAT_EQ(wide.type_left, 106.0f + 440.0f);
+  EXPECT_FLOAT_EQ(wide.size_right, 106.0f + 440.0f + 190.0f);
+  EXPECT_FLOAT_EQ(wide.packed_right, 106.0f + 440.0f + 300.0f);
+  EXPECT_FLOAT_EQ(wide.modified_left, 106.0f + 440.0f + 310.0f);
+  EXPECT_FLOAT_EQ(wide.lock_centre, 106.0f + 440.0f + 472.0f);
+  EXPECT_FLOAT_EQ(browser_columns(0.0f, 700.0f).name_width, 200.0f);
 }
 
 }  // namespace

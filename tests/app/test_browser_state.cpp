@@ -1,4 +1,5 @@
-// The browser's listing: filter, rows, selection and the marks of an item.
+// The browser's listing: folders, sorting, filter, selection, the keyboard
+// cursor and the marks of an item.
 #include "app/browser/browser_state.h"
 
 #include <gtest/gtest.h>
@@ -6,87 +7,304 @@
 #include <string>
 #include <vector>
 
+#include "app/browser/natural_order.h"
+
 namespace {
 
-BrowserState listing(const std::vector<std::string>& paths) {
+struct Fixture {
+  const char* path;
+  std::uint64_t size = 0;
+  std::uint64_t modified = 0;
+};
+
+BrowserState listing(const std::vector<Fixture>& fixtures) {
   std::vector<ArchiveItem> items;
-  for (std::size_t i = 0; i < paths.size(); ++i) {
+  for (std::size_t i = 0; i < fixtures.size(); ++i) {
     ArchiveItem item;
-    item.path = paths[i];
+    item.path = fixtures[i].path;
+    item.is_dir = item.path.ends_with('/');
     item.index = static_cast<std::uint32_t>(i);
-    item.size = 10 * (i + 1);
-    item.packed_size = i + 1;
+    item.size = fixtures[i].size;
+    item.packed_size = fixtures[i].size / 2;
+    item.modified = fixtures[i].modified;
     items.push_back(item);
   }
   return BrowserState(std::move(items));
 }
 
+BrowserState listing(const std::vector<std::string>& paths) {
+  std::vector<Fixture> fixtures;
+  for (const std::string& path : paths) fixtures.push_back({path.c_str(), 10});
+  return listing(fixtures);
+}
+
 std::vector<std::string> shown(const BrowserState& browser) {
-  std::vector<std::string> paths;
-  for (std::size_t position : browser.rows()) paths.push_back(browser.items()[position].path);
-  return paths;
+  std::vector<std::string> names;
+  for (BrowserEntry entry : browser.rows()) {
+    names.emplace_back(browser.entry_name(entry));
+    if (browser.entry_is_folder(entry) && !browser.rows_show_paths()) names.back() += "/";
+  }
+  return names;
 }
 
-TEST(BrowserState, ANewListingShowsEveryItemAndItsTotals) {
-  const BrowserState browser = listing({"a", "b", "c"});
-  EXPECT_EQ(shown(browser), (std::vector<std::string>{"a", "b", "c"}));
-  EXPECT_EQ(browser.total_size(), 60u);
-  EXPECT_EQ(browser.total_packed(), 6u);
-  EXPECT_TRUE(browser.selection().empty());
+// The row named `name`; fails the test when there is none.
+BrowserEntry row(const BrowserState& browser, std::string_view name) {
+  for (BrowserEntry entry : browser.rows()) {
+    if (browser.entry_name(entry) == name) return entry;
+  }
+  ADD_FAILURE() << "no row " << name;
+  return 0;
 }
 
-TEST(BrowserState, FilterMatchesPartsOfPathsWhateverTheirCase) {
-  BrowserState browser = listing({"docs/readme.txt", "docs/Guide.PDF", "Árvore/ÍNDICE.md", "src/main.cpp"});
+void enter(BrowserState& browser, std::string_view folder) {
+  const auto opened = browser.folder_to_open(row(browser, folder));
+  ASSERT_TRUE(opened) << folder;
+  browser.open_folder(*opened);
+}
+
+using Names = std::vector<std::string>;
+using Indices = std::vector<std::uint32_t>;
+
+TEST(BrowserState, FoldersImpliedByDeeperPathsAreFoldersWithTheirTotals) {
+  BrowserState browser = listing(std::vector<Fixture>{
+      {"docs/guide/intro.md", 100},
+      {"top.txt", 1},
+      {"docs/readme.txt", 20},
+      {"src/", 0},
+      {"src/main.cpp", 5},
+      {"./dot/x", 3},
+      {"win\\path\\a.txt", 7},
+  });
+  EXPECT_EQ(shown(browser), (Names{"docs/", "dot/", "src/", "win/", "top.txt"}));
+  EXPECT_EQ(browser.total_size(), 136u);
+
+  const TreeFolder& docs = browser.tree().folder(*browser.folder_to_open(row(browser, "docs")));
+  EXPECT_EQ(docs.files, 2u);
+  EXPECT_EQ(docs.folders, 1u);
+  EXPECT_EQ(docs.size, 120u);
+  EXPECT_EQ(docs.item, FolderTree::kNoItem) << "implied, no item of its own";
+  EXPECT_NE(browser.tree().folder(*browser.folder_to_open(row(browser, "src"))).item, FolderTree::kNoItem);
+
+  enter(browser, "docs");
+  EXPECT_EQ(shown(browser), (Names{"guide/", "readme.txt"}));
+  EXPECT_EQ(browser.tree().path(browser.current_folder()), "docs");
+  enter(browser, "guide");
+  EXPECT_EQ(shown(browser), (Names{"intro.md"}));
+  EXPECT_EQ(browser.tree().path(browser.current_folder()), "docs/guide");
+  EXPECT_TRUE(browser.go_up());
+  EXPECT_TRUE(browser.go_up());
+  EXPECT_FALSE(browser.go_up()) << "already at the top";
+  enter(browser, "win");
+  enter(browser, "path");
+  EXPECT_EQ(shown(browser), (Names{"a.txt"}));
+
+  browser.set_flat(true);
+  EXPECT_EQ(browser.rows().size(), 7u) << "the flat list shows every item with its path";
+  EXPECT_EQ(shown(browser).front(), "src/") << "folders first";
+}
+
+TEST(BrowserState, NaturalOrderComparesNumbersAsNumbers) {
+  const struct {
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {"note_2", "note_10"},   {"note_9.txt", "note_10.txt"}, {"a", "B"},           {"B", "c"},
+      {"file1", "file1a"},     {"x2y9", "x2y10"},             {"v1.9", "v1.10"},    {"007", "8"},
+      {"page 1", "page 01"},   {"ABC", "abc"},                {"a", "a0"},          {"2019", "100000"},
+      {"img_099", "img_100"},  {"Zeta", "zeta2"},              {"", "a"},            {"α", "β"},
+  };
+  const auto key = [](std::string_view name) {
+    std::string made;
+    append_natural_key(name, made);
+    return made;
+  };
+  for (const auto& c : cases) {
+    EXPECT_LT(natural_compare(c.before, c.after), 0) << c.before << " < " << c.after;
+    EXPECT_GT(natural_compare(c.after, c.before), 0) << c.after << " > " << c.before;
+    // Sort keys agree, leaving only case and leading zeros to the names.
+    EXPECT_LE(key(c.before), key(c.after)) << c.before << " < " << c.after;
+  }
+  EXPECT_EQ(natural_compare("same_10", "same_10"), 0);
+}
+
+TEST(BrowserState, EveryColumnSortsBothWaysWithFoldersFirst) {
+  BrowserState browser = listing(std::vector<Fixture>{
+      {"note_10.txt", 5, 300},
+      {"b_dir/", 0, 100},
+      {"note_2.md", 50, 100},
+      {"a_dir/x", 7, 0},
+      {"note_1.TXT", 5, 200},
+      {"z.bin", 500, 50},
+  });
+  const struct {
+    SortColumn column;
+    Names ascending;
+    Names descending;
+  } cases[] = {
+      {SortColumn::Name, {"a_dir/", "b_dir/", "note_1.TXT", "note_2.md", "note_10.txt", "z.bin"},
+       {"b_dir/", "a_dir/", "z.bin", "note_10.txt", "note_2.md", "note_1.TXT"}},
+      // equal keys keep the name order both ways
+      {SortColumn::Size, {"b_dir/", "a_dir/", "note_1.TXT", "note_10.txt", "note_2.md", "z.bin"},
+       {"a_dir/", "b_dir/", "z.bin", "note_2.md", "note_1.TXT", "note_10.txt"}},
+      {SortColumn::Type, {"a_dir/", "b_dir/", "z.bin", "note_2.md", "note_1.TXT", "note_10.txt"},
+       {"a_dir/", "b_dir/", "note_1.TXT", "note_10.txt", "note_2.md", "z.bin"}},
+      {SortColumn::Modified, {"a_dir/", "b_dir/", "z.bin", "note_2.md", "note_1.TXT", "note_10.txt"},
+       {"b_dir/", "a_dir/", "note_10.txt", "note_1.TXT", "note_2.md", "z.bin"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.column));
+    if (browser.sort_column() != c.column) browser.sort_by(c.column);
+    ASSERT_TRUE(browser.sort_ascending()) << "a new column starts ascending";
+    EXPECT_EQ(shown(browser), c.ascending);
+    browser.sort_by(c.column);
+    ASSERT_FALSE(browser.sort_ascending()) << "the same column again turns round";
+    EXPECT_EQ(shown(browser), c.descending);
+  }
+}
+
+TEST(BrowserState, ClicksSelectAsTheRulesSay) {
+  BrowserState browser = listing(Names{"a", "b", "c", "d"});
+  const BrowserEntry a = row(browser, "a"), b = row(browser, "b"), c = row(browser, "c"), d = row(browser, "d");
+  const struct {
+    BrowserEntry entry;
+    SelectHow how;
+    Indices after;
+  } clicks[] = {
+      {a, SelectHow::Plain, {0}},      // a plain click selects
+      {b, SelectHow::Plain, {1}},      // a plain click elsewhere moves the selection
+      {b, SelectHow::Plain, {}},       // a plain click on the only selected row clears it
+      {a, SelectHow::Toggle, {0}},     // Ctrl adds
+      {c, SelectHow::Toggle, {0, 2}},  // and adds again
+      {a, SelectHow::Toggle, {2}},     // Ctrl on a selected row removes it
+      {b, SelectHow::Toggle, {1, 2}},  //
+      {b, SelectHow::Plain, {1}},      // a plain click on one of several keeps only it
+      {d, SelectHow::Range, {1, 2, 3}},  // Shift: from the anchor
+      {a, SelectHow::Range, {0, 1}},     // the anchor stays where it was
+  };
+  for (std::size_t i = 0; i < std::size(clicks); ++i) {
+    browser.click(clicks[i].entry, clicks[i].how);
+    EXPECT_EQ(browser.selected_items(), clicks[i].after) << "click " << i;
+    EXPECT_EQ(browser.selected_count(), clicks[i].after.size());
+  }
+}
+
+TEST(BrowserState, SelectionSurvivesSortingNavigationAndTheFilter) {
+  BrowserState browser = listing(Names{"keep/a.txt", "keep/b.txt", "other/c.txt", "top.txt"});
+  enter(browser, "keep");
+  browser.click(row(browser, "b.txt"), SelectHow::Plain);
+  browser.go_up();
+  browser.click(row(browser, "top.txt"), SelectHow::Toggle);
+  browser.sort_by(SortColumn::Size);
+  browser.sort_by(SortColumn::Name);
+  browser.sort_by(SortColumn::Name);
+  browser.set_filter("other");
+  EXPECT_EQ(shown(browser), (Names{"other/c.txt"}));
+  EXPECT_EQ(browser.selected_count(), 2u) << "hidden rows stay selected and counted";
+  EXPECT_EQ(browser.selected_items(), (Indices{1, 3}));
+  browser.set_flat(true);
+  browser.set_filter("");
+  EXPECT_TRUE(browser.is_selected(row(browser, "keep/b.txt")));
+  EXPECT_TRUE(browser.is_selected(row(browser, "top.txt")));
+}
+
+TEST(BrowserState, ASelectedFolderStandsForEverythingUnderIt) {
+  BrowserState browser = listing(Names{"docs/", "docs/a.txt", "docs/sub/b.txt", "implied/x/y.txt",
+                                       "implied/z.txt", "docs2/c.txt", "top.txt"});
+  browser.click(row(browser, "docs"), SelectHow::Plain);
+  EXPECT_EQ(browser.selected_items(), (Indices{0, 1, 2})) << "not docs2, whose name only starts the same";
+  browser.click(row(browser, "implied"), SelectHow::Plain);
+  EXPECT_EQ(browser.selected_items(), (Indices{3, 4}));
+  enter(browser, "implied");
+  browser.click(row(browser, "x"), SelectHow::Toggle);
+  EXPECT_EQ(browser.selected_items(), (Indices{3, 4})) << "a folder inside a selected one adds nothing twice";
+
+  // The folder's own item and the folder are one selection in both views.
+  browser.clear_selection();
+  browser.set_flat(true);
+  browser.click(row(browser, "docs/"), SelectHow::Plain);
+  browser.set_flat(false);
+  browser.go_up();
+  browser.open_folder(FolderTree::kRoot);
+  EXPECT_TRUE(browser.is_selected(row(browser, "docs")));
+  EXPECT_EQ(browser.selected_items(), (Indices{0, 1, 2}));
+}
+
+TEST(BrowserState, TheFilterSearchesTheWholeArchiveAndClearingItReturnsToTheFolder) {
+  BrowserState browser = listing(Names{"docs/readme.txt", "docs/Guide.PDF", "Árvore/ÍNDICE.md", "src/main.cpp"});
+  enter(browser, "src");
   const struct {
     const char* filter;
-    std::vector<std::string> expected;
+    Names expected;
   } cases[] = {
       {"TXT", {"docs/readme.txt"}},
-      {"docs/", {"docs/readme.txt", "docs/Guide.PDF"}},
-      {"pdf", {"docs/Guide.PDF"}},
+      {"docs/", {"docs/Guide.PDF", "docs/readme.txt"}},
       {"árvore/índice", {"Árvore/ÍNDICE.md"}},
       {"ÁRVORE", {"Árvore/ÍNDICE.md"}},
       {"nothing like it", {}},
       {"txtdocs", {}},  // the end of one path and the start of the next
-      {"", {"docs/readme.txt", "docs/Guide.PDF", "Árvore/ÍNDICE.md", "src/main.cpp"}},
+      {"", {"main.cpp"}},
   };
   for (const auto& c : cases) {
     browser.set_filter(c.filter);
     EXPECT_EQ(browser.filter(), c.filter) << "the field keeps what was typed";
     EXPECT_EQ(shown(browser), c.expected) << "filter \"" << c.filter << "\"";
   }
+  EXPECT_EQ(browser.tree().path(browser.current_folder()), "src");
 }
 
-TEST(BrowserState, ClicksSelectAsTheRulesSay) {
-  BrowserState browser = listing({"a", "b", "c"});
-  using Set = std::set<std::uint32_t>;
+TEST(BrowserState, TheCursorMovesSelectsAndExtendsLikeAFileManager) {
+  BrowserState browser = listing(Names{"r0", "r1", "r2", "r3", "r4", "r5", "r6"});
+  browser.set_page_rows(3);
   const struct {
-    std::uint32_t index;
-    bool ctrl;
-    Set after;
-  } clicks[] = {
-      {0, false, {0}},     // a plain click selects
-      {1, false, {1}},     // a plain click elsewhere moves the selection
-      {1, false, {}},      // a plain click on the only selected row clears it
-      {0, true, {0}},      // Ctrl adds
-      {2, true, {0, 2}},   // and adds again
-      {0, true, {2}},      // Ctrl on a selected row removes it
-      {1, true, {1, 2}},   //
-      {1, false, {1}},     // a plain click on one of several keeps only it
+    CursorMove move;
+    SelectHow how;
+    const char* cursor;
+    Indices selected;
+  } steps[] = {
+      {CursorMove::Down, SelectHow::Plain, "r0", {0}},  // the first key lands on the first row
+      {CursorMove::Down, SelectHow::Plain, "r1", {1}},
+      {CursorMove::Down, SelectHow::Range, "r2", {1, 2}},
+      {CursorMove::PageDown, SelectHow::Range, "r5", {1, 2, 3, 4, 5}},
+      {CursorMove::Up, SelectHow::Toggle, "r4", {1, 2, 3, 4, 5}},  // Ctrl moves the cursor alone
+      {CursorMove::End, SelectHow::Plain, "r6", {6}},
+      {CursorMove::Down, SelectHow::Plain, "r6", {6}},  // stays on the last row
+      {CursorMove::PageUp, SelectHow::Plain, "r3", {3}},
+      {CursorMove::Home, SelectHow::Range, "r0", {0, 1, 2, 3}},
+      {CursorMove::Up, SelectHow::Plain, "r0", {0}},
   };
-  for (std::size_t i = 0; i < std::size(clicks); ++i) {
-    browser.click(clicks[i].index, clicks[i].ctrl);
-    EXPECT_EQ(browser.selection(), clicks[i].after) << "click " << i;
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    browser.move_cursor(steps[i].move, steps[i].how);
+    ASSERT_TRUE(browser.cursor());
+    EXPECT_EQ(browser.entry_name(*browser.cursor()), steps[i].cursor) << "step " << i;
+    EXPECT_EQ(browser.selected_items(), steps[i].selected) << "step " << i;
   }
+  EXPECT_TRUE(browser.take_scroll_request());
+  EXPECT_FALSE(browser.take_scroll_request()) << "once per move";
+
+  browser.move_cursor(CursorMove::Down, SelectHow::Toggle);
+  browser.toggle_at_cursor();
+  EXPECT_EQ(browser.selected_items(), (Indices{0, 1}));
+  browser.select_all();
+  EXPECT_EQ(browser.selected_count(), 7u);
+
+  // Escape: the filter first, then the selection.
+  browser.set_filter("r1");
+  EXPECT_TRUE(browser.clear_filter_or_selection());
+  EXPECT_EQ(browser.filter(), "");
+  EXPECT_EQ(browser.selected_count(), 7u);
+  EXPECT_TRUE(browser.clear_filter_or_selection());
+  EXPECT_EQ(browser.selected_count(), 0u);
+  EXPECT_FALSE(browser.clear_filter_or_selection());
 }
 
-TEST(BrowserState, TheFilterKeepsTheSelectionOfHiddenItems) {
-  BrowserState browser = listing({"keep/a.txt", "keep/b.txt", "other/c.txt"});
-  browser.click(2, false);
-  browser.click(0, true);
-  browser.set_filter("keep");
-  EXPECT_EQ(shown(browser), (std::vector<std::string>{"keep/a.txt", "keep/b.txt"}));
-  EXPECT_EQ(browser.selected_indices(), (std::vector<std::uint32_t>{0, 2}));
+TEST(BrowserState, GoingUpPutsTheCursorOnTheFolderJustLeft) {
+  BrowserState browser = listing(Names{"a/1", "b/2", "c/3"});
+  enter(browser, "b");
+  browser.go_up();
+  ASSERT_TRUE(browser.cursor());
+  EXPECT_EQ(browser.entry_name(*browser.cursor()), "b");
+  browser.move_cursor(CursorMove::Down, SelectHow::Plain);
+  EXPECT_EQ(browser.entry_name(*browser.cursor()), "c");
 }
 
 TEST(BrowserState, MarksProgramsAndPathsThatLeaveTheDestination) {

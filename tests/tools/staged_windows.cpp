@@ -40,8 +40,8 @@ void show_archive(App& app) {
       item(6, "../fora.txt", 12, 12),
   };
   open.browser = BrowserState(std::move(items));
-  open.browser.click(1, false);
-  open.browser.click(3, true);
+  open.browser.click(item_entry(1), SelectHow::Plain);
+  open.browser.click(item_entry(3), SelectHow::Toggle);
   app.archive = std::move(open);
   app.screen = Screen::Browser;
 }

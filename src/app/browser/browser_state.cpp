@@ -1,37 +1,386 @@
 #include "app/browser/browser_state.h"
 
+#include <algorithm>
+
 #include "app/browser/item_search.h"
+#include "app/browser/natural_order.h"
 #include "base/text.h"
 #include "engine/safety.h"
 
-BrowserState::BrowserState(std::vector<ArchiveItem> items) : items_(std::move(items)) {
+namespace {
+
+int compare_numbers(std::uint64_t a, std::uint64_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
+
+int compare_ascii_folded(std::string_view a, std::string_view b) {
+  const std::size_t shorter = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < shorter; ++i) {
+    const char x = base::ascii_lower(a[i]), y = base::ascii_lower(b[i]);
+    if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y) ? -1 : 1;
+  }
+  return compare_numbers(a.size(), b.size());
+}
+
+}  // namespace
+
+std::string_view name_extension(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size()) return {};
+  return name.substr(dot + 1);
+}
+
+BrowserState::BrowserState(std::vector<ArchiveItem> items) : items_(std::move(items)), tree_(items_) {
   for (const ArchiveItem& item : items_) {
     total_size_ += item.size;
     total_packed_ += item.packed_size;
   }
-  filter_items(items_, {}, rows_);
+  item_selected_.assign(items_.size(), false);
+  folder_selected_.assign(tree_.folder_count(), false);
+  rebuild_rows();
 }
+
+// --- navigation -----------------------------------------------------------------------
+
+void BrowserState::open_folder(std::uint32_t folder) {
+  if (folder >= tree_.folder_count()) return;
+  folder_ = folder;
+  flat_ = false;
+  cursor_.reset();
+  anchor_.reset();
+  rebuild_rows();
+}
+
+bool BrowserState::go_up() {
+  if (folder_ == FolderTree::kRoot || flat_) return false;
+  const std::uint32_t left = folder_;
+  open_folder(tree_.folder(left).parent);
+  // The cursor lands on the folder just left, as file managers do.
+  if (!filtering()) {
+    cursor_ = anchor_ = folder_entry(left);
+    scroll_to_cursor_ = true;
+  }
+  return true;
+}
+
+void BrowserState::set_flat(bool flat) {
+  if (flat == flat_) return;
+  flat_ = flat;
+  cursor_.reset();
+  anchor_.reset();
+  rebuild_rows();
+}
+
+// --- rows -----------------------------------------------------------------------------
+
+std::string_view BrowserState::entry_name(BrowserEntry entry) const {
+  const std::uint32_t id = entry_id(entry);
+  if (is_folder_entry(entry)) return tree_.folder(id).name;
+  return rows_show_paths() ? std::string_view(items_[id].path) : tree_.leaf_name(items_, id);
+}
+
+bool BrowserState::entry_is_folder(BrowserEntry entry) const {
+  return is_folder_entry(entry) || items_[entry_id(entry)].is_dir;
+}
+
+const ArchiveItem* BrowserState::entry_item(BrowserEntry entry) const {
+  if (!is_folder_entry(entry)) return &items_[entry_id(entry)];
+  const std::uint32_t item = tree_.folder(entry_id(entry)).item;
+  return item == FolderTree::kNoItem ? nullptr : &items_[item];
+}
+
+std::optional<std::uint32_t> BrowserState::folder_to_open(BrowserEntry entry) const {
+  if (is_folder_entry(entry)) return entry_id(entry);
+  const std::uint32_t position = entry_id(entry);
+  if (!items_[position].is_dir) return std::nullopt;
+  const std::uint32_t folder = tree_.folder_of_item(position);
+  if (tree_.folder(folder).item != position) return std::nullopt;
+  return folder;
+}
+
+void BrowserState::rebuild_rows() {
+  by_name_.clear();
+  if (filtering()) {
+    filter_items(items_, filtered_for_, matches_);
+    by_name_.assign(matches_.begin(), matches_.end());
+  } else if (flat_) {
+    by_name_.resize(items_.size());
+    for (std::uint32_t i = 0; i < by_name_.size(); ++i) by_name_[i] = item_entry(i);
+  } else {
+    const auto children = tree_.children(folder_);
+    by_name_.assign(children.begin(), children.end());
+  }
+  sort_by_name();
+  sort_rows();
+}
+
+void BrowserState::sort_by_name() {
+  // Natural-order keys in one buffer: the sort compares bytes, and only
+  // names equal but for case or leading zeros go back to the names.
+  struct Keyed {
+    std::size_t offset;
+    std::uint32_t length;
+    BrowserEntry entry;
+    bool folder;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(by_name_.size());
+  std::string keys;
+  for (BrowserEntry entry : by_name_) {
+    const std::size_t offset = keys.size();
+    append_natural_key(entry_name(entry), keys);
+    keyed.push_back(Keyed{offset, static_cast<std::uint32_t>(keys.size() - offset), entry, entry_is_folder(entry)});
+  }
+  const auto before = [&](const Keyed& a, const Keyed& b) {
+    if (a.folder != b.folder) return a.folder;
+    const std::string_view a_key(keys.data() + a.offset, a.length), b_key(keys.data() + b.offset, b.length);
+    if (const int order = a_key.compare(b_key); order != 0) return order < 0;
+    if (const int order = natural_compare(entry_name(a.entry), entry_name(b.entry)); order != 0) return order < 0;
+    return a.entry < b.entry;
+  };
+  // Listings are often in order already: one pass instead of a sort.
+  if (!std::is_sorted(keyed.begin(), keyed.end(), before)) std::sort(keyed.begin(), keyed.end(), before);
+  for (std::size_t i = 0; i < keyed.size(); ++i) by_name_[i] = keyed[i].entry;
+}
+
+void BrowserState::sort_rows() {
+  rows_ = by_name_;
+  const std::size_t folders = static_cast<std::size_t>(
+      std::partition_point(rows_.begin(), rows_.end(), [this](BrowserEntry e) { return entry_is_folder(e); }) -
+      rows_.begin());
+  if (sort_column_ == SortColumn::Name) {
+    // Folders stay first either way.
+    if (!sort_ascending_) {
+      std::reverse(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(folders));
+      std::reverse(rows_.begin() + static_cast<std::ptrdiff_t>(folders), rows_.end());
+    }
+    return;
+  }
+  // Other columns: their value, then the name order for equal values.
+  struct Keyed {
+    std::uint64_t number;
+    std::string_view type;
+    std::uint32_t rank;
+    BrowserEntry entry;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(rows_.size());
+  for (std::uint32_t rank = 0; rank < rows_.size(); ++rank) {
+    const BrowserEntry entry = rows_[rank];
+    Keyed key{0, {}, rank, entry};
+    const ArchiveItem* item = entry_item(entry);
+    const TreeFolder* folder = is_folder_entry(entry) ? &tree_.folder(entry_id(entry)) : nullptr;
+    switch (sort_column_) {
+      case SortColumn::Size: key.number = folder ? folder->size : item->size; break;
+      case SortColumn::Packed: key.number = folder ? folder->packed : item->packed_size; break;
+      case SortColumn::Modified: key.number = item ? item->modified : 0; break;
+      case SortColumn::Type:
+        if (!entry_is_folder(entry)) key.type = name_extension(entry_name(entry));
+        break;
+      case SortColumn::Name: break;
+    }
+    keyed.push_back(key);
+  }
+  const bool ascending = sort_ascending_;
+  const bool by_type = sort_column_ == SortColumn::Type;
+  const auto before = [ascending, by_type](const Keyed& a, const Keyed& b) {
+    const int order = by_type ? compare_ascii_folded(a.type, b.type) : compare_numbers(a.number, b.number);
+    if (order != 0) return ascending ? order < 0 : order > 0;
+    return a.rank < b.rank;
+  };
+  const auto middle = keyed.begin() + static_cast<std::ptrdiff_t>(folders);
+  std::sort(keyed.begin(), middle, before);
+  std::sort(middle, keyed.end(), before);
+  for (std::size_t i = 0; i < keyed.size(); ++i) rows_[i] = keyed[i].entry;
+}
+
+void BrowserState::sort_by(SortColumn column) {
+  if (column == sort_column_) {
+    sort_ascending_ = !sort_ascending_;
+  } else {
+    sort_column_ = column;
+    sort_ascending_ = true;
+  }
+  sort_rows();
+}
+
+// --- filter ---------------------------------------------------------------------------
 
 void BrowserState::set_filter(std::string text) {
   filter_ = std::move(text);
   std::string lowered = base::lower_case(filter_);
   if (lowered == filtered_for_) return;
-  filter_items(items_, lowered, rows_);
   filtered_for_ = std::move(lowered);
+  rebuild_rows();
 }
 
-void BrowserState::click(std::uint32_t index, bool toggle) {
-  if (toggle) {
-    if (!selection_.erase(index)) selection_.insert(index);
-    return;
+// --- selection ------------------------------------------------------------------------
+
+BrowserEntry BrowserState::selection_key(BrowserEntry entry) const {
+  if (!is_folder_entry(entry)) return entry;
+  const std::uint32_t item = tree_.folder(entry_id(entry)).item;
+  return item == FolderTree::kNoItem ? entry : item_entry(item);
+}
+
+bool BrowserState::key_selected(BrowserEntry key) const {
+  const std::uint32_t id = entry_id(key);
+  return is_folder_entry(key) ? folder_selected_[id] : item_selected_[id];
+}
+
+void BrowserState::set_key(BrowserEntry key, bool on) {
+  if (key_selected(key) == on) return;
+  const std::uint32_t id = entry_id(key);
+  if (is_folder_entry(key))
+    folder_selected_[id] = on;
+  else
+    item_selected_[id] = on;
+  if (on)
+    ++selected_count_;
+  else
+    --selected_count_;
+}
+
+bool BrowserState::is_selected(BrowserEntry entry) const { return key_selected(selection_key(entry)); }
+
+void BrowserState::clear_selection() {
+  if (selected_count_ == 0) return;
+  std::fill(item_selected_.begin(), item_selected_.end(), false);
+  std::fill(folder_selected_.begin(), folder_selected_.end(), false);
+  selected_count_ = 0;
+}
+
+void BrowserState::select_range(std::size_t from, std::size_t to) {
+  clear_selection();
+  if (from > to) std::swap(from, to);
+  for (std::size_t row = from; row <= to && row < rows_.size(); ++row) set_key(selection_key(rows_[row]), true);
+}
+
+void BrowserState::click(BrowserEntry entry, SelectHow how) {
+  const BrowserEntry key = selection_key(entry);
+  switch (how) {
+    case SelectHow::Plain: {
+      const bool only_this = selected_count_ == 1 && key_selected(key);
+      clear_selection();
+      if (!only_this) set_key(key, true);
+      anchor_ = entry;
+      break;
+    }
+    case SelectHow::Toggle:
+      set_key(key, !key_selected(key));
+      anchor_ = entry;
+      break;
+    case SelectHow::Range: {
+      const auto from = anchor_ ? row_of(*anchor_) : std::nullopt;
+      const auto to = row_of(entry);
+      if (from && to) {
+        select_range(*from, *to);
+      } else {
+        clear_selection();
+        set_key(key, true);
+        anchor_ = entry;
+      }
+      break;
+    }
   }
-  const bool only_this = selection_.size() == 1 && selection_.contains(index);
-  selection_.clear();
-  if (!only_this) selection_.insert(index);
+  cursor_ = entry;
 }
 
-std::vector<std::uint32_t> BrowserState::selected_indices() const {
-  return {selection_.begin(), selection_.end()};
+void BrowserState::select_all() {
+  clear_selection();
+  for (BrowserEntry entry : rows_) set_key(selection_key(entry), true);
+}
+
+std::vector<BrowserEntry> BrowserState::selected_entries() const {
+  std::vector<BrowserEntry> entries;
+  entries.reserve(selected_count_);
+  for (std::uint32_t id = 0; id < folder_selected_.size(); ++id) {
+    if (folder_selected_[id]) entries.push_back(folder_entry(id));
+  }
+  for (std::uint32_t position = 0; position < item_selected_.size(); ++position) {
+    if (item_selected_[position]) entries.push_back(item_entry(position));
+  }
+  return entries;
+}
+
+std::vector<std::uint32_t> BrowserState::selected_items() const {
+  std::vector<std::uint32_t> positions;
+  for (BrowserEntry entry : selected_entries()) {
+    if (const auto folder = folder_to_open(entry))
+      tree_.collect_items(*folder, positions);
+    else
+      positions.push_back(entry_id(entry));
+  }
+  std::vector<std::uint32_t> indices;
+  indices.reserve(positions.size());
+  for (std::uint32_t position : positions) indices.push_back(items_[position].index);
+  std::sort(indices.begin(), indices.end());
+  indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+  return indices;
+}
+
+// --- keyboard cursor ------------------------------------------------------------------
+
+std::optional<std::size_t> BrowserState::row_of(BrowserEntry entry) const {
+  const auto found = std::find(rows_.begin(), rows_.end(), entry);
+  if (found == rows_.end()) return std::nullopt;
+  return static_cast<std::size_t>(found - rows_.begin());
+}
+
+void BrowserState::move_cursor_to(std::size_t row, SelectHow how) {
+  const BrowserEntry entry = rows_[row];
+  switch (how) {
+    case SelectHow::Plain:
+      clear_selection();
+      set_key(selection_key(entry), true);
+      anchor_ = entry;
+      break;
+    case SelectHow::Toggle:  // the cursor alone moves
+      break;
+    case SelectHow::Range: {
+      const auto from = anchor_ ? row_of(*anchor_) : std::nullopt;
+      if (!from) anchor_ = entry;
+      select_range(from.value_or(row), row);
+      break;
+    }
+  }
+  cursor_ = entry;
+  scroll_to_cursor_ = true;
+}
+
+void BrowserState::move_cursor(CursorMove move, SelectHow how) {
+  if (rows_.empty()) return;
+  const std::size_t last = rows_.size() - 1;
+  const auto current = cursor_ ? row_of(*cursor_) : std::nullopt;
+  std::size_t row = 0;
+  if (!current) {
+    row = move == CursorMove::End ? last : 0;
+  } else {
+    const std::size_t at = *current;
+    switch (move) {
+      case CursorMove::Up: row = at > 0 ? at - 1 : 0; break;
+      case CursorMove::Down: row = std::min(at + 1, last); break;
+      case CursorMove::PageUp: row = at > page_rows_ ? at - page_rows_ : 0; break;
+      case CursorMove::PageDown: row = std::min(at + page_rows_, last); break;
+      case CursorMove::Home: row = 0; break;
+      case CursorMove::End: row = last; break;
+    }
+  }
+  move_cursor_to(row, how);
+}
+
+void BrowserState::toggle_at_cursor() {
+  if (!cursor_ || !row_of(*cursor_)) return;
+  const BrowserEntry key = selection_key(*cursor_);
+  set_key(key, !key_selected(key));
+  anchor_ = cursor_;
+}
+
+bool BrowserState::clear_filter_or_selection() {
+  if (!filter_.empty()) {
+    set_filter({});
+    return true;
+  }
+  if (selected_count_ == 0) return false;
+  clear_selection();
+  return true;
 }
 
 BrowserState::ItemMarks BrowserState::marks(const ArchiveItem& item) {

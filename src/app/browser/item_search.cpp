@@ -3,11 +3,11 @@
 #include "base/text.h"
 
 void filter_items(const std::vector<ArchiveItem>& items, std::string_view lowered_filter,
-                  std::vector<std::size_t>& positions) {
+                  std::vector<std::uint32_t>& positions) {
   positions.clear();
   if (lowered_filter.empty()) {
     positions.resize(items.size());
-    for (std::size_t i = 0; i < positions.size(); ++i) positions[i] = i;
+    for (std::size_t i = 0; i < positions.size(); ++i) positions[i] = static_cast<std::uint32_t>(i);
     return;
   }
   // Most names are ASCII: lowered into one reused buffer; the rare others
@@ -23,6 +23,6 @@ void filter_items(const std::vector<ArchiveItem>& items, std::string_view lowere
       if (static_cast<unsigned char>(byte - 'A') < 26u) c = static_cast<char>(byte + ('a' - 'A'));
     }
     if (high_bits & 0x80u) lowered = base::lower_case(path);
-    if (lowered.find(lowered_filter) != std::string::npos) positions.push_back(i);
+    if (lowered.find(lowered_filter) != std::string::npos) positions.push_back(static_cast<std::uint32_t>(i));
   }
 }

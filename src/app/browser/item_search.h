@@ -1,7 +1,6 @@
 #pragma once
 // The browser's filter: case-insensitive substring search over item paths.
-#include <cstddef>
-#include <string>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -11,4 +10,4 @@
 // contains `lowered_filter`, in listing order (every position for an empty
 // filter). Reuses the vector's memory: a rebuild allocates nothing.
 void filter_items(const std::vector<ArchiveItem>& items, std::string_view lowered_filter,
-                  std::vector<std::size_t>& positions);
+                  std::vector<std::uint32_t>& positions);

@@ -1,5 +1,6 @@
-// The archive browser: the archive's name and totals, the actions, the
-// filter, and the table of items. Only the rows in view are laid out.
+// The archive browser: the archive's name and totals, the actions, the path
+// bar, the filter, and the table of the folder in view. Only the rows in view
+// are laid out.
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
@@ -21,7 +22,17 @@ namespace {
 constexpr float kSmallText = 13.5f;
 constexpr float kCardMargin = 12.0f;
 
-enum class Action { None, All, Selected, Test, Close };
+enum class Action { None, All, Selected, Test, Close, Add, NewFolder };
+
+// What the user did in the table this frame.
+struct TableInput {
+  std::optional<BrowserEntry> clicked;
+  std::optional<BrowserEntry> opened;  // double click
+  std::optional<BrowserEntry> menu;    // right click
+  std::optional<SortColumn> sort;
+};
+
+std::string label(Lang lang, std::string_view key) { return std::string(tr(lang, key)); }
 
 void header_row(const OpenArchive& open, Lang lang, const Palette& colours) {
   const ImVec2 icon_min = ImGui::GetCursorScreenPos();
@@ -33,31 +44,91 @@ void header_row(const OpenArchive& open, Lang lang, const Palette& colours) {
   const BrowserState& browser = open.browser;
   std::string info = open.format + " · " + tr_n(lang, "items_n", browser.items().size()) + " · " +
                      format_size(browser.total_size(), lang) + " → " + format_size(browser.total_packed(), lang);
-  if (open.any_encrypted) info += " · " + std::string(tr(lang, "encrypted_items"));
+  if (open.any_encrypted) info += " · " + label(lang, "encrypted_items");
   text_coloured(info, colours.muted);
   ImGui::EndGroup();
 }
 
-Action action_row(BrowserState& browser, Lang lang) {
+Action action_row(BrowserState& browser, Lang lang, bool editable) {
   Action action = Action::None;
-  if (primary_button(std::string(tr(lang, "extract_all")).c_str())) action = Action::All;
+  if (primary_button(label(lang, "extract_all").c_str())) action = Action::All;
   ImGui::SameLine();
-  const std::string selected = std::string(tr(lang, "extract_sel")) + " (" + format_count(browser.selection().size()) +
-                               ")###extract_sel";
-  ImGui::BeginDisabled(browser.selection().empty());
+  const std::string selected =
+      label(lang, "extract_sel") + " (" + format_count(browser.selected_count()) + ")###extract_sel";
+  ImGui::BeginDisabled(browser.selected_count() == 0);
   if (ImGui::Button(selected.c_str())) action = Action::Selected;
   ImGui::EndDisabled();
   ImGui::SameLine();
-  if (ImGui::Button(std::string(tr(lang, "test")).c_str())) action = Action::Test;
+  if (ImGui::Button(label(lang, "test").c_str())) action = Action::Test;
   ImGui::SameLine();
-  if (ImGui::Button(std::string(tr(lang, "close")).c_str())) action = Action::Close;
+  if (ImGui::Button(label(lang, "close").c_str())) action = Action::Close;
+  if (editable) {
+    ImGui::SameLine(0.0f, 16.0f);
+    if (ImGui::Button(label(lang, "add_dots").c_str())) action = Action::Add;
+    ImGui::SameLine();
+    if (ImGui::Button(label(lang, "new_folder").c_str())) action = Action::NewFolder;
+  }
   align_right(200.0f);
   ImGui::SetNextItemWidth(200.0f);
+  if (browser.take_filter_focus()) ImGui::SetKeyboardFocusHere();
   std::string filter = browser.filter();
-  if (ImGui::InputTextWithHint("##filter", std::string(tr(lang, "filter")).c_str(), &filter)) {
+  if (ImGui::InputTextWithHint("##filter", label(lang, "filter").c_str(), &filter)) {
     browser.set_filter(std::move(filter));
   }
   return action;
+}
+
+// A part of the path bar that looks like text and acts like a button.
+bool path_part(const std::string& text, int id, bool current, ImU32 colour) {
+  ImGui::PushID(id);
+  ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(0, 0, 0, 0));
+  ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(colour));
+  if (current) ImGui::PushFont(bold(kBodySize));
+  const bool clicked = ImGui::Button(text.c_str()) && !current;
+  if (current) ImGui::PopFont();
+  ImGui::PopStyleColor(2);
+  ImGui::PopID();
+  return clicked;
+}
+
+// "archive.zip › docs › guide", each part opening its folder; the flat-list
+// switch and, while filtering, the number of matches on the right.
+void path_bar(const OpenArchive& open, BrowserState& browser, Lang lang, const Palette& colours) {
+  ImGui::BeginDisabled(browser.current_folder() == FolderTree::kRoot || browser.flat());
+  if (ImGui::Button("↑##up")) browser.go_up();
+  ImGui::EndDisabled();
+  if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", label(lang, "go_up").c_str());
+  const std::vector<std::uint32_t> chain = browser.tree().chain(browser.current_folder());
+  std::optional<std::uint32_t> go_to;
+  for (std::size_t i = 0; i < chain.size(); ++i) {
+    ImGui::SameLine(0.0f, 2.0f);
+    if (i > 0) {
+      ImGui::AlignTextToFramePadding();
+      text_coloured("›", colours.muted);
+      ImGui::SameLine(0.0f, 2.0f);
+    }
+    const bool current = i + 1 == chain.size() && !browser.flat();
+    const std::string name =
+        i == 0 ? open.path.filename().string() : std::string(browser.tree().folder(chain[i]).name);
+    if (path_part(name, static_cast<int>(i), current, current ? colours.text : colours.muted)) go_to = chain[i];
+  }
+
+  const std::string flat_label = label(lang, "flat_list");
+  std::string matches;
+  if (browser.filtering()) matches = tr_n(lang, "matches_n", browser.rows().size());
+  const float flat_width = ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x +
+                           ImGui::CalcTextSize(flat_label.c_str()).x;
+  const float matches_width = matches.empty() ? 0.0f : ImGui::CalcTextSize(matches.c_str()).x + 16.0f;
+  align_right(flat_width + matches_width);
+  if (!matches.empty()) {
+    ImGui::AlignTextToFramePadding();
+    text_coloured(matches, colours.muted);
+    ImGui::SameLine(0.0f, 16.0f);
+  }
+  bool flat = browser.flat();
+  if (ImGui::Checkbox(flat_label.c_str(), &flat)) browser.set_flat(flat);
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", label(lang, "flat_list_tip").c_str());
+  if (go_to) browser.open_folder(*go_to);
 }
 
 void text_at(ImDrawList* list, ImFont* font, float size, ImVec2 at, ImU32 colour, std::string_view text,
@@ -70,71 +141,196 @@ void text_right(ImDrawList* list, ImFont* font, float size, float right, float t
   text_at(list, font, size, ImVec2(right - text_size(font, size, text).x, top), colour, text);
 }
 
-void table_header(ImDrawList* list, const BrowserColumns& columns, ImVec2 min, float width, Lang lang,
-                  const Palette& colours) {
+// The column titles; a click sorts by that column (again: the other way).
+std::optional<SortColumn> table_header(ImDrawList* list, const BrowserColumns& columns, const BrowserState& browser,
+                                       ImVec2 min, float width, Lang lang, const Palette& colours) {
   ImFont* font = bold(kSmallText);
   const float top = min.y + (kBrowserHeaderHeight - kSmallText) * 0.5f;
-  text_at(list, font, kSmallText, ImVec2(columns.text_left, top), colours.muted, tr(lang, "name"));
-  text_right(list, font, kSmallText, columns.size_right, top, colours.muted, tr(lang, "size"));
-  text_right(list, font, kSmallText, columns.packed_right, top, colours.muted, tr(lang, "packed"));
-  text_at(list, font, kSmallText, ImVec2(columns.modified_left, top), colours.muted, tr(lang, "modified"));
+  const std::string arrow = browser.sort_ascending() ? " ↑" : " ↓";
+  const auto title = [&](SortColumn column, std::string_view key) {
+    std::string text = label(lang, key);
+    if (browser.sort_column() == column) text += arrow;
+    return text;
+  };
+  const std::string name = title(SortColumn::Name, "name"), type = title(SortColumn::Type, "type"),
+                    size = title(SortColumn::Size, "size"), packed = title(SortColumn::Packed, "packed"),
+                    modified = title(SortColumn::Modified, "modified");
+  const ImU32 sorted = colours.text;
+  const auto colour_of = [&](SortColumn column) { return browser.sort_column() == column ? sorted : colours.muted; };
+  text_at(list, font, kSmallText, ImVec2(columns.text_left, top), colour_of(SortColumn::Name), name);
+  text_at(list, font, kSmallText, ImVec2(columns.type_left, top), colour_of(SortColumn::Type), type);
+  text_right(list, font, kSmallText, columns.size_right, top, colour_of(SortColumn::Size), size);
+  text_right(list, font, kSmallText, columns.packed_right, top, colour_of(SortColumn::Packed), packed);
+  text_at(list, font, kSmallText, ImVec2(columns.modified_left, top), colour_of(SortColumn::Modified), modified);
   const float line = min.y + kBrowserHeaderHeight + 0.5f;
   list->AddLine(ImVec2(min.x, line), ImVec2(min.x + width, line), colours.border);
+
+  // Click areas, each the span of its column.
+  const struct {
+    SortColumn column;
+    float from, to;
+  } areas[] = {
+      {SortColumn::Name, min.x, columns.type_left},
+      {SortColumn::Type, columns.type_left, columns.size_right - 100.0f},
+      {SortColumn::Size, columns.size_right - 100.0f, columns.size_right + 10.0f},
+      {SortColumn::Packed, columns.size_right + 10.0f, columns.packed_right + 10.0f},
+      {SortColumn::Modified, columns.modified_left, std::min(columns.modified_left + 150.0f, min.x + width)},
+  };
+  std::optional<SortColumn> clicked;
+  for (const auto& area : areas) {
+    if (area.to <= area.from) continue;
+    ImGui::SetCursorScreenPos(ImVec2(area.from, min.y));
+    ImGui::PushID(static_cast<int>(area.column));
+    if (ImGui::InvisibleButton("##sort", ImVec2(area.to - area.from, kBrowserHeaderHeight))) clicked = area.column;
+    if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+    ImGui::PopID();
+  }
+  return clicked;
 }
 
-// One row; true when it was clicked.
-bool item_row(const ArchiveItem& item, bool selected, const BrowserColumns& columns, float width, Lang lang,
-              const Palette& colours) {
+// A link: the document with a small arrow in its lower corner.
+void draw_link_icon(ImDrawList* list, ImVec2 min, float side, ImU32 colour) {
+  draw_icon(list, Icon::Document, min, side, colour);
+  const float s = side * 0.42f;
+  const ImVec2 corner(min.x + side * 0.05f, min.y + side - s - side * 0.02f);
+  list->AddRectFilled(corner, ImVec2(corner.x + s, corner.y + s), accent::blue, 2.0f);
+  const float pad = s * 0.25f;
+  const ImVec2 from(corner.x + pad, corner.y + s - pad), to(corner.x + s - pad, corner.y + pad);
+  list->AddLine(from, to, accent::white, 1.5f);
+  list->AddLine(to, ImVec2(to.x - s * 0.35f, to.y), accent::white, 1.5f);
+  list->AddLine(to, ImVec2(to.x, to.y + s * 0.35f), accent::white, 1.5f);
+}
+
+std::string upper_ascii(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+// One row; reports clicks and double clicks.
+void item_row(const BrowserState& browser, BrowserEntry entry, const BrowserColumns& columns, float width, Lang lang,
+              const Palette& colours, TableInput& input) {
   const ImVec2 min = ImGui::GetCursorScreenPos();
-  ImGui::PushID(static_cast<int>(item.index));
-  const bool clicked = ImGui::InvisibleButton("##row", ImVec2(width, kBrowserRowHeight));
+  ImGui::PushID(static_cast<int>(entry));
+  ImGui::InvisibleButton("##row", ImVec2(width, kBrowserRowHeight),
+                         ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
+  const bool hovered = ImGui::IsItemHovered();
+  if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) {
+    if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left))
+      input.opened = entry;
+    else
+      input.clicked = entry;
+  }
+  if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) input.menu = entry;
   ImGui::PopID();
+
   ImDrawList* list = ImGui::GetWindowDrawList();
   const ImVec2 max(min.x + width, min.y + kBrowserRowHeight);
-  if (selected) {
+  if (browser.is_selected(entry)) {
     list->AddRectFilled(min, max, rgb(0x2f81f7, 0.25f), 4.0f);
-  } else if (ImGui::IsItemHovered()) {
+  } else if (hovered) {
     list->AddRectFilled(min, max, colours.card_hover, 4.0f);
   }
+  if (browser.cursor() == entry) list->AddRect(min, max, rgb(0x2f81f7, 0.8f), 4.0f, 0, 1.0f);
 
-  const BrowserState::ItemMarks marks = BrowserState::marks(item);
+  const ArchiveItem* item = browser.entry_item(entry);
+  const bool folder = browser.entry_is_folder(entry);
+  const bool link = item && item->is_symlink;
+  const BrowserState::ItemMarks marks = item ? BrowserState::marks(*item) : BrowserState::ItemMarks{};
   const float middle = min.y + kBrowserRowHeight * 0.5f;
   constexpr float kIcon = 18.0f;
   const ImVec2 icon_min(columns.icon_centre - kIcon * 0.5f, middle - kIcon * 0.5f);
-  if (item.is_dir) {
+  if (folder) {
     draw_icon(list, Icon::Folder, icon_min, kIcon, accent::folder);
+  } else if (link) {
+    draw_link_icon(list, icon_min, kIcon, marks.risky ? accent::amber : colours.muted);
   } else {
     draw_icon(list, Icon::Document, icon_min, kIcon, marks.risky ? accent::amber : colours.muted);
   }
 
   ImFont* body = regular(kBodySize);
-  const std::string name = fit_text(body, kBodySize, item.path, columns.name_right - columns.text_left);
-  text_at(list, body, kBodySize, ImVec2(columns.text_left, middle - kBodySize * 0.5f),
-          marks.escapes ? accent::red : colours.text, name);
+  const std::string_view name = browser.entry_name(entry);
+  const float name_width = columns.name_right - columns.text_left;
+  const std::string shown = fit_text(body, kBodySize, name, name_width);
+  const float name_top = middle - kBodySize * 0.5f;
+  text_at(list, body, kBodySize, ImVec2(columns.text_left, name_top), marks.escapes ? accent::red : colours.text, shown);
+  bool cut = shown.size() != name.size();
+  if (link && !item->link_target.empty() && !cut) {
+    // The target follows the name, in the muted colour, as far as it fits.
+    const float used = text_size(body, kBodySize, shown).x;
+    const std::string target =
+        fit_text(body, kBodySize, " → " + item->link_target, name_width - used);
+    text_at(list, body, kBodySize, ImVec2(columns.text_left + used, name_top), colours.muted, target);
+    cut = target.size() != item->link_target.size() + std::string_view(" → ").size();
+  }
   // A shortened name shows whole under the pointer.
-  if (name.size() != item.path.size() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", item.path.c_str());
+  if (cut && hovered) {
+    std::string whole(name);
+    if (link && !item->link_target.empty()) whole += " → " + item->link_target;
+    ImGui::SetTooltip("%s", whole.c_str());
+  }
 
   ImFont* small = regular(kSmallText);
   const float small_top = middle - kSmallText * 0.5f;
-  if (!item.is_dir) {
-    text_right(list, small, kSmallText, columns.size_right, small_top, colours.text, format_size(item.size, lang));
+  std::string type;
+  if (folder)
+    type = label(lang, "folder");
+  else if (link)
+    type = label(lang, "link");
+  else
+    type = upper_ascii(name_extension(browser.tree().leaf_name(browser.items(), entry_id(entry))));
+  text_at(list, small, kSmallText, ImVec2(columns.type_left, small_top), colours.muted,
+          fit_text(small, kSmallText, type, columns.size_right - 100.0f - columns.type_left));
+  if (!item) return;
+  if (!folder) {
+    text_right(list, small, kSmallText, columns.size_right, small_top, colours.text, format_size(item->size, lang));
   }
-  if (item.packed_size != 0) {
+  if (item->packed_size != 0) {
     text_right(list, small, kSmallText, columns.packed_right, small_top, colours.muted,
-               format_size(item.packed_size, lang));
+               format_size(item->packed_size, lang));
   }
-  text_at(list, small, kSmallText, ImVec2(columns.modified_left, small_top), colours.muted,
-          format_file_time(item.modified, lang));
-  if (item.encrypted) {
+  if (item->modified != 0) {
+    text_at(list, small, kSmallText, ImVec2(columns.modified_left, small_top), colours.muted,
+            format_file_time(item->modified, lang));
+  }
+  if (item->encrypted) {
     constexpr float kLock = 15.0f;
     draw_icon(list, Icon::Lock, ImVec2(columns.lock_centre - kLock * 0.5f, middle - kLock * 0.5f), kLock,
               accent::amber);
   }
-  return clicked;
 }
 
-// The card with the table; the item clicked this frame, if any.
-std::optional<std::uint32_t> table_card(const BrowserState& browser, Lang lang, const Palette& colours, bool take_keys) {
+// The right-click menu of the rows.
+void row_menu(App& app, OpenArchive& open, Lang lang) {
+  if (!ImGui::BeginPopup("row_menu")) return;
+  const BrowserState& browser = open.browser;
+  const std::optional<BrowserEntry> entry = browser.cursor();
+  const ArchiveItem* item = entry ? browser.entry_item(*entry) : nullptr;
+  const bool folder = entry && browser.entry_is_folder(*entry);
+  if (entry && ImGui::MenuItem(label(lang, "row_open").c_str())) app.open_entry(*entry);
+  if (item && !folder && ImGui::MenuItem(label(lang, "open_default_app").c_str())) {
+    app.open_item_with_default_app(item->index);
+  }
+  ImGui::Separator();
+  if (ImGui::MenuItem(label(lang, "extract_dots").c_str())) app.extract_selected();
+  if (ImGui::MenuItem(label(lang, "extract_here").c_str())) app.extract_selected_here();
+  if (ImGui::MenuItem(label(lang, "copy_path").c_str())) app.copy_selected_paths();
+  if (app.archive_is_editable()) {
+    ImGui::Separator();
+    if (ImGui::MenuItem(label(lang, "rename").c_str(), "F2", false, item != nullptr)) {
+      app.rename_item(item->index);
+    }
+    if (ImGui::MenuItem(label(lang, "delete").c_str(), "Del")) app.delete_selected();
+  }
+  ImGui::Separator();
+  if (entry && ImGui::MenuItem(label(lang, "properties").c_str())) app.show_properties(*entry);
+  ImGui::EndPopup();
+}
+
+// The card with the table.
+TableInput table_card(BrowserState& browser, Lang lang, const Palette& colours) {
   const ImVec2 min = ImGui::GetCursorScreenPos();
   const ImVec2 size = ImGui::GetContentRegionAvail();
   const ImVec2 max(min.x + size.x, min.y + size.y);
@@ -145,35 +341,38 @@ std::optional<std::uint32_t> table_card(const BrowserState& browser, Lang lang, 
   const float width = std::max(size.x - 2.0f * kCardMargin, 0.0f);
   const ImVec2 inner(min.x + kCardMargin, min.y + kCardMargin);
   const BrowserColumns header_columns = browser_columns(inner.x, width);
-  table_header(list, header_columns, inner, width, lang, colours);
+  TableInput input;
+  input.sort = table_header(list, header_columns, browser, inner, width, lang, colours);
 
-  std::optional<std::uint32_t> clicked;
   const float rows_top = inner.y + kBrowserHeaderHeight + 1.0f;
   const float rows_height = std::max(max.y - kCardMargin - rows_top, 1.0f);
+  browser.set_page_rows(static_cast<std::size_t>(rows_height / kBrowserRowHeight));
   ImGui::SetCursorScreenPos(ImVec2(inner.x, rows_top));
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0.0f, 0.0f));
   if (ImGui::BeginChild("items", ImVec2(width, rows_height), false, ImGuiWindowFlags_NoBackground)) {
+    if (browser.take_scroll_request()) {
+      if (const auto row = browser.cursor_row()) {
+        const float top = static_cast<float>(*row) * kBrowserRowHeight;
+        const float scroll = ImGui::GetScrollY();
+        if (top < scroll) ImGui::SetScrollY(top);
+        if (top + kBrowserRowHeight > scroll + rows_height) ImGui::SetScrollY(top + kBrowserRowHeight - rows_height);
+      }
+    }
     const BrowserColumns columns = browser_columns(ImGui::GetCursorScreenPos().x, width);
     const float row_width = std::max(width - 18.0f, 1.0f);
+    if (browser.rows().empty()) {
+      const std::string_view why = browser.filtering() ? "no_matches" : "empty_folder";
+      space(12.0f);
+      text_coloured(label(lang, why), colours.muted);
+    }
     ImGuiListClipper clipper;
     clipper.Begin(static_cast<int>(browser.rows().size()), kBrowserRowHeight);
     while (clipper.Step()) {
       for (int row = clipper.DisplayStart; row < clipper.DisplayEnd; ++row) {
-        const ArchiveItem& item = browser.items()[browser.rows()[static_cast<std::size_t>(row)]];
-        if (item_row(item, browser.is_selected(item.index), columns, row_width, lang, colours)) {
-          clicked = item.index;
-        }
+        item_row(browser, browser.rows()[static_cast<std::size_t>(row)], columns, row_width, lang, colours, input);
       }
     }
     clipper.End();
-    // Page Up/Down, Home and End scroll the list unless a field is typing.
-    if (take_keys && !ImGui::GetIO().WantTextInput) {
-      const float page = std::max(rows_height - kBrowserRowHeight, kBrowserRowHeight);
-      if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_PageDown))) ImGui::SetScrollY(ImGui::GetScrollY() + page);
-      if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_PageUp))) ImGui::SetScrollY(ImGui::GetScrollY() - page);
-      if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Home))) ImGui::SetScrollY(0.0f);
-      if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_End))) ImGui::SetScrollY(ImGui::GetScrollMaxY());
-    }
   }
   ImGui::EndChild();
   ImGui::PopStyleVar();
@@ -181,7 +380,7 @@ std::optional<std::uint32_t> table_card(const BrowserState& browser, Lang lang, 
   // The card takes exactly the space that was left, so the screen never scrolls.
   ImGui::SetCursorScreenPos(min);
   ImGui::Dummy(size);
-  return clicked;
+  return input;
 }
 
 }  // namespace
@@ -191,32 +390,41 @@ void draw_browser_view(App& app) {
   const Lang lang = app.settings.lang;
   const Palette colours = palette(app.settings.dark);
   OpenArchive& open = *app.archive;
+  BrowserState& browser = open.browser;
 
   header_row(open, lang, colours);
   space(4.0f);
-  const Action action = action_row(open.browser, lang);
-  space(4.0f);
-  const std::optional<std::uint32_t> clicked = table_card(open.browser, lang, colours, !app.busy());
+  const Action action = action_row(browser, lang, app.archive_is_editable());
+  space(2.0f);
+  path_bar(open, browser, lang, colours);
+  space(2.0f);
+  const TableInput input = table_card(browser, lang, colours);
 
   if (app.busy()) return;
-  if (clicked) {
+  if (input.sort) browser.sort_by(*input.sort);
+  if (input.clicked) {
     const ImGuiIO& io = ImGui::GetIO();
-    open.browser.click(*clicked, io.KeyCtrl || io.KeySuper);
+    const SelectHow how =
+        io.KeyShift ? SelectHow::Range : (io.KeyCtrl || io.KeySuper ? SelectHow::Toggle : SelectHow::Plain);
+    browser.click(*input.clicked, how);
+  }
+  if (input.opened) app.open_entry(*input.opened);
+  if (input.menu) {
+    // The menu acts on the selection; a row outside it becomes the selection.
+    if (browser.is_selected(*input.menu))
+      browser.set_cursor(*input.menu);
+    else
+      browser.click(*input.menu, SelectHow::Plain);
+    ImGui::OpenPopup("row_menu");
   }
   switch (action) {
-    case Action::All:
-      app.open_extract_options(std::nullopt);
-      break;
-    case Action::Selected:
-      app.extract_selected();
-      break;
-    case Action::Test:
-      app.start_test();
-      break;
-    case Action::Close:
-      app.close_archive();
-      break;
-    case Action::None:
-      break;
+    case Action::All: app.open_extract_options(std::nullopt); break;
+    case Action::Selected: app.extract_selected(); break;
+    case Action::Test: app.start_test(); break;
+    case Action::Close: app.close_archive(); return;
+    case Action::Add: app.add_to_archive(); break;
+    case Action::NewFolder: app.new_folder(); break;
+    case Action::None: break;
   }
+  if (app.archive) row_menu(app, *app.archive, lang);
 }

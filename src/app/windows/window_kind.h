@@ -11,6 +11,7 @@ enum class WindowKind : std::uint8_t {
   Password,
   Result,
   ErrorNotice,
+  Properties,
   About,
   Settings,
 };

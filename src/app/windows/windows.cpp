@@ -12,6 +12,7 @@ std::optional<WindowAnswer> draw_window(App& app, WindowKind kind) {
     case WindowKind::Password: return draw_password_prompt(app);
     case WindowKind::Result: return draw_result_window(app);
     case WindowKind::ErrorNotice: return draw_error_notice(app);
+    case WindowKind::Properties: return draw_properties_window(app);
     case WindowKind::About: return draw_about_window(app);
     case WindowKind::Settings: return draw_settings_window(app);
   }

@@ -20,5 +20,6 @@ std::optional<WindowAnswer> draw_overwrite_window(const App& app);
 std::optional<WindowAnswer> draw_password_prompt(App& app);
 std::optional<WindowAnswer> draw_result_window(const App& app);
 std::optional<WindowAnswer> draw_error_notice(const App& app);
+std::optional<WindowAnswer> draw_properties_window(const App& app);
 std::optional<WindowAnswer> draw_about_window(const App& app);
 std::optional<WindowAnswer> draw_settings_window(const App& app);

@@ -1,0 +1,173 @@
+#include "app/browser/folder_tree.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace {
+
+// Either separator may occur in an archive's paths; extraction splits on both.
+bool is_separator(char c) { return c == '/' || c == '\\'; }
+
+std::string_view without_trailing_separators(std::string_view path) {
+  while (!path.empty() && is_separator(path.back())) path.remove_suffix(1);
+  return path;
+}
+
+struct FolderKey {
+  std::uint32_t parent;
+  std::string_view name;
+  bool operator==(const FolderKey&) const = default;
+};
+
+struct FolderKeyHash {
+  std::size_t operator()(const FolderKey& key) const {
+    return std::hash<std::string_view>{}(key.name) ^ (key.parent * 0x9E37'79B9'7F4A'7C15ull);
+  }
+};
+
+constexpr std::uint32_t kIsFolder = 0xFFFF'FFFFu;
+
+}  // namespace
+
+FolderTree::FolderTree() { folders_.push_back(TreeFolder{.name = {}, .parent = kRoot, .item = kNoItem}); }
+
+FolderTree::FolderTree(const std::vector<ArchiveItem>& items) : FolderTree() {
+  std::unordered_map<FolderKey, std::uint32_t, FolderKeyHash> by_name;
+  const auto folder_named = [&](std::uint32_t parent, std::string_view name) {
+    const auto [at, added] = by_name.try_emplace(FolderKey{parent, name}, static_cast<std::uint32_t>(folders_.size()));
+    if (added) folders_.push_back(TreeFolder{.name = name, .parent = parent, .item = kNoItem});
+    return at->second;
+  };
+  // Empty and "." parts name no folder of their own ("./a//b" is a/b).
+  const auto folder_of_prefix = [&](std::string_view prefix) {
+    std::uint32_t folder = kRoot;
+    std::size_t start = 0;
+    while (start < prefix.size()) {
+      std::size_t end = start;
+      while (end < prefix.size() && !is_separator(prefix[end])) ++end;
+      const std::string_view part = prefix.substr(start, end - start);
+      if (!part.empty() && part != ".") folder = folder_named(folder, part);
+      start = end + 1;
+    }
+    return folder;
+  };
+
+  // Listings keep a folder's items together: one comparison finds the
+  // parent of most items.
+  std::vector<std::uint32_t> item_parent(items.size());
+  leaf_start_.resize(items.size());
+  std::string_view last_prefix;
+  std::uint32_t last_parent = kRoot;
+  bool have_last = false;
+  for (std::uint32_t position = 0; position < items.size(); ++position) {
+    const std::string_view path = without_trailing_separators(items[position].path);
+    std::size_t cut = path.size();
+    while (cut > 0 && !is_separator(path[cut - 1])) --cut;
+    const std::string_view prefix = path.substr(0, cut);
+    leaf_start_[position] = static_cast<std::uint32_t>(cut);
+    if (!have_last || prefix != last_prefix) {
+      last_parent = folder_of_prefix(prefix);
+      last_prefix = prefix;
+      have_last = true;
+    }
+    item_parent[position] = last_parent;
+    const std::string_view leaf = path.substr(cut);
+    if (!items[position].is_dir || leaf.empty()) continue;
+    const std::uint32_t folder = leaf == "." ? last_parent : folder_named(last_parent, leaf);
+    // A second item for the same folder stays an item of its own.
+    if (folders_[folder].item != kNoItem) continue;
+    folders_[folder].item = position;
+    item_folders_.emplace_back(position, folder);
+    item_parent[position] = kIsFolder;
+  }
+
+  // Children in one array, each folder's a contiguous run: its folders,
+  // then its items, in listing order.
+  std::vector<std::uint32_t> counts(folders_.size(), 0);
+  for (std::uint32_t id = 1; id < folders_.size(); ++id) ++counts[folders_[id].parent];
+  for (std::uint32_t parent : item_parent) {
+    if (parent != kIsFolder) ++counts[parent];
+  }
+  std::uint32_t next = 0;
+  for (std::uint32_t id = 0; id < folders_.size(); ++id) {
+    folders_[id].first_child = next;
+    next += counts[id];
+  }
+  children_.resize(next);
+  for (std::uint32_t id = 1; id < folders_.size(); ++id) {
+    TreeFolder& parent = folders_[folders_[id].parent];
+    children_[parent.first_child + parent.child_count++] = folder_entry(id);
+  }
+  for (std::uint32_t position = 0; position < items.size(); ++position) {
+    const ArchiveItem& item = items[position];
+    const std::uint32_t parent = item_parent[position];
+    TreeFolder& home = folders_[parent == kIsFolder ? folder_of_item(position) : parent];
+    home.size += item.size;
+    home.packed += item.packed_size;
+    if (parent == kIsFolder) continue;
+    if (!item.is_dir) ++home.files;
+    children_[home.first_child + home.child_count++] = item_entry(position);
+  }
+  // A folder is made after its parent, so children come later in the list.
+  for (std::uint32_t id = static_cast<std::uint32_t>(folders_.size()); id-- > 1;) {
+    const TreeFolder& child = folders_[id];
+    TreeFolder& parent = folders_[child.parent];
+    parent.size += child.size;
+    parent.packed += child.packed;
+    parent.files += child.files;
+    parent.folders += child.folders + 1;
+  }
+}
+
+std::span<const BrowserEntry> FolderTree::children(std::uint32_t id) const {
+  const TreeFolder& folder = folders_[id];
+  return std::span<const BrowserEntry>(children_).subspan(folder.first_child, folder.child_count);
+}
+
+std::string_view FolderTree::leaf_name(const std::vector<ArchiveItem>& items, std::uint32_t position) const {
+  const std::string_view path = without_trailing_separators(items[position].path);
+  const std::string_view leaf = path.substr(std::min<std::size_t>(leaf_start_[position], path.size()));
+  // A file named only by separators keeps its path as its name.
+  return leaf.empty() ? std::string_view(items[position].path) : leaf;
+}
+
+std::uint32_t FolderTree::folder_of_item(std::uint32_t position) const {
+  const auto found = std::lower_bound(item_folders_.begin(), item_folders_.end(), std::pair(position, 0u));
+  return found != item_folders_.end() && found->first == position ? found->second : kRoot;
+}
+
+std::vector<std::uint32_t> FolderTree::chain(std::uint32_t id) const {
+  std::vector<std::uint32_t> folders;
+  for (;;) {
+    folders.push_back(id);
+    if (id == kRoot) break;
+    id = folders_[id].parent;
+  }
+  std::reverse(folders.begin(), folders.end());
+  return folders;
+}
+
+std::string FolderTree::path(std::uint32_t id) const {
+  std::string text;
+  for (std::uint32_t folder : chain(id)) {
+    if (folder == kRoot) continue;
+    if (!text.empty()) text += '/';
+    text += folders_[folder].name;
+  }
+  return text;
+}
+
+void FolderTree::collect_items(std::uint32_t id, std::vector<std::uint32_t>& positions) const {
+  std::vector<std::uint32_t> pending{id};
+  while (!pending.empty()) {
+    const TreeFolder& folder = folders_[pending.back()];
+    pending.pop_back();
+    if (folder.item != kNoItem) positions.push_back(folder.item);
+    for (BrowserEntry child : children(static_cast<std::uint32_t>(&folder - folders_.data()))) {
+      if (is_folder_entry(child))
+        pending.push_back(entry_id(child));
+      else
+        positions.push_back(entry_id(child));
+    }
+  }
+}

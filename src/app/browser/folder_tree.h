@@ -1,0 +1,66 @@
+#pragma once
+// The folders of a listing, built once when the archive opens. Folders that
+// only deeper paths imply are folders too. Names are views into the items'
+// own paths, so the listing must outlive the tree and stay where it is (a
+// moved vector keeps its elements in place).
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/open_archive.h"
+
+// A row of the browser: a folder of the tree, or an item by its position in
+// the listing.
+using BrowserEntry = std::uint32_t;
+inline constexpr BrowserEntry kFolderEntry = 0x8000'0000u;
+constexpr bool is_folder_entry(BrowserEntry entry) { return (entry & kFolderEntry) != 0; }
+constexpr BrowserEntry folder_entry(std::uint32_t folder) { return folder | kFolderEntry; }
+constexpr BrowserEntry item_entry(std::uint32_t position) { return position; }
+constexpr std::uint32_t entry_id(BrowserEntry entry) { return entry & ~kFolderEntry; }
+
+struct TreeFolder {
+  std::string_view name;  // empty for the root
+  std::uint32_t parent = 0;
+  std::uint32_t item;  // its own item's position, or FolderTree::kNoItem
+  std::uint32_t first_child = 0;
+  std::uint32_t child_count = 0;
+  // Everything under it, at any depth.
+  std::uint64_t size = 0;
+  std::uint64_t packed = 0;
+  std::uint32_t files = 0;
+  std::uint32_t folders = 0;
+};
+
+class FolderTree {
+ public:
+  static constexpr std::uint32_t kRoot = 0;
+  static constexpr std::uint32_t kNoItem = 0xFFFF'FFFFu;
+
+  FolderTree();
+  explicit FolderTree(const std::vector<ArchiveItem>& items);
+
+  const TreeFolder& folder(std::uint32_t id) const { return folders_[id]; }
+  std::size_t folder_count() const { return folders_.size(); }
+  // Its subfolders and the items directly in it (a folder's own item is the
+  // folder, not a child).
+  std::span<const BrowserEntry> children(std::uint32_t id) const;
+  // The last part of an item's path, without trailing separators.
+  std::string_view leaf_name(const std::vector<ArchiveItem>& items, std::uint32_t position) const;
+  // The folder an item of a folder stands for; kRoot when it is none.
+  std::uint32_t folder_of_item(std::uint32_t position) const;
+  // "docs/manual": the names from the root down, joined with '/'.
+  std::string path(std::uint32_t id) const;
+  // The folders from the root down to `id`, both included.
+  std::vector<std::uint32_t> chain(std::uint32_t id) const;
+  // Adds the position of every item in or under the folder, its own included.
+  void collect_items(std::uint32_t id, std::vector<std::uint32_t>& positions) const;
+
+ private:
+  std::vector<TreeFolder> folders_;
+  std::vector<BrowserEntry> children_;
+  std::vector<std::uint32_t> leaf_start_;  // per item: where its last part starts
+  // (item position, folder) for the items that are folders, by position.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> item_folders_;
+};

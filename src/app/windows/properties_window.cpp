@@ -1,0 +1,112 @@
+// Properties of a row of the browser: everything the listing says about an
+// item, and for a folder the counts and totals under it.
+#include <imgui.h>
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/app.h"
+#include "app/modal.h"
+#include "app/theme.h"
+#include "app/ui.h"
+#include "app/windows/windows.h"
+#include "i18n/format.h"
+#include "i18n/messages.h"
+
+namespace {
+
+// "0644 (rw-r--r--)"
+std::string mode_text(std::uint32_t mode) {
+  char octal[8];
+  std::snprintf(octal, sizeof octal, "%04o", mode & 07777u);
+  std::string text = std::string(octal) + " (";
+  const char* letters = "rwxrwxrwx";
+  for (int bit = 0; bit < 9; ++bit) text += (mode & (0400u >> bit)) ? letters[bit] : '-';
+  return text + ")";
+}
+
+std::string crc_text(std::uint32_t crc) {
+  char hex[9];
+  std::snprintf(hex, sizeof hex, "%08X", crc);
+  return hex;
+}
+
+using Lines = std::vector<std::pair<std::string, std::string>>;
+
+Lines property_lines(const BrowserState& browser, BrowserEntry entry, Lang lang) {
+  const auto text = [lang](std::string_view key) { return std::string(tr(lang, key)); };
+  Lines lines;
+  const ArchiveItem* item = browser.entry_item(entry);
+  const bool folder = browser.entry_is_folder(entry);
+  if (const auto opened = browser.folder_to_open(entry)) {
+    lines.emplace_back(text("prop_path"), browser.tree().path(*opened));
+    const TreeFolder& tree_folder = browser.tree().folder(*opened);
+    lines.emplace_back(text("type"), text("folder"));
+    lines.emplace_back(text("prop_contents"), tr_n(lang, "files_count", tree_folder.files) + ", " +
+                                                  tr_n(lang, "folders_count", tree_folder.folders));
+    lines.emplace_back(text("size"), format_size(tree_folder.size, lang));
+    lines.emplace_back(text("packed"), format_size(tree_folder.packed, lang));
+  } else if (item) {
+    lines.emplace_back(text("prop_path"), item->path);
+    std::string type = item->is_symlink ? text("link") : (folder ? text("folder") : "");
+    if (type.empty()) type = std::string(name_extension(browser.tree().leaf_name(browser.items(), entry_id(entry))));
+    if (!type.empty()) lines.emplace_back(text("type"), type);
+    lines.emplace_back(text("size"), format_size(item->size, lang) + " (" + format_count(item->size) + ")");
+    lines.emplace_back(text("packed"), item->packed_size ? format_size(item->packed_size, lang) : "—");
+  }
+  if (!item) return lines;
+  if (item->modified != 0) lines.emplace_back(text("modified"), format_file_time(item->modified, lang));
+  if (item->crc) lines.emplace_back("CRC", crc_text(*item->crc));
+  if (!item->method.empty()) lines.emplace_back(text("prop_method"), item->method);
+  if (item->permissions) lines.emplace_back(text("prop_mode"), mode_text(*item->permissions));
+  if (item->is_symlink) lines.emplace_back(text("prop_link"), item->link_target.empty() ? "—" : item->link_target);
+  if (!item->hard_link.empty()) lines.emplace_back(text("prop_hard_link"), item->hard_link);
+  lines.emplace_back(text("prop_encrypted"), text(item->encrypted ? "yes" : "no"));
+  return lines;
+}
+
+}  // namespace
+
+std::optional<WindowAnswer> draw_properties_window(const App& app) {
+  if (!app.archive || !app.archive->properties) return std::nullopt;
+  const Lang lang = app.settings.lang;
+  const Palette colours = palette(app.settings.dark);
+  const BrowserState& browser = app.archive->browser;
+  const BrowserEntry entry = *app.archive->properties;
+  const float content = 520.0f - 2.0f * ImGui::GetStyle().WindowPadding.x;
+  begin_modal("properties", tr(lang, "properties"), content);
+
+  const ImVec2 icon_at = ImGui::GetCursorScreenPos();
+  ImGui::Dummy(ImVec2(32.0f, 32.0f));
+  const bool folder = browser.entry_is_folder(entry);
+  draw_icon(ImGui::GetWindowDrawList(), folder ? Icon::Folder : Icon::Document, icon_at, 32.0f,
+            folder ? accent::folder : colours.muted);
+  ImGui::SameLine(0.0f, 10.0f);
+  ImGui::AlignTextToFramePadding();
+  std::string name(browser.tree().leaf_name(browser.items(), entry_id(entry)));
+  if (is_folder_entry(entry)) name = std::string(browser.tree().folder(entry_id(entry)).name);
+  text_bold(name, 18.0f, colours.text);
+  space(6.0f);
+
+  if (ImGui::BeginTable("properties", 2, ImGuiTableFlags_SizingFixedFit)) {
+    ImGui::TableSetupColumn("label", ImGuiTableColumnFlags_WidthFixed, 150.0f);
+    ImGui::TableSetupColumn("value", ImGuiTableColumnFlags_WidthStretch);
+    for (const auto& [label, value] : property_lines(browser, entry, lang)) {
+      ImGui::TableNextRow();
+      ImGui::TableNextColumn();
+      text_coloured(label, colours.muted);
+      ImGui::TableNextColumn();
+      ImGui::PushTextWrapPos(0.0f);
+      ImGui::TextUnformatted(value.c_str());
+      ImGui::PopTextWrapPos();
+    }
+    ImGui::EndTable();
+  }
+  space(8.0f);
+  const bool close = primary_button(std::string(tr(lang, "ok")).c_str());
+  end_modal();
+  if (close) return WindowAnswer{WindowChoice::Ok};
+  return std::nullopt;
+}
