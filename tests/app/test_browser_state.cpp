@@ -103,6 +103,13 @@ TEST(BrowserState, FoldersImpliedByDeeperPathsAreFoldersWithTheirTotals) {
   EXPECT_EQ(shown(browser).front(), "src/") << "folders first";
 }
 
+TEST(BrowserState, PathsThatClimbOutShowWholeAtTheTop) {
+  BrowserState browser = listing(Names{"../../etc/x.sh", "/abs/readme.txt", "a/../../b.txt", "ok/a..b.txt"});
+  EXPECT_EQ(shown(browser), (Names{"ok/", "../../etc/x.sh", "/abs/readme.txt", "a/../../b.txt"}));
+  enter(browser, "ok");
+  EXPECT_EQ(shown(browser), (Names{"a..b.txt"}));
+}
+
 TEST(BrowserState, NaturalOrderComparesNumbersAsNumbers) {
   const struct {
     const char* before;

@@ -40,6 +40,7 @@ with zipfile.ZipFile("risky.zip", "w") as z:
         z.writestr("bin/tool%02d.exe" % i, "MZ")
     z.writestr("../../escape.txt", "out")
     z.writestr("notes.txt", "fine")
+    z.writestr("setup.exe", "MZ")  # a program at the top, where the browser opens
 PY
 run warning --extract-here "$work/risky.zip"
 colours warning has:f59e0b:"programs badge" has:ef4444:"climbing paths badge"

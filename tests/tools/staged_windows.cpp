@@ -38,7 +38,15 @@ void show_archive(App& app) {
       item(4, "relatório/imagens/gráfico.png", 512, 498, false, true),
       item(5, "setup.exe", 2048000, 1900000),
       item(6, "../fora.txt", 12, 12),
+      item(7, "relatório/atalho para medições", 18, 18),
+      item(8, "relatório/nota_2.txt", 2200, 900),
+      item(9, "relatório/nota_10.txt", 1100, 600),
   };
+  items[7].is_symlink = true;
+  items[7].link_target = "dados/medições.csv";
+  items[1].crc = 0x3A9F00C1u;
+  items[1].method = "LZMA2:24";
+  items[1].permissions = 0644u;
   open.browser = BrowserState(std::move(items));
   open.browser.click(item_entry(1), SelectHow::Plain);
   open.browser.click(item_entry(3), SelectHow::Toggle);
@@ -57,6 +65,24 @@ ExtractOptions request() {
 bool stage_window(App& app, std::string_view name) {
   show_archive(app);
   if (name == "browser") return true;
+  BrowserState& browser = app.archive->browser;
+  if (name == "browser-folder" || name == "properties-link") {
+    browser.open_folder(*browser.folder_to_open(browser.rows().front()));
+    browser.sort_by(SortColumn::Size);
+    browser.sort_by(SortColumn::Size);
+    browser.move_cursor(CursorMove::Down, SelectHow::Toggle);
+    browser.move_cursor(CursorMove::Down, SelectHow::Toggle);
+    if (name == "properties-link") app.show_properties(item_entry(7));
+    return true;
+  }
+  if (name == "browser-filter") {
+    browser.set_filter("CSV");
+    return true;
+  }
+  if (name == "properties") {
+    app.show_properties(browser.rows().front());
+    return true;
+  }
   if (name == "extract") {
     app.open_extract_options(std::nullopt);
     return true;

@@ -7,7 +7,8 @@ class App;
 
 // The names ulmora-shot takes after --window.
 inline constexpr std::string_view kStagedWindows =
-    "browser extract warning overwrite password progress result error";
+    "browser browser-folder browser-filter properties properties-link extract warning overwrite password progress "
+    "result error";
 
 // Sets up `name`; false for a name it does not know.
 bool stage_window(App& app, std::string_view name);

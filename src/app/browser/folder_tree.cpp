@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "engine/safety.h"
+
 namespace {
 
 // Either separator may occur in an archive's paths; extraction splits on both.
@@ -26,6 +28,15 @@ struct FolderKeyHash {
 };
 
 constexpr std::uint32_t kIsFolder = 0xFFFF'FFFFu;
+
+// A path that climbs out or starts at a root has no place in the tree: it
+// shows at the top, whole, where its red mark is seen at once. The quick
+// test spares the exact one for nearly every path.
+bool leaves_the_tree(std::string_view path) {
+  const bool maybe = path.find("..") != std::string_view::npos || path.find(':') != std::string_view::npos ||
+                     (!path.empty() && (is_separator(path.front()) || path.front() == ' ' || path.front() == '\t'));
+  return maybe && escapes_destination(path);
+}
 
 }  // namespace
 
@@ -60,6 +71,11 @@ FolderTree::FolderTree(const std::vector<ArchiveItem>& items) : FolderTree() {
   std::uint32_t last_parent = kRoot;
   bool have_last = false;
   for (std::uint32_t position = 0; position < items.size(); ++position) {
+    if (leaves_the_tree(items[position].path)) {
+      leaf_start_[position] = 0;
+      item_parent[position] = kRoot;
+      continue;
+    }
     const std::string_view path = without_trailing_separators(items[position].path);
     std::size_t cut = path.size();
     while (cut > 0 && !is_separator(path[cut - 1])) --cut;
