@@ -83,9 +83,12 @@ bool path_part(const std::string& text, int id, bool current, ImU32 colour) {
   ImGui::PushID(id);
   ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(0, 0, 0, 0));
   ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(colour));
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(4.0f, ImGui::GetStyle().FramePadding.y));
   if (current) ImGui::PushFont(bold(kBodySize));
   const bool clicked = ImGui::Button(text.c_str()) && !current;
   if (current) ImGui::PopFont();
+  ImGui::PopStyleVar(2);
   ImGui::PopStyleColor(2);
   ImGui::PopID();
   return clicked;
