@@ -29,7 +29,14 @@ bool repeated(ImGuiKey_ key) {
 }  // namespace
 
 void App::handle_keys(Clock::time_point now) {
-  const ImGuiIO& io = ImGui::GetIO();
+  ImGuiIO& io = ImGui::GetIO();
+  // The browser moves its own cursor with the arrows and Space; the
+  // toolkit's keyboard navigation would move a second focus through the
+  // buttons and press one with Space.
+  if (screen == Screen::Browser && archive && open_windows().empty())
+    io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableKeyboard;
+  else
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
   // A drop-down list that was open takes Escape and Enter for itself.
   const bool list_open = ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
   const bool list_was_open = std::exchange(list_was_open_, list_open);
