@@ -30,6 +30,7 @@
 #include "engine/extract.h"
 #include "engine/job_channel.h"
 #include "engine/job_event.h"
+#include "engine/name_encoding.h"
 #include "engine/open_archive.h"
 #include "engine/password_rules.h"
 #include "engine/safety.h"
@@ -61,6 +62,10 @@ struct OpenArchive {
   // password question says so.
   bool password_wrong = false;
   bool any_encrypted = false;
+  // A zip whose names are not UTF-8: their bytes, and the code page they are
+  // read in now. Empty for every other archive.
+  StoredNames stored_names;
+  std::string name_encoding;
 
   const std::vector<ArchiveItem>& items() const { return browser.items(); }
 };
@@ -236,6 +241,12 @@ class App final : public FrameClient {
   // --- browser --------------------------------------------------------------------
   // Drops the open archive and shows the home screen.
   void close_archive();
+  // Reads the open zip's undeclared names in `code_page` ("" = the automatic
+  // guess) and remembers the choice for this archive. Not while a job runs.
+  void set_name_encoding(const std::string& code_page);
+  // The code page guessed for undeclared names: the one Windows uses for the
+  // interface language.
+  std::string automatic_name_encoding() const;
 
   // --- archive browser and its windows (app_browser.cpp, app_windows.cpp) -----
   // The extract options for the selected items, hidden ones included.
