@@ -396,6 +396,7 @@ void draw_browser_view(App& app) {
   BrowserState& browser = open.browser;
 
   header_row(open, lang, colours);
+  draw_name_encoding_choice(app);
   space(4.0f);
   const Action action = action_row(browser, lang, app.archive_is_editable());
   space(2.0f);
