@@ -3,24 +3,7 @@
 # cursor row, Enter opens a folder, Backspace goes back up with the cursor on
 # the folder just left, Escape clears the selection. Pictures are taken with
 # xwd and compared with each other.
-set -euo pipefail
-build=$(cd "$1" && pwd)
-here=$(cd "$(dirname "$0")" && pwd)
-if [ -z "${ULMORA_IN_XVFB:-}" ]; then
-  exec env ULMORA_IN_XVFB=1 timeout 300 xvfb-run -a -s "-screen 0 1280x800x24" bash "$0" "$build"
-fi
-work=$(mktemp -d)
-keep=${SCREENSHOT_KEEP:-}
-pid=""
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-mkdir -p "$work/config/ulmora-zip/0.2"
-printf '{"lang":"En","dark":false}' > "$work/config/ulmora-zip/0.2/settings.json"
-
-shot() {  # shot NAME: the screen as NAME.png
-  xwd -root -silent > "$work/$1.xwd"
-  python3 "$here/xwd_png.py" "$work/$1.xwd" "$work/$1.png"
-  [ -n "$keep" ] && cp "$work/$1.png" "$keep/browser-$1.png" || true
-}
+SESSION_DARK=false source "$(dirname "$0")/window_session.bash" "$1"
 # same A B / differ A B: the window's middle (the path bar and the table).
 compare() {
   python3 - "$work/$2.png" "$work/$3.png" "$1" <<'EOF'
@@ -36,15 +19,6 @@ if same != (sys.argv[3] == "same"):
     sys.exit(1)
 EOF
 }
-keys() {
-  for key in "$@"; do
-    xdotool keydown "$key"
-    sleep 0.2
-    xdotool keyup "$key"
-    sleep 0.3
-  done
-  sleep 1
-}
 export HERE="$here"
 
 cd "$work"
@@ -55,10 +29,7 @@ echo 'int main(void) { return 0; }' > in/src/main.c
 echo top > in/top.txt
 (cd in && 7z a -bd -y "$work/tree.7z" docs src top.txt > /dev/null)
 
-XDG_CONFIG_HOME="$work/config" "$build/ulmora-zip" --open "$work/tree.7z" &
-pid=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Ulmora Zip')
-xdotool windowfocus --sync "$window"
+start --open "$work/tree.7z"
 # The pointer away from the rows: hovering paints them.
 xdotool mousemove 5 5
 for _ in $(seq 30); do grep -q 'tree.7z' "$work/config/ulmora-zip/0.2/settings.json" && break; sleep 0.5; done
@@ -80,8 +51,5 @@ keys Escape
 shot cleared
 compare differ cursor cleared
 keys ctrl+q
-for _ in $(seq 20); do kill -0 "$pid" 2>/dev/null || break; sleep 0.5; done
-kill -0 "$pid" 2>/dev/null && { echo "the program is still running"; exit 1; }
-wait "$pid" || { echo "the program ended with an error"; exit 1; }
-pid=""
+ended
 echo "browser gui: ok"
