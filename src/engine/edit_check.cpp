@@ -1,6 +1,7 @@
 #include "engine/edit_check.h"
 
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/edit_plan.h"
 #include "engine/engine_streams.h"
@@ -77,9 +78,18 @@ CheckResult check_edited(OpenedArchive& edited, const std::vector<ExpectedItem>&
     if (wanted.packed_now && !wanted.is_dir) to_test.push_back(match->second);
     listed.erase(match);
   }
+  // Some formats (wim) store the folders a new path implies as items of their own.
+  std::unordered_set<std::string> implied;
   if (!listed.empty()) {
-    result.error = listed.begin()->first + ": item inesperado no arquivo novo";
-    return result;
+    for (const auto& wanted : expected)
+      for (auto slash = wanted.key.find('/'); slash != std::string::npos; slash = wanted.key.find('/', slash + 1))
+        implied.insert(wanted.key.substr(0, slash));
+  }
+  for (const auto& [key, index] : listed) {
+    if (!edited.items[index].is_dir || !implied.contains(key)) {
+      result.error = key + ": item inesperado no arquivo novo";
+      return result;
+    }
   }
 
   if (test_everything) {

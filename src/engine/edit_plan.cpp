@@ -177,6 +177,13 @@ std::expected<EditPlan, std::string> plan_add(const std::vector<ArchiveItem>& it
     if (auto blocked = index.file_in_the_way(*into, true)) return std::unexpected(not_a_folder(*blocked));
   }
 
+  if (request.sources.empty()) return std::unexpected(std::string("nada a adicionar"));
+  // A source gone missing is an error here, not a silent drop: the user named it.
+  for (const auto& source : request.sources) {
+    if (auto status = platform::file_status(source, true); !status)
+      return std::unexpected(source.string() + ": " + status.error());
+  }
+
   std::optional<platform::FileIdentity> archive_identity;
   if (!archive_file.empty()) {
     if (auto status = platform::file_status(archive_file, true)) archive_identity = status->identity;
