@@ -93,6 +93,14 @@ class KeyIndex {
 
 std::string not_a_folder(const std::string& path) { return path + ": é um arquivo, não uma pasta"; }
 
+// A path naming items already there: any name the archive holds, even a
+// hostile one, can be deleted or renamed.
+std::expected<std::string, std::string> existing_path(std::string_view path) {
+  std::string key = archive_key(path);
+  if (key.empty()) return std::unexpected(std::string(path.empty() ? "\"\"" : path) + ": nome vazio");
+  return key;
+}
+
 // Every old item, in order, except the dropped ones.
 EditPlan keep_all_but(const std::vector<ArchiveItem>& items, const std::vector<bool>& dropped) {
   EditPlan plan;
@@ -110,7 +118,7 @@ std::expected<EditPlan, std::string> plan_delete(const std::vector<ArchiveItem>&
   if (request.paths.empty()) return std::unexpected(std::string("nada a apagar"));
   std::set<std::string> targets;
   for (const auto& path : request.paths) {
-    auto key = checked_archive_path(path);
+    auto key = existing_path(path);
     if (!key) return std::unexpected(key.error());
     if (!index.exists(*key)) return std::unexpected(*key + ": não está no arquivo");
     targets.insert(*key);
@@ -131,7 +139,7 @@ std::expected<EditPlan, std::string> plan_delete(const std::vector<ArchiveItem>&
 
 std::expected<EditPlan, std::string> plan_rename(const std::vector<ArchiveItem>& items, const KeyIndex& index,
                                                  const edit::Rename& request) {
-  auto from = checked_archive_path(request.from);
+  auto from = existing_path(request.from);
   if (!from) return std::unexpected(from.error());
   auto to = checked_archive_path(request.to);
   if (!to) return std::unexpected(to.error());

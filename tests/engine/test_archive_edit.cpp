@@ -8,9 +8,11 @@
 #include <thread>
 
 #include "engine/archive_fixture.h"
+#include "engine/compress_test_support.h"
 #include "engine/job_control.h"
 
 namespace fs = std::filesystem;
+using compress_test::noise;
 using fixture::output_of;
 using fixture::quote;
 using fixture::read_file;
@@ -99,6 +101,17 @@ INSTANTIATE_TEST_SUITE_P(
         PlanCase{"AddMissingSource", edit::Add{{"/nonexistent/x"}, "docs", false}, "!/nonexistent/x: "}),
     [](const auto& p) { return std::string(p.param.name); });
 
+TEST(EditPlan, HostileNamesCanGoButNotCome) {
+  const std::vector<ArchiveItem> items{listed(0, "../../evil.sh"), listed(1, "ok.txt")};
+  const auto deleted = plan_edit(items, edit::Delete{{"../../evil.sh"}});
+  ASSERT_TRUE(deleted.has_value()) << deleted.error();
+  EXPECT_EQ(describe(*deleted, items), "ok.txt");
+  const auto renamed = plan_edit(items, edit::Rename{"../../evil.sh", "evil.sh"});
+  ASSERT_TRUE(renamed.has_value()) << renamed.error();
+  EXPECT_EQ(describe(*renamed, items), "evil.sh,ok.txt");
+  EXPECT_FALSE(plan_edit(items, edit::Rename{"ok.txt", "../ok.txt"}).has_value());
+}
+
 // ---- real archives, checked with the 7z tool ----
 
 struct Listed {
@@ -170,15 +183,6 @@ std::map<std::string, std::string> extracted(const fs::path& archive, const fs::
   EXPECT_TRUE(run("7z x -y" + password_switch(password) + " -o" + quote(into.string()) + " " +
                   quote(archive.string()) + " </dev/null"));
   return tree(into);
-}
-
-std::string noise(std::size_t size, std::uint32_t seed) {
-  std::string out(size, '\0');
-  for (auto& c : out) {
-    seed ^= seed << 13, seed ^= seed >> 17, seed ^= seed << 5;
-    c = static_cast<char>(seed & 0xFF);
-  }
-  return out;
 }
 
 std::string text_lines(std::size_t count) {
