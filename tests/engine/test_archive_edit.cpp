@@ -295,6 +295,31 @@ INSTANTIATE_TEST_SUITE_P(ArchiveEdit, ArchiveEditFormats,
                                            Format{"Wim", "wim", "", false}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// ---- compressed tars: the tar is written anew and compressed again ----
+
+class ArchiveEditTarballs : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ArchiveEditTarballs, EditsStayTheSameKindOfTarball) {
+  TempDir dir;
+  write_sources(dir / "src");
+  const fs::path archive = dir / (std::string("x.tar.") + GetParam());
+  ASSERT_TRUE(run("cd " + quote((dir / "src").string()) + " && tar caf " + quote(archive.string()) + " docs top.txt"));
+  write_file(dir / "new.txt", "added later\n");
+  for (const EditRequest& request : {EditRequest{edit::Delete{{"docs/sub"}}}, EditRequest{edit::Rename{"docs", "papers"}},
+                                     EditRequest{edit::Add{{dir / "new.txt"}, "papers", false}}}) {
+    const EditOutcome outcome = edit_archive(archive, request, EditOptions{});
+    ASSERT_TRUE(outcome.succeeded()) << outcome.error;
+  }
+  EXPECT_EQ(output_of("tar tf " + quote(archive.string()) + " | sort"), "papers/\npapers/new.txt\npapers/readme.txt\ntop.txt\n");
+  EXPECT_EQ(output_of("tar xOf " + quote(archive.string()) + " papers/readme.txt"), read_file(dir / "src/docs/readme.txt"));
+  EXPECT_EQ(output_of("tar xOf " + quote(archive.string()) + " papers/new.txt"), "added later\n");
+  EXPECT_TRUE(tests_ok(archive));
+  const std::string type = output_of("7z l -slt " + quote(archive.string()) + " | grep -m1 '^Type = '");
+  EXPECT_EQ(type, std::string("Type = ") + (std::string(GetParam()) == "gz" ? "gzip" : std::string(GetParam()) == "xz" ? "xz" : "bzip2") + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(ArchiveEdit, ArchiveEditTarballs, ::testing::Values("gz", "xz", "bz2"));
+
 // ---- passwords ----
 
 struct PasswordCase {
