@@ -9,6 +9,7 @@
 
 #include "engine/archive_fixture.h"
 #include "engine/compress_test_support.h"
+#include "engine/edit_job.h"
 #include "engine/job_control.h"
 
 namespace fs = std::filesystem;
@@ -488,6 +489,26 @@ TEST_F(ArchiveEditSafety, ArchiveIsNeverAddedIntoItself) {
   const auto items = listing(archive);
   EXPECT_EQ(items.count("copy/" + dir.path().filename().string() + "/src/top.txt"), 1u);
   EXPECT_EQ(items.count("copy/" + dir.path().filename().string() + "/x.7z"), 0u);
+}
+
+TEST_F(ArchiveEditSafety, JobSendsItsOutcomeAndPhase) {
+  write_file(dir / "big.bin", "");
+  auto channel = std::make_shared<JobChannel>();
+  auto phase = std::make_shared<JobPhase>("editing");
+  start_edit_job(channel, archive, edit::Rename{"top.txt", "docs/top.txt"}, EditOptions{},
+                 std::make_shared<JobControl>(), phase);
+  std::optional<JobEvent> event;
+  for (int i = 0; i < 3000 && !event; ++i) {
+    event = channel->try_receive();
+    if (!event) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(event.has_value());
+  const auto* edited = std::get_if<job_event::Edited>(&*event);
+  ASSERT_NE(edited, nullptr);
+  EXPECT_TRUE(edited->outcome.succeeded()) << edited->outcome.error;
+  EXPECT_EQ(edited->archive, archive);
+  EXPECT_EQ(phase->key(), "verifying");
+  EXPECT_EQ(listing(archive).count("docs/top.txt"), 1u);
 }
 
 }  // namespace
