@@ -32,6 +32,9 @@ void App::handle_event(JobEvent event) {
           handle_compressed(e.results);
         } else if constexpr (std::is_same_v<Event, job_event::Estimated>) {
           handle_estimated(e.estimate, e.request, e.input_bytes, e.input_count);
+        } else if constexpr (std::is_same_v<Event, job_event::Edited>) {
+          running.reset();
+          handle_edited(e);
         }
       },
       event);
