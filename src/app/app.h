@@ -63,6 +63,9 @@ struct OpenArchive {
   // password question says so.
   bool password_wrong = false;
   bool any_encrypted = false;
+  // It can be changed in place (add, delete, rename, new folder): a format
+  // the engine writes, not a volume set, not a copy taken out of another archive.
+  bool editable = false;
   // A zip whose names are not UTF-8: their bytes, and the code page they are
   // read in now. Empty for every other archive.
   StoredNames stored_names;

@@ -92,6 +92,7 @@ void App::handle_opened(job_event::Opened& event) {
   open.browser = BrowserState(opened.items);
   open.password = opened.password;
   open.any_encrypted = opened.any_encrypted;
+  open.editable = !inside && !edit_refusal(opened);
   open.shared = std::make_shared<SharedArchive>(std::move(opened));
   if (inside)
     outer_archives.push_back(std::move(*archive));

@@ -35,10 +35,12 @@ class AppEdit : public AppTest {
 
 TEST_F(AppEdit, AnEditRunsAsAJobAndTheListingIsReadAgain) {
   App& app = open("");
+  EXPECT_TRUE(app.archive->editable);
   app.start_edit(edit::Rename{"top.txt", "docs/top.txt"});
   finish_job();  // the edit
   finish_job();  // the listing read again
   ASSERT_TRUE(app.archive);
+  EXPECT_TRUE(app.archive->editable);
   EXPECT_TRUE(listed(app, "docs/top.txt"));
   EXPECT_FALSE(listed(app, "top.txt"));
   EXPECT_FALSE(app.error_notice);
@@ -66,4 +68,15 @@ TEST_F(AppEdit, AnEncryptedArchiveAsksForThePasswordAndAsksAgainWhenItIsWrong) {
   EXPECT_FALSE(app.password_prompt);
   EXPECT_FALSE(listed(app, "top.txt"));
   EXPECT_TRUE(listed(app, "docs/note.txt"));
+}
+
+TEST_F(AppEdit, AnArchiveTheEngineCannotWriteIsNotEditable) {
+  const fs::path src = dir_.path() / "src";
+  fixture::write_file(src / "top.txt", "top");
+  ASSERT_TRUE(fixture::run("cd " + fixture::quote(src.string()) + " && genisoimage -quiet -R -o ../disc.iso ."));
+  App& app = make_app();
+  app.open_recent((dir_.path() / "disc.iso").string());
+  finish_job();
+  ASSERT_TRUE(app.archive);
+  EXPECT_FALSE(app.archive->editable);
 }
