@@ -65,6 +65,9 @@ struct OpenArchive {
   bool any_encrypted = false;
   // The row whose Properties window is open.
   std::optional<BrowserEntry> properties;
+  // It can be changed in place (add, delete, rename, new folder): a format
+  // the engine writes, not a volume set, not a copy taken out of another archive.
+  bool editable = false;
   // A zip whose names are not UTF-8: their bytes, and the code page they are
   // read in now. Empty for every other archive.
   StoredNames stored_names;
@@ -105,7 +108,7 @@ struct PendingOverwrite {
   std::uint64_t existing = 0;
 };
 
-enum class PasswordPurpose : std::uint8_t { Open, Test, OpenItem };
+enum class PasswordPurpose : std::uint8_t { Open, Test, OpenItem, Edit };
 
 struct PasswordPrompt {
   std::filesystem::path archive;
@@ -221,6 +224,11 @@ class App final : public FrameClient {
   // The compress screen's start button: the form's options and targets, its
   // format and preset saved as the new defaults.
   void start_compress_from_form();
+  // Changes the open archive in place (add, delete, rename, new folder) on a
+  // worker with the progress window; asks for the password first when the
+  // archive has encrypted items and none is known; reads the listing again
+  // once it has changed.
+  void start_edit(EditRequest request);
   bool job_running() const { return running.has_value(); }
 
   // --- the progress window ------------------------------------------------------
@@ -363,6 +371,8 @@ class App final : public FrameClient {
   std::optional<ExtractForm> extract_form;
   std::optional<PendingWarning> pending_warning;
   std::optional<PendingOverwrite> pending_overwrite;
+  // The edit running or waiting for its password.
+  std::optional<EditRequest> pending_edit;
   std::optional<PasswordPrompt> password_prompt;
   std::optional<ResultSummary> result;
   std::optional<std::string> error_notice;
@@ -387,6 +397,7 @@ class App final : public FrameClient {
   void finish_opening_item(job_event::Extracted& event);
   void handle_extracted(job_event::Extracted& event);
   void handle_tested(job_event::Tested& event);
+  void handle_edited(job_event::Edited& event);
   void handle_compressed(const std::vector<CompressResult>& results);
   void handle_estimated(std::optional<SizeEstimate> estimate, std::uint64_t request,
                         std::uint64_t input_bytes, std::uint64_t input_count);

@@ -32,6 +32,9 @@ void App::handle_event(JobEvent event) {
           handle_compressed(e.results);
         } else if constexpr (std::is_same_v<Event, job_event::Estimated>) {
           handle_estimated(e.estimate, e.request, e.input_bytes, e.input_count);
+        } else if constexpr (std::is_same_v<Event, job_event::Edited>) {
+          running.reset();
+          handle_edited(e);
         }
       },
       event);
@@ -89,6 +92,7 @@ void App::handle_opened(job_event::Opened& event) {
   open.browser = BrowserState(opened.items);
   open.password = opened.password;
   open.any_encrypted = opened.any_encrypted;
+  open.editable = !inside && !edit_refusal(opened);
   open.shared = std::make_shared<SharedArchive>(std::move(opened));
   if (inside)
     outer_archives.push_back(std::move(*archive));

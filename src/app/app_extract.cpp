@@ -145,6 +145,12 @@ void App::confirm_password() {
     if (!archive) return;
     archive->password = std::move(prompt.text);
     start_test();
+  } else if (prompt.after == PasswordPurpose::Edit) {
+    if (!archive || !pending_edit) return;
+    archive->password = std::move(prompt.text);
+    EditRequest request = std::move(*pending_edit);
+    pending_edit.reset();
+    start_edit(std::move(request));
   } else if (prompt.after == PasswordPurpose::OpenItem) {
     if (!archive || !opening_item) return;
     archive->password = std::move(prompt.text);
@@ -159,6 +165,7 @@ void App::confirm_password() {
 void App::cancel_password() {
   password_prompt.reset();
   opening_item.reset();
+  pending_edit.reset();
 }
 
 void App::close_archive() {

@@ -6,6 +6,7 @@
 
 #include "base/text.h"
 #include "engine/compress_archive.h"
+#include "engine/compress_formats.h"
 #include "engine/compress_output.h"
 #include "engine/edit_callback.h"
 #include "engine/edit_check.h"
@@ -14,6 +15,8 @@
 #include "engine/extract.h"
 #include "engine/part_names.h"
 #include "engine/source_reader.h"
+#include "engine/tarball.h"
+#include "engine/tarball_writer.h"
 #include "platform/file_status.h"
 #include "sevenzip/engine_library.h"
 #include "sevenzip/prop_variant.h"
@@ -130,12 +133,37 @@ std::vector<ExpectedItem> expected_items(const OpenedArchive& archive, const Edi
   return expected;
 }
 
+std::uint64_t tar_size_hint(const OpenedArchive& archive, const EditPlan& plan) {
+  constexpr std::uint64_t kBlock = 512;
+  std::uint64_t size = 2 * kBlock;
+  for (const auto& item : plan.items) {
+    const std::uint64_t bytes =
+        item.source_index ? archive.items[*item.source_index].size : plan.added[item.added_index].size;
+    size += kBlock + (bytes + kBlock - 1) / kBlock * kBlock;
+  }
+  return size;
+}
+
+// The compressed stream, then the tar inside it, as opening does.
+std::expected<OpenedArchive, ArchiveError> open_tarball(const fs::path& path, const std::string& tarball_format,
+                                                        std::shared_ptr<JobControl> job) {
+  auto outer = open_as_format(path, std::string(tarball_compressor(tarball_format)), std::nullopt, job);
+  if (!outer) return outer;
+  open_as_tarball(*outer, job);
+  if (outer->format != tarball_format) return std::unexpected(archive_error::NotArchive{});
+  return outer;
+}
+
 }  // namespace
 
 std::optional<std::string> edit_refusal(const OpenedArchive& archive) {
   const std::string name = archive.path.string();
-  if (archive.tarball) return name + ": um " + archive.format + " não pode ser alterado aqui";
   if (is_volume_set(archive)) return name + ": um arquivo dividido em volumes não pode ser alterado";
+  if (archive.tarball) {
+    if (tarball_compressor(archive.format).empty() || !archive.handle.query<IOutArchive>())
+      return name + ": um " + archive.format + " não pode ser alterado";
+    return archive.problems.empty() ? std::nullopt : std::optional(archive.problems.front());
+  }
   const auto& engine = engine_library();
   const FormatInfo* format = engine ? find_format(*engine, archive.format) : nullptr;
   if (!format || !format->can_update || !archive.handle.query<IOutArchive>())
@@ -178,9 +206,12 @@ EditOutcome edit_archive(const fs::path& requested, const EditRequest& request, 
 
   auto output = opened->handle.query<IOutArchive>();
   if (!output) return failed(EditFailure::NotEditable, path.string() + ": o formato " + opened->format + " não pode ser alterado");
-  const auto properties = edit_properties(*opened, archive_choices(*opened), password, encrypt_names, options.threads);
-  if (const HRESULT code = apply_properties(*output, properties); code != S_OK)
-    return failed(EditFailure::Failed, "opções recusadas pelo 7-Zip (" + hresult_text(code) + ")");
+  const bool tarball = opened->tarball != nullptr;
+  if (!tarball) {
+    const auto properties = edit_properties(*opened, archive_choices(*opened), password, encrypt_names, options.threads);
+    if (const HRESULT code = apply_properties(*output, properties); code != S_OK)
+      return failed(EditFailure::Failed, "opções recusadas pelo 7-Zip (" + hresult_text(code) + ")");
+  }
 
   const std::vector<ExpectedItem> expected = expected_items(*opened, *plan);
   auto staged = StagedArchive::create(path, std::nullopt);
@@ -191,9 +222,19 @@ EditOutcome edit_archive(const fs::path& requested, const EditRequest& request, 
   std::vector<std::string> unread;
   {
     auto stream = make_com<EngineOutStream>(staged->sink(), job);
+    const std::uint64_t tar_size = tarball ? tar_size_hint(*opened, *plan) : 0;
     auto callback =
         make_com<EditCallback>(std::move(plan->items), std::move(plan->added), opened->handle, password, job);
-    code = output->UpdateItems(stream.get(), count, callback.get());
+    if (tarball) {
+      // A compressed tar cannot be updated where it lies: its tar is written
+      // anew (kept items copied from the old tar) and compressed again.
+      CompressOptions compression;
+      compression.format = opened->format;
+      compression.threads = options.threads;
+      code = pipe_tar(*output, count, *callback, tar_size, *stream, compression, job);
+    } else {
+      code = output->UpdateItems(stream.get(), count, callback.get());
+    }
     unread = callback->take_warnings();
   }
   output.reset();
@@ -217,14 +258,16 @@ EditOutcome edit_archive(const fs::path& requested, const EditRequest& request, 
 
   if (phase) phase->set("verifying");
   {
-    auto edited = open_as_format(staged->staged_path(), opened->format, password, job);
+    auto edited = tarball ? open_tarball(staged->staged_path(), opened->format, job)
+                          : open_as_format(staged->staged_path(), opened->format, password, job);
     if (!edited) {
       staged->discard();
       if (job && job->cancel.load()) return cancelled();
       return failed(EditFailure::Failed, path.string() + ": o arquivo alterado não abre (" + to_text(edited.error()) + ")");
     }
+    // A tarball's every byte was compressed anew: all of it is tested.
     const CheckResult check =
-        check_edited(*edited, expected, !unread.empty(), options.test_everything, password, job);
+        check_edited(*edited, expected, !unread.empty(), options.test_everything || tarball, password, job);
     if (check.cancelled || check.error) {
       staged->discard();
       if (check.cancelled) return cancelled();

@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/archive_edit.h"
 #include "engine/archive_error.h"
 #include "engine/compress_result.h"
 #include "engine/estimate.h"
@@ -49,8 +50,14 @@ struct Estimated {
   std::uint64_t input_count = 0;
 };
 
+// An edit of the archive at `archive` (add, delete, rename, new folder) ended.
+struct Edited {
+  std::filesystem::path archive;
+  EditOutcome outcome;
+};
+
 }  // namespace job_event
 
 // New kinds of job add their event here, in the documented order.
 using JobEvent = std::variant<job_event::Opened, job_event::Extracted, job_event::Tested, job_event::Compressed,
-                              job_event::Estimated>;
+                              job_event::Estimated, job_event::Edited>;

@@ -90,29 +90,18 @@ std::uint64_t tar_size_of(const std::vector<UpdateItem>& items) {
 
 }  // namespace
 
-TarballWriteResult write_tarball(std::vector<UpdateItem> items, ISequentialOutStream& out,
-                                 const CompressOptions& options, std::shared_ptr<JobControl> job) {
-  TarballWriteResult result;
-  CompressOptions tar_options;
-  tar_options.format = "tar";
-  tar_options.level = 0;
-  auto tar = make_output_handler(tar_options);
+HRESULT pipe_tar(IOutArchive& tar, std::uint32_t count, IArchiveUpdateCallback& callback, std::uint64_t tar_size,
+                 ISequentialOutStream& out, const CompressOptions& options, std::shared_ptr<JobControl> job) {
   CompressOptions compressor_options = options;
   compressor_options.format = std::string(tarball_compressor(options.format));
   auto compressor = make_output_handler(compressor_options);
-  if (!tar || !compressor) {
-    result.code = E_NOTIMPL;
-    return result;
-  }
+  if (!compressor) return E_NOTIMPL;
 
   auto pipe = std::make_shared<BytePipe>();
-  const std::uint64_t tar_size = tar_size_of(items);
-  const auto count = static_cast<std::uint32_t>(items.size());
-  auto tar_callback = make_com<UpdateCallback>(std::move(items), std::nullopt, job);
   HRESULT tar_code = S_OK;
-  std::thread tar_thread([&, handler = *tar] {
+  std::thread tar_thread([&] {
     auto stream = make_com<PipeOutStream>(pipe);
-    tar_code = handler->UpdateItems(stream.get(), count, tar_callback.get());
+    tar_code = tar.UpdateItems(stream.get(), count, &callback);
     pipe->close_writer(tar_code == S_OK);
   });
   auto item = make_com<PipedItemCallback>(pipe, tar_size, job);
@@ -120,7 +109,24 @@ TarballWriteResult write_tarball(std::vector<UpdateItem> items, ISequentialOutSt
   // A compressor that stopped early leaves the tar writer waiting for room.
   pipe->close_reader();
   tar_thread.join();
+  return tar_code != S_OK ? tar_code : compressor_code;
+}
+
+TarballWriteResult write_tarball(std::vector<UpdateItem> items, ISequentialOutStream& out,
+                                 const CompressOptions& options, std::shared_ptr<JobControl> job) {
+  TarballWriteResult result;
+  CompressOptions tar_options;
+  tar_options.format = "tar";
+  tar_options.level = 0;
+  auto tar = make_output_handler(tar_options);
+  if (!tar) {
+    result.code = E_NOTIMPL;
+    return result;
+  }
+  const std::uint64_t tar_size = tar_size_of(items);
+  const auto count = static_cast<std::uint32_t>(items.size());
+  auto tar_callback = make_com<UpdateCallback>(std::move(items), std::nullopt, job);
+  result.code = pipe_tar(**tar, count, *tar_callback, tar_size, out, options, std::move(job));
   result.warnings = tar_callback->take_warnings();
-  result.code = tar_code != S_OK ? tar_code : compressor_code;
   return result;
 }

@@ -9,6 +9,7 @@
 
 #include "engine/archive_fixture.h"
 #include "engine/compress_test_support.h"
+#include "engine/edit_job.h"
 #include "engine/job_control.h"
 
 namespace fs = std::filesystem;
@@ -295,6 +296,31 @@ INSTANTIATE_TEST_SUITE_P(ArchiveEdit, ArchiveEditFormats,
                                            Format{"Wim", "wim", "", false}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// ---- compressed tars: the tar is written anew and compressed again ----
+
+class ArchiveEditTarballs : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ArchiveEditTarballs, EditsStayTheSameKindOfTarball) {
+  TempDir dir;
+  write_sources(dir / "src");
+  const fs::path archive = dir / (std::string("x.tar.") + GetParam());
+  ASSERT_TRUE(run("cd " + quote((dir / "src").string()) + " && tar caf " + quote(archive.string()) + " docs top.txt"));
+  write_file(dir / "new.txt", "added later\n");
+  for (const EditRequest& request : {EditRequest{edit::Delete{{"docs/sub"}}}, EditRequest{edit::Rename{"docs", "papers"}},
+                                     EditRequest{edit::Add{{dir / "new.txt"}, "papers", false}}}) {
+    const EditOutcome outcome = edit_archive(archive, request, EditOptions{});
+    ASSERT_TRUE(outcome.succeeded()) << outcome.error;
+  }
+  EXPECT_EQ(output_of("tar tf " + quote(archive.string()) + " | sort"), "papers/\npapers/new.txt\npapers/readme.txt\ntop.txt\n");
+  EXPECT_EQ(output_of("tar xOf " + quote(archive.string()) + " papers/readme.txt"), read_file(dir / "src/docs/readme.txt"));
+  EXPECT_EQ(output_of("tar xOf " + quote(archive.string()) + " papers/new.txt"), "added later\n");
+  EXPECT_TRUE(tests_ok(archive));
+  const std::string type = output_of("7z l -slt " + quote(archive.string()) + " | grep -m1 '^Type = '");
+  EXPECT_EQ(type, std::string("Type = ") + (std::string(GetParam()) == "gz" ? "gzip" : std::string(GetParam()) == "xz" ? "xz" : "bzip2") + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(ArchiveEdit, ArchiveEditTarballs, ::testing::Values("gz", "xz", "bz2"));
+
 // ---- passwords ----
 
 struct PasswordCase {
@@ -463,6 +489,26 @@ TEST_F(ArchiveEditSafety, ArchiveIsNeverAddedIntoItself) {
   const auto items = listing(archive);
   EXPECT_EQ(items.count("copy/" + dir.path().filename().string() + "/src/top.txt"), 1u);
   EXPECT_EQ(items.count("copy/" + dir.path().filename().string() + "/x.7z"), 0u);
+}
+
+TEST_F(ArchiveEditSafety, JobSendsItsOutcomeAndPhase) {
+  write_file(dir / "big.bin", "");
+  auto channel = std::make_shared<JobChannel>();
+  auto phase = std::make_shared<JobPhase>("editing");
+  start_edit_job(channel, archive, edit::Rename{"top.txt", "docs/top.txt"}, EditOptions{},
+                 std::make_shared<JobControl>(), phase);
+  std::optional<JobEvent> event;
+  for (int i = 0; i < 3000 && !event; ++i) {
+    event = channel->try_receive();
+    if (!event) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(event.has_value());
+  const auto* edited = std::get_if<job_event::Edited>(&*event);
+  ASSERT_NE(edited, nullptr);
+  EXPECT_TRUE(edited->outcome.succeeded()) << edited->outcome.error;
+  EXPECT_EQ(edited->archive, archive);
+  EXPECT_EQ(phase->key(), "verifying");
+  EXPECT_EQ(listing(archive).count("docs/top.txt"), 1u);
 }
 
 }  // namespace

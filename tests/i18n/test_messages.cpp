@@ -41,7 +41,7 @@ std::vector<std::string> placeholders(std::string_view text) {
 
 TEST(MessageTable, HasEveryRowOnceWithAllThreeTexts) {
   auto rows = message_table();
-  EXPECT_EQ(rows.size(), 162u);
+  EXPECT_EQ(rows.size(), 165u);
   std::set<std::string_view> keys;
   for (const MessageRow& row : rows) {
     SCOPED_TRACE(std::string(row.key));

@@ -1,0 +1,55 @@
+// Editing the open archive in place: the edit job with the progress window,
+// its password, and the listing read again once the archive has changed.
+#include <thread>
+
+#include "app/app.h"
+#include "engine/edit_job.h"
+#include "i18n/messages.h"
+
+void App::start_edit(EditRequest request) {
+  if (!archive || running) return;
+  // An archive opened from inside another is a private copy: changing it
+  // would change nothing the user keeps.
+  if (!outer_archives.empty()) return;
+  if (archive->any_encrypted && !archive->password) {
+    pending_edit = std::move(request);
+    password_prompt =
+        PasswordPrompt{archive->path, {}, archive->password_wrong, PasswordPurpose::Edit, OpenFollowUp::Browse};
+    return;
+  }
+  EditOptions options;
+  options.password = archive->password;
+  options.threads = settings.threads != 0 ? settings.threads : std::max(1u, std::thread::hardware_concurrency());
+  pending_edit = request;
+  running.emplace("editing", Clock::now());
+  start_edit_job(channel, archive->path, std::move(request), std::move(options), running->control, running->phase);
+}
+
+void App::handle_edited(job_event::Edited& event) {
+  const EditOutcome& outcome = event.outcome;
+  const bool password_refused =
+      outcome.failure == EditFailure::NeedPassword || outcome.failure == EditFailure::WrongPassword;
+  if (password_refused && archive && pending_edit) {
+    archive->password.reset();
+    archive->password_wrong = outcome.failure == EditFailure::WrongPassword;
+    password_prompt =
+        PasswordPrompt{archive->path, {}, archive->password_wrong, PasswordPurpose::Edit, OpenFollowUp::Browse};
+    return;
+  }
+  pending_edit.reset();
+  if (outcome.cancelled) return;
+  if (outcome.failure) {
+    error_notice = std::string(tr(settings.lang, "edit_failed")) + "\n" + outcome.error;
+    return;
+  }
+  if (!outcome.warnings.empty()) {
+    ResultSummary summary;
+    summary.state = ResultState::Problems;
+    summary.lines.push_back(std::string(tr(settings.lang, "edit_done")));
+    summary.warnings = outcome.warnings;
+    result = std::move(summary);
+  }
+  // The listing on screen is the old archive's: read the new one.
+  const std::optional<std::string> password = archive ? archive->password : std::nullopt;
+  start_open_job(event.archive, OpenFollowUp::Browse, password);
+}
