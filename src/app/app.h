@@ -134,6 +134,21 @@ struct ResultSummary {
   std::optional<std::filesystem::path> folder;  // what "Open folder" opens
 };
 
+// Items waiting for "Delete" to be confirmed, by path in the archive.
+struct PendingDelete {
+  std::vector<std::string> paths;
+};
+
+// The name window of Rename and New folder.
+struct NameEntry {
+  enum class Purpose : std::uint8_t { Rename, NewFolder };
+  Purpose purpose = Purpose::Rename;
+  std::string from;    // Rename: the item's whole path
+  std::string folder;  // the folder the name goes in ("" is the top)
+  std::string text;
+  bool invalid = false;  // the last name tried cannot be used
+};
+
 // An item being taken out of the archive to be opened.
 struct OpeningItem {
   std::uint32_t index = 0;
@@ -301,6 +316,13 @@ class App final : public FrameClient {
   void rename_item(std::uint32_t index);
   void add_to_archive();
   void new_folder();
+  // Files dropped on the browser of an editable archive go into the folder on screen.
+  void add_paths_to_archive(std::vector<std::filesystem::path> paths);
+  // The delete question's and the name window's buttons.
+  void confirm_delete();
+  void cancel_delete();
+  void confirm_name_entry();
+  void cancel_name_entry();
   // The extract options can be confirmed: a destination that is not blank,
   // and a password when the archive has encrypted items.
   bool extract_form_ready() const;
@@ -373,6 +395,8 @@ class App final : public FrameClient {
   std::optional<PendingOverwrite> pending_overwrite;
   // The edit running or waiting for its password.
   std::optional<EditRequest> pending_edit;
+  std::optional<PendingDelete> pending_delete;
+  std::optional<NameEntry> name_entry;
   std::optional<PasswordPrompt> password_prompt;
   std::optional<ResultSummary> result;
   std::optional<std::string> error_notice;

@@ -1,12 +1,108 @@
-// Changing the open archive in place: delete, rename, add, new folder.
+// Changing the open archive in place: delete, rename, add, new folder. Each
+// ends in start_edit(), which runs the change as one job.
+#include <algorithm>
+
 #include "app/app.h"
+#include "base/text.h"
+#include "i18n/messages.h"
 
-bool App::archive_is_editable() const { return false; }
+namespace {
 
-void App::delete_selected() {}
+// The entry's whole path in the archive: a folder's from the tree (it may
+// have no item of its own), an item's as the listing gives it.
+std::string entry_path(const BrowserState& browser, BrowserEntry entry) {
+  if (const auto folder = browser.folder_to_open(entry)) return browser.tree().path(*folder);
+  if (const ArchiveItem* item = browser.entry_item(entry)) return item->path;
+  return {};
+}
 
-void App::rename_item(std::uint32_t) {}
+std::string parent_of(const std::string& path) {
+  const auto slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
 
-void App::add_to_archive() {}
+std::string joined(const std::string& folder, const std::string& name) {
+  return folder.empty() ? name : folder + "/" + name;
+}
 
-void App::new_folder() {}
+// A name for one item: not empty, no separator, not "." or "..".
+bool usable_name(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
+}
+
+}  // namespace
+
+bool App::archive_is_editable() const {
+  return archive && archive->editable && outer_archives.empty() && !running;
+}
+
+void App::delete_selected() {
+  if (!archive_is_editable()) return;
+  PendingDelete pending;
+  for (const BrowserEntry entry : archive->browser.selected_entries()) {
+    if (auto path = entry_path(archive->browser, entry); !path.empty()) pending.paths.push_back(std::move(path));
+  }
+  if (!pending.paths.empty()) pending_delete = std::move(pending);
+}
+
+void App::confirm_delete() {
+  if (!pending_delete) return;
+  edit::Delete request{std::move(pending_delete->paths)};
+  pending_delete.reset();
+  start_edit(std::move(request));
+}
+
+void App::cancel_delete() { pending_delete.reset(); }
+
+void App::rename_item(std::uint32_t index) {
+  if (!archive_is_editable()) return;
+  const auto& items = archive->items();
+  const auto item = std::ranges::find(items, index, &ArchiveItem::index);
+  if (item == items.end()) return;
+  NameEntry entry;
+  entry.purpose = NameEntry::Purpose::Rename;
+  entry.from = item->path;
+  while (!entry.from.empty() && (entry.from.back() == '/' || entry.from.back() == '\\')) entry.from.pop_back();
+  entry.folder = parent_of(entry.from);
+  entry.text = entry.from.substr(entry.folder.empty() ? 0 : entry.folder.size() + 1);
+  name_entry = std::move(entry);
+}
+
+void App::new_folder() {
+  if (!archive_is_editable()) return;
+  NameEntry entry;
+  entry.purpose = NameEntry::Purpose::NewFolder;
+  entry.folder = archive->browser.tree().path(archive->browser.current_folder());
+  entry.text = tr(settings.lang, "new_folder");
+  name_entry = std::move(entry);
+}
+
+void App::confirm_name_entry() {
+  if (!name_entry) return;
+  const std::string name(base::trim(name_entry->text));
+  if (!usable_name(name)) {
+    name_entry->invalid = true;
+    return;
+  }
+  NameEntry entry = std::move(*name_entry);
+  name_entry.reset();
+  if (entry.purpose == NameEntry::Purpose::Rename) {
+    if (joined(entry.folder, name) == entry.from) return;  // unchanged
+    start_edit(edit::Rename{entry.from, joined(entry.folder, name)});
+  } else {
+    start_edit(edit::NewFolder{joined(entry.folder, name)});
+  }
+}
+
+void App::cancel_name_entry() { name_entry.reset(); }
+
+void App::add_to_archive() {
+  if (!archive_is_editable() || !pickers()) return;
+  add_paths_to_archive(pickers()->pick_files(std::string(tr(settings.lang, "add_files")), {}));
+}
+
+void App::add_paths_to_archive(std::vector<std::filesystem::path> paths) {
+  if (paths.empty() || !archive_is_editable()) return;
+  std::string into = archive->browser.tree().path(archive->browser.current_folder());
+  start_edit(edit::Add{std::move(paths), std::move(into), false});
+}

@@ -38,6 +38,8 @@ std::vector<WindowKind> App::open_windows() const {
   if (result) kinds.push_back(WindowKind::Result);
   if (error_notice) kinds.push_back(WindowKind::ErrorNotice);
   if (archive && archive->properties) kinds.push_back(WindowKind::Properties);
+  if (pending_delete) kinds.push_back(WindowKind::ConfirmDelete);
+  if (name_entry) kinds.push_back(WindowKind::NameEntry);
   if (about_open) kinds.push_back(WindowKind::About);
   if (settings_open) kinds.push_back(WindowKind::Settings);
   return kinds;
@@ -97,6 +99,14 @@ void App::answer(WindowKind window, WindowAnswer answer, Clock::time_point now) 
       break;
     case WindowKind::ErrorNotice:
       if (cancel || choice == WindowChoice::Ok) close_error_notice();
+      break;
+    case WindowKind::ConfirmDelete:
+      if (cancel) cancel_delete();
+      if (choice == WindowChoice::Ok) confirm_delete();
+      break;
+    case WindowKind::NameEntry:
+      if (cancel) cancel_name_entry();
+      if (choice == WindowChoice::Ok) confirm_name_entry();
       break;
     case WindowKind::Properties:
       if ((cancel || choice == WindowChoice::Ok) && archive) archive->properties.reset();

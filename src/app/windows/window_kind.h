@@ -12,6 +12,8 @@ enum class WindowKind : std::uint8_t {
   Result,
   ErrorNotice,
   Properties,
+  ConfirmDelete,
+  NameEntry,
   About,
   Settings,
 };

@@ -22,4 +22,6 @@ std::optional<WindowAnswer> draw_result_window(const App& app);
 std::optional<WindowAnswer> draw_error_notice(const App& app);
 std::optional<WindowAnswer> draw_properties_window(const App& app);
 std::optional<WindowAnswer> draw_about_window(const App& app);
+std::optional<WindowAnswer> draw_confirm_delete_window(const App& app);
+std::optional<WindowAnswer> draw_name_entry_window(App& app);
 std::optional<WindowAnswer> draw_settings_window(const App& app);

@@ -1,0 +1,53 @@
+// The questions of editing an archive: delete the selected items, and the
+// name of a renamed item or a new folder.
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include <optional>
+#include <string>
+
+#include "app/app.h"
+#include "app/modal.h"
+#include "app/theme.h"
+#include "app/ui.h"
+#include "app/windows/windows.h"
+#include "i18n/messages.h"
+
+std::optional<WindowAnswer> draw_confirm_delete_window(const App& app) {
+  if (!app.pending_delete) return std::nullopt;
+  const Lang lang = app.settings.lang;
+  begin_modal("confirm_delete", tr(lang, "delete"), 440.0f);
+  badge(BadgeGlyph::Exclamation, 24.0f, accent::amber);
+  ImGui::SameLine();
+  ImGui::PushTextWrapPos(0.0f);
+  ImGui::TextUnformatted(tr_n(lang, "delete_question", app.pending_delete->paths.size()).c_str());
+  ImGui::PopTextWrapPos();
+  space(6.0f);
+  std::optional<WindowAnswer> answer;
+  if (primary_button(std::string(tr(lang, "delete")).c_str())) answer = WindowAnswer{WindowChoice::Ok};
+  ImGui::SameLine();
+  if (ImGui::Button(std::string(tr(lang, "cancel")).c_str())) answer = WindowAnswer{WindowChoice::Cancel};
+  end_modal();
+  return answer;
+}
+
+std::optional<WindowAnswer> draw_name_entry_window(App& app) {
+  if (!app.name_entry) return std::nullopt;
+  NameEntry& entry = *app.name_entry;
+  const Lang lang = app.settings.lang;
+  const bool rename = entry.purpose == NameEntry::Purpose::Rename;
+  begin_modal("name_entry", tr(lang, rename ? "rename" : "new_folder"), 440.0f);
+  if (rename) text_coloured(entry.from, palette(app.settings.dark).muted);
+  // The field has the keyboard from the start, its text selected, so typing replaces it.
+  if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
+  ImGui::SetNextItemWidth(400.0f);
+  ImGui::InputText("##name", &entry.text, ImGuiInputTextFlags_AutoSelectAll);
+  if (entry.invalid) text_coloured(tr(lang, "name_unusable"), accent::red);
+  space(6.0f);
+  std::optional<WindowAnswer> answer;
+  if (primary_button(std::string(tr(lang, "ok")).c_str())) answer = WindowAnswer{WindowChoice::Ok};
+  ImGui::SameLine();
+  if (ImGui::Button(std::string(tr(lang, "cancel")).c_str())) answer = WindowAnswer{WindowChoice::Cancel};
+  end_modal();
+  return answer;
+}
