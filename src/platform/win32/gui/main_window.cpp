@@ -11,14 +11,17 @@
 #include "platform/win32/win32_text.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <ole2.h>
 #include <shellapi.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <expected>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "app/fonts.h"
@@ -176,6 +179,83 @@ HGLRC create_context(HDC dc, bool& core) {
   return modern;
 }
 
+// Screenshot mode draws into a framebuffer of exactly the asked size, so the
+// picture does not depend on what the window manager (or Wine) makes of the
+// window's frame or the screen's size; each frame is also copied to the window.
+class Offscreen {
+ public:
+  Offscreen() = default;
+  Offscreen(const Offscreen&) = delete;
+  Offscreen& operator=(const Offscreen&) = delete;
+  ~Offscreen() {
+    if (framebuffer_) delete_framebuffers_(1, &framebuffer_);
+    if (colour_) delete_renderbuffers_(1, &colour_);
+  }
+
+  // Needs the OpenGL context current; an error when the driver lacks framebuffers.
+  std::expected<void, std::string> create(int width, int height) {
+    if (!load(gen_framebuffers_, "glGenFramebuffers") || !load(bind_framebuffer_, "glBindFramebuffer") ||
+        !load(delete_framebuffers_, "glDeleteFramebuffers") || !load(gen_renderbuffers_, "glGenRenderbuffers") ||
+        !load(bind_renderbuffer_, "glBindRenderbuffer") || !load(renderbuffer_storage_, "glRenderbufferStorage") ||
+        !load(delete_renderbuffers_, "glDeleteRenderbuffers") ||
+        !load(framebuffer_renderbuffer_, "glFramebufferRenderbuffer") ||
+        !load(check_status_, "glCheckFramebufferStatus") || !load(blit_, "glBlitFramebuffer")) {
+      return std::unexpected(std::string("the OpenGL driver offers no framebuffer objects"));
+    }
+    width_ = width;
+    height_ = height;
+    gen_renderbuffers_(1, &colour_);
+    bind_renderbuffer_(GL_RENDERBUFFER, colour_);
+    renderbuffer_storage_(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    gen_framebuffers_(1, &framebuffer_);
+    bind_framebuffer_(GL_FRAMEBUFFER, framebuffer_);
+    framebuffer_renderbuffer_(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
+    const GLenum status = check_status_(GL_FRAMEBUFFER);
+    bind_framebuffer_(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+      return std::unexpected("the picture's framebuffer is incomplete (status " + std::to_string(status) + ")");
+    }
+    return {};
+  }
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  void bind() { bind_framebuffer_(GL_FRAMEBUFFER, framebuffer_); }
+  void bind_for_reading() { bind_framebuffer_(GL_READ_FRAMEBUFFER, framebuffer_); }
+
+  // Copies the picture into the window's back buffer, top-left aligned.
+  void show_in(int window_width, int window_height) {
+    bind_framebuffer_(GL_READ_FRAMEBUFFER, framebuffer_);
+    bind_framebuffer_(GL_DRAW_FRAMEBUFFER, 0);
+    const int w = std::min(width_, window_width);
+    const int h = std::min(height_, window_height);
+    blit_(0, height_ - h, w, height_, 0, window_height - h, w, window_height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    bind_framebuffer_(GL_FRAMEBUFFER, 0);
+  }
+
+ private:
+  template <typename Function>
+  static bool load(Function& function, const char* name) {
+    function = reinterpret_cast<Function>(reinterpret_cast<void*>(wglGetProcAddress(name)));
+    return function != nullptr;
+  }
+
+  int width_ = 0;
+  int height_ = 0;
+  GLuint framebuffer_ = 0;
+  GLuint colour_ = 0;
+  PFNGLGENFRAMEBUFFERSPROC gen_framebuffers_ = nullptr;
+  PFNGLBINDFRAMEBUFFERPROC bind_framebuffer_ = nullptr;
+  PFNGLDELETEFRAMEBUFFERSPROC delete_framebuffers_ = nullptr;
+  PFNGLGENRENDERBUFFERSPROC gen_renderbuffers_ = nullptr;
+  PFNGLBINDRENDERBUFFERPROC bind_renderbuffer_ = nullptr;
+  PFNGLRENDERBUFFERSTORAGEPROC renderbuffer_storage_ = nullptr;
+  PFNGLDELETERENDERBUFFERSPROC delete_renderbuffers_ = nullptr;
+  PFNGLFRAMEBUFFERRENDERBUFFERPROC framebuffer_renderbuffer_ = nullptr;
+  PFNGLCHECKFRAMEBUFFERSTATUSPROC check_status_ = nullptr;
+  PFNGLBLITFRAMEBUFFERPROC blit_ = nullptr;
+};
+
 }  // namespace
 
 struct MainWindow::Impl {
@@ -189,6 +269,7 @@ struct MainWindow::Impl {
   bool win32_backend_ready = false;
   bool gl_backend_ready = false;
   bool screenshot = false;
+  std::optional<Offscreen> offscreen;  // screenshot mode only
   bool closing = false;
   int min_width = 0;
   int min_height = 0;
@@ -206,6 +287,7 @@ struct MainWindow::Impl {
     if (gl_backend_ready) ImGui_ImplOpenGL3_Shutdown();
     if (win32_backend_ready) ImGui_ImplWin32_Shutdown();
     if (imgui_ready) ImGui::DestroyContext();
+    offscreen.reset();
     if (context) {
       wglMakeCurrent(nullptr, nullptr);
       wglDeleteContext(context);
@@ -225,7 +307,7 @@ struct MainWindow::Impl {
   static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM w, LPARAM l);
   LRESULT handle(UINT message, WPARAM w, LPARAM l);
   void draw_frame(FrameClient& client);
-  void capture();
+  void capture(int w, int h);
   void pump();
   void wait_for_work(int& settle_frames);
 };
@@ -339,6 +421,12 @@ std::expected<std::unique_ptr<MainWindow>, std::string> MainWindow::create(const
   if (auto swap = reinterpret_cast<SwapInterval>(reinterpret_cast<void*>(wglGetProcAddress("wglSwapIntervalEXT")))) {
     swap(options.screenshot ? 0 : 1);
   }
+  if (options.screenshot) {
+    impl->offscreen.emplace();
+    if (auto made = impl->offscreen->create(options.width, options.height); !made) {
+      return std::unexpected(made.error());
+    }
+  }
 
   Impl* raw = impl.get();
   impl->drop_target = new DropTarget([raw](bool hovering, std::vector<std::filesystem::path> paths) {
@@ -376,8 +464,10 @@ void MainWindow::Impl::draw_frame(FrameClient& client) {
   // Lay out in logical pixels; the renderer maps them to device pixels.
   RECT client_area{};
   GetClientRect(window, &client_area);
-  const int fb_w = client_area.right - client_area.left;
-  const int fb_h = client_area.bottom - client_area.top;
+  const int window_w = client_area.right - client_area.left;
+  const int window_h = client_area.bottom - client_area.top;
+  const int fb_w = offscreen ? offscreen->width() : window_w;
+  const int fb_h = offscreen ? offscreen->height() : window_h;
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(static_cast<float>(fb_w) / scale, static_cast<float>(fb_h) / scale);
   io.DisplayFramebufferScale = ImVec2(scale, scale);
@@ -389,25 +479,29 @@ void MainWindow::Impl::draw_frame(FrameClient& client) {
   client.frame();
   ImGui::Render();
 
+  if (offscreen) offscreen->bind();
   glViewport(0, 0, fb_w, fb_h);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-  if (capture_done) capture();
+  if (capture_done) capture(fb_w, fb_h);
+  if (offscreen) offscreen->show_in(window_w, window_h);
   SwapBuffers(dc);
 }
 
-void MainWindow::Impl::capture() {
-  RECT client_area{};
-  GetClientRect(window, &client_area);
-  const int w = client_area.right - client_area.left;
-  const int h = client_area.bottom - client_area.top;
+// Reads the frame just drawn: the offscreen picture, else the window's back buffer.
+void MainWindow::Impl::capture(int w, int h) {
   CapturedImage image{w, h, {}};
   if (w > 0 && h > 0) {
     const std::size_t row = static_cast<std::size_t>(w) * 4;
     std::vector<std::uint8_t> bottom_up(row * static_cast<std::size_t>(h));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
+    if (offscreen) {
+      offscreen->bind_for_reading();
+      glReadBuffer(GL_COLOR_ATTACHMENT0);
+    } else {
+      glReadBuffer(GL_BACK);
+    }
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottom_up.data());
     image.rgba.resize(bottom_up.size());
     for (int y = 0; y < h; ++y) {
