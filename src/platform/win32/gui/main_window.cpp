@@ -8,10 +8,10 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_win32.h>
 
+#include "platform/win32/gui/offscreen.h"
 #include "platform/win32/win32_text.h"
 
 #include <GL/gl.h>
-#include <GL/glext.h>
 #include <ole2.h>
 #include <shellapi.h>
 
@@ -179,83 +179,6 @@ HGLRC create_context(HDC dc, bool& core) {
   return modern;
 }
 
-// Screenshot mode draws into a framebuffer of exactly the asked size, so the
-// picture does not depend on what the window manager (or Wine) makes of the
-// window's frame or the screen's size; each frame is also copied to the window.
-class Offscreen {
- public:
-  Offscreen() = default;
-  Offscreen(const Offscreen&) = delete;
-  Offscreen& operator=(const Offscreen&) = delete;
-  ~Offscreen() {
-    if (framebuffer_) delete_framebuffers_(1, &framebuffer_);
-    if (colour_) delete_renderbuffers_(1, &colour_);
-  }
-
-  // Needs the OpenGL context current; an error when the driver lacks framebuffers.
-  std::expected<void, std::string> create(int width, int height) {
-    if (!load(gen_framebuffers_, "glGenFramebuffers") || !load(bind_framebuffer_, "glBindFramebuffer") ||
-        !load(delete_framebuffers_, "glDeleteFramebuffers") || !load(gen_renderbuffers_, "glGenRenderbuffers") ||
-        !load(bind_renderbuffer_, "glBindRenderbuffer") || !load(renderbuffer_storage_, "glRenderbufferStorage") ||
-        !load(delete_renderbuffers_, "glDeleteRenderbuffers") ||
-        !load(framebuffer_renderbuffer_, "glFramebufferRenderbuffer") ||
-        !load(check_status_, "glCheckFramebufferStatus") || !load(blit_, "glBlitFramebuffer")) {
-      return std::unexpected(std::string("the OpenGL driver offers no framebuffer objects"));
-    }
-    width_ = width;
-    height_ = height;
-    gen_renderbuffers_(1, &colour_);
-    bind_renderbuffer_(GL_RENDERBUFFER, colour_);
-    renderbuffer_storage_(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    gen_framebuffers_(1, &framebuffer_);
-    bind_framebuffer_(GL_FRAMEBUFFER, framebuffer_);
-    framebuffer_renderbuffer_(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
-    const GLenum status = check_status_(GL_FRAMEBUFFER);
-    bind_framebuffer_(GL_FRAMEBUFFER, 0);
-    if (status != GL_FRAMEBUFFER_COMPLETE) {
-      return std::unexpected("the picture's framebuffer is incomplete (status " + std::to_string(status) + ")");
-    }
-    return {};
-  }
-
-  int width() const { return width_; }
-  int height() const { return height_; }
-  void bind() { bind_framebuffer_(GL_FRAMEBUFFER, framebuffer_); }
-  void bind_for_reading() { bind_framebuffer_(GL_READ_FRAMEBUFFER, framebuffer_); }
-
-  // Copies the picture into the window's back buffer, top-left aligned.
-  void show_in(int window_width, int window_height) {
-    bind_framebuffer_(GL_READ_FRAMEBUFFER, framebuffer_);
-    bind_framebuffer_(GL_DRAW_FRAMEBUFFER, 0);
-    const int w = std::min(width_, window_width);
-    const int h = std::min(height_, window_height);
-    blit_(0, height_ - h, w, height_, 0, window_height - h, w, window_height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    bind_framebuffer_(GL_FRAMEBUFFER, 0);
-  }
-
- private:
-  template <typename Function>
-  static bool load(Function& function, const char* name) {
-    function = reinterpret_cast<Function>(reinterpret_cast<void*>(wglGetProcAddress(name)));
-    return function != nullptr;
-  }
-
-  int width_ = 0;
-  int height_ = 0;
-  GLuint framebuffer_ = 0;
-  GLuint colour_ = 0;
-  PFNGLGENFRAMEBUFFERSPROC gen_framebuffers_ = nullptr;
-  PFNGLBINDFRAMEBUFFERPROC bind_framebuffer_ = nullptr;
-  PFNGLDELETEFRAMEBUFFERSPROC delete_framebuffers_ = nullptr;
-  PFNGLGENRENDERBUFFERSPROC gen_renderbuffers_ = nullptr;
-  PFNGLBINDRENDERBUFFERPROC bind_renderbuffer_ = nullptr;
-  PFNGLRENDERBUFFERSTORAGEPROC renderbuffer_storage_ = nullptr;
-  PFNGLDELETERENDERBUFFERSPROC delete_renderbuffers_ = nullptr;
-  PFNGLFRAMEBUFFERRENDERBUFFERPROC framebuffer_renderbuffer_ = nullptr;
-  PFNGLCHECKFRAMEBUFFERSTATUSPROC check_status_ = nullptr;
-  PFNGLBLITFRAMEBUFFERPROC blit_ = nullptr;
-};
-
 }  // namespace
 
 struct MainWindow::Impl {
@@ -269,7 +192,7 @@ struct MainWindow::Impl {
   bool win32_backend_ready = false;
   bool gl_backend_ready = false;
   bool screenshot = false;
-  std::optional<Offscreen> offscreen;  // screenshot mode only
+  std::optional<platform::win32::Offscreen> offscreen;  // screenshot mode only
   bool closing = false;
   int min_width = 0;
   int min_height = 0;
