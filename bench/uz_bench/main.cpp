@@ -5,6 +5,7 @@
 //   uz-bench list ARCHIVE [--items] [--password P]
 //   uz-bench test ARCHIVE [--password P]
 //   uz-bench extract ARCHIVE DEST [--overwrite replace|skip|rename] [--password P]
+//   uz-bench add|delete|rename|mkdir ARCHIVE ... (edit_commands.cpp)
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -16,6 +17,8 @@
 #include "engine/extract.h"
 #include "engine/open_archive.h"
 #include "sevenzip/character_locale.h"
+
+void print_edit_usage(std::FILE* out);
 
 namespace {
 
@@ -37,6 +40,7 @@ constexpr const char* kUsage =
 
 int usage() {
   std::fputs(kUsage, stderr);
+  print_edit_usage(stderr);
   return 2;
 }
 
@@ -78,6 +82,7 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 }  // namespace
 
 int run_compress_command(const std::vector<std::string>& args);
+int run_edit_command(const std::vector<std::string>& args);
 void print_items(const OpenedArchive& opened);
 
 int main(int argc, char** argv) {
@@ -85,10 +90,12 @@ int main(int argc, char** argv) {
   // Asked for what it can do: the list of subcommands, as an answer.
   if (argc == 1 || (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h"))) {
     std::fputs(kUsage, stdout);
+    print_edit_usage(stdout);
     return 0;
   }
   const std::vector<std::string> arguments = platform::command_line_arguments(argc, argv);
   if (const int status = run_compress_command(arguments); status >= 0) return status;
+  if (const int status = run_edit_command(arguments); status >= 0) return status;
   const auto request = parse(arguments);
   if (!request) return usage();
 

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <chrono>
 #include <thread>
 
 #include "app/modal.h"
@@ -10,6 +11,7 @@
 #include "app/theme.h"
 #include "app/views/views.h"
 #include "app/windows/windows.h"
+#include "engine/jobs.h"
 
 namespace {
 
@@ -71,8 +73,12 @@ App::App(AppServices services, StartMode start, std::optional<std::filesystem::p
 }
 
 App::~App() {
-  // Workers that end later find the channel closed and wake nobody.
+  // A job still running is cancelled and waited for, so it never works on
+  // after its files and the engine are gone; one stuck in a read is left to
+  // end on its own and finds the channel closed.
+  if (running) running->control->request_cancel();
   if (channel) channel->close();
+  wait_for_workers(std::chrono::seconds(10));
 }
 
 void App::frame() {

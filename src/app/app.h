@@ -30,9 +30,11 @@
 #include "engine/extract.h"
 #include "engine/job_channel.h"
 #include "engine/job_event.h"
+#include "engine/name_encoding.h"
 #include "engine/open_archive.h"
 #include "engine/password_rules.h"
 #include "engine/safety.h"
+#include "platform/private_folder.h"
 #include "settings/settings.h"
 
 enum class Screen : std::uint8_t { Home = 0, Compress = 1, Browser = 2 };
@@ -61,6 +63,12 @@ struct OpenArchive {
   // password question says so.
   bool password_wrong = false;
   bool any_encrypted = false;
+  // A zip whose names are not UTF-8: their bytes, and the code page they are
+  // read in now. Empty for every other archive.
+  StoredNames stored_names;
+  std::string name_encoding;
+  // Where items opened from this archive are taken out to; removed with it.
+  std::optional<platform::PrivateFolder> private_folder;
 
   const std::vector<ArchiveItem>& items() const { return browser.items(); }
 };
@@ -95,7 +103,7 @@ struct PendingOverwrite {
   std::uint64_t existing = 0;
 };
 
-enum class PasswordPurpose : std::uint8_t { Open, Test };
+enum class PasswordPurpose : std::uint8_t { Open, Test, OpenItem };
 
 struct PasswordPrompt {
   std::filesystem::path archive;
@@ -121,6 +129,13 @@ struct ResultSummary {
   std::optional<std::filesystem::path> folder;  // what "Open folder" opens
 };
 
+// An item being taken out of the archive to be opened.
+struct OpeningItem {
+  std::uint32_t index = 0;
+  bool with_default_app = false;  // false: an archive opens in the browser
+  std::filesystem::path folder;   // the private folder it goes to
+};
+
 // What App needs from the outside world; tests replace each piece.
 struct AppServices {
   WindowHost* host = nullptr;
@@ -132,6 +147,8 @@ struct AppServices {
   std::function<void(bool dark)> use_theme;
   // Shows a folder in the file manager.
   std::function<void(const std::filesystem::path&)> open_folder;
+  // Hands a file to the desktop's default application.
+  std::function<void(const std::filesystem::path&)> open_file;
   // The file-manager menu entries: whether they are installed, and adding or
   // removing them (the error is the reason shown to the user).
   std::function<bool()> context_menu_installed;
@@ -234,8 +251,22 @@ class App final : public FrameClient {
   void show_folder(const std::filesystem::path& folder);
 
   // --- browser --------------------------------------------------------------------
-  // Drops the open archive and shows the home screen.
+  // Drops the open archive and shows the one it was opened from, else the
+  // home screen.
   void close_archive();
+  // Takes one file item out to a private folder (only what it needs) and
+  // opens it: an archive in the browser, one level deeper, anything else (or
+  // with `with_default_app`) with the desktop's default application. A risky
+  // item is warned about first; an encrypted one asks for the password.
+  void open_item(std::uint32_t index);
+  void open_item_with_default_app(std::uint32_t index);
+
+  // Reads the open zip's undeclared names in `code_page` ("" = the automatic
+  // guess) and remembers the choice for this archive. Not while a job runs.
+  void set_name_encoding(const std::string& code_page);
+  // The code page guessed for undeclared names: the one Windows uses for the
+  // interface language.
+  std::string automatic_name_encoding() const;
 
   // --- archive browser and its windows (app_browser.cpp, app_windows.cpp) -----
   // The extract options for the selected items, hidden ones included.
@@ -304,6 +335,9 @@ class App final : public FrameClient {
   EngineStatus engine;
   bool context_menu_installed = false;
   std::optional<OpenArchive> archive;
+  // The archives an inner archive was opened from, outermost first.
+  std::vector<OpenArchive> outer_archives;
+  std::optional<OpeningItem> opening_item;
   std::optional<ExtractForm> extract_form;
   std::optional<PendingWarning> pending_warning;
   std::optional<PendingOverwrite> pending_overwrite;
@@ -327,6 +361,8 @@ class App final : public FrameClient {
   void answer_settings(WindowAnswer answer);
   void continue_extract(ExtractOptions request);  // the overwrite step onwards
   void handle_opened(job_event::Opened& event);
+  void start_opening_item(std::uint32_t index, bool with_default_app);
+  void finish_opening_item(job_event::Extracted& event);
   void handle_extracted(job_event::Extracted& event);
   void handle_tested(job_event::Tested& event);
   void handle_compressed(const std::vector<CompressResult>& results);

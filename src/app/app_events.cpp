@@ -46,6 +46,10 @@ void App::handle_opened(job_event::Opened& event) {
       password_prompt = PasswordPrompt{event.path, {},
                                        std::holds_alternative<archive_error::WrongPassword>(error),
                                        PasswordPurpose::Open, event.follow_up};
+    } else if (std::holds_alternative<archive_error::NotArchive>(error) &&
+               event.follow_up == OpenFollowUp::BrowseInside) {
+      // Named like an archive but not one (most .exe files): the desktop opens it.
+      if (services_.open_file) services_.open_file(event.path);
     } else if (std::holds_alternative<archive_error::NotArchive>(error)) {
       error_notice = std::string(tr(lang, "not_archive")) + "\n" + event.path.string();
     } else if (const auto* io = std::get_if<archive_error::Io>(&error)) {
@@ -64,22 +68,38 @@ void App::handle_opened(job_event::Opened& event) {
     return;
   }
 
-  push_history(settings, event.path.string());
-  save_settings_now();
+  // An archive inside another lives in a private folder that goes away: not
+  // one to offer again.
+  const bool inside = event.follow_up == OpenFollowUp::BrowseInside && archive;
+  if (!inside) {
+    push_history(settings, event.path.string());
+    save_settings_now();
+  }
 
   OpenedArchive& opened = *event.outcome;
   OpenArchive open;
   open.path = event.path;
   open.format = opened.format;
+  open.stored_names = undeclared_names(opened);
+  if (!open.stored_names.empty()) {
+    const auto chosen = settings.name_encodings.find(event.path.string());
+    open.name_encoding = chosen != settings.name_encodings.end() ? chosen->second : automatic_name_encoding();
+    apply_name_encoding(opened.items, open.stored_names, open.name_encoding);
+  }
   open.browser = BrowserState(opened.items);
   open.password = opened.password;
   open.any_encrypted = opened.any_encrypted;
   open.shared = std::make_shared<SharedArchive>(std::move(opened));
+  if (inside)
+    outer_archives.push_back(std::move(*archive));
+  else
+    outer_archives.clear();
   archive = std::move(open);
   screen = Screen::Browser;
 
   switch (event.follow_up) {
     case OpenFollowUp::Browse:
+    case OpenFollowUp::BrowseInside:
       break;
     case OpenFollowUp::ExtractOptions:
       open_extract_options(std::nullopt);
@@ -101,6 +121,10 @@ void App::handle_opened(job_event::Opened& event) {
 }
 
 void App::handle_extracted(job_event::Extracted& event) {
+  if (opening_item && !opening_item->folder.empty() && event.options.destination == opening_item->folder) {
+    finish_opening_item(event);
+    return;
+  }
   if (archive) {
     archive->password_wrong = event.outcome.wrong_password;
     if (event.outcome.wrong_password) {

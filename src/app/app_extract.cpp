@@ -122,7 +122,10 @@ void App::warning_extract_anyway() {
   continue_extract(std::move(request));
 }
 
-void App::warning_cancel() { pending_warning.reset(); }
+void App::warning_cancel() {
+  pending_warning.reset();
+  opening_item.reset();
+}
 
 void App::answer_overwrite(Overwrite policy) {
   if (!pending_overwrite) return;
@@ -142,14 +145,28 @@ void App::confirm_password() {
     if (!archive) return;
     archive->password = std::move(prompt.text);
     start_test();
+  } else if (prompt.after == PasswordPurpose::OpenItem) {
+    if (!archive || !opening_item) return;
+    archive->password = std::move(prompt.text);
+    const OpeningItem opening = *opening_item;
+    opening_item.reset();
+    start_opening_item(opening.index, opening.with_default_app);
   } else {
     start_open_job(prompt.archive, prompt.follow_up, std::move(prompt.text));
   }
 }
 
-void App::cancel_password() { password_prompt.reset(); }
+void App::cancel_password() {
+  password_prompt.reset();
+  opening_item.reset();
+}
 
 void App::close_archive() {
+  if (!outer_archives.empty()) {
+    archive = std::move(outer_archives.back());
+    outer_archives.pop_back();
+    return;
+  }
   archive.reset();
   screen = Screen::Home;
 }

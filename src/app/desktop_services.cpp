@@ -22,6 +22,7 @@ AppServices desktop_services(MainWindow& window) {
   services.open_folder = [](const std::filesystem::path& folder) {
     platform::open_in_file_manager(folder);
   };
+  services.open_file = [](const std::filesystem::path& file) { platform::open_with_default_application(file); };
   services.context_menu_installed = [] { return context_menu_installed(); };
   // The icon first, so that the entries never point at a missing one.
   services.install_context_menu = [](Lang lang) -> std::expected<void, std::string> {

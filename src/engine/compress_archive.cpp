@@ -22,6 +22,8 @@ PropVariant to_prop_variant(const EngineProperty::Value& value) {
   return PropVariant::from_utf8(std::get<std::string>(value));
 }
 
+}  // namespace
+
 HRESULT apply_properties(IOutArchive& handler, const std::vector<EngineProperty>& properties) {
   auto setter = ComPtr<IOutArchive>::share(&handler).query<ISetProperties>();
   if (!setter) return E_NOINTERFACE;
@@ -39,8 +41,6 @@ HRESULT apply_properties(IOutArchive& handler, const std::vector<EngineProperty>
   }
   return setter->SetProperties(name_pointers.data(), values.data(), static_cast<std::uint32_t>(values.size()));
 }
-
-}  // namespace
 
 std::expected<ComPtr<IOutArchive>, std::string> make_output_handler(const CompressOptions& options) {
   const auto& engine = engine_library();

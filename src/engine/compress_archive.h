@@ -13,6 +13,9 @@
 #include "sevenzip/com_ptr.h"
 #include "sevenzip/interfaces.h"
 
+// Configures an output handler with `properties`; the engine's code.
+sevenzip::HRESULT apply_properties(sevenzip::IOutArchive& handler, const std::vector<EngineProperty>& properties);
+
 // The format's output handler, configured with the options' properties; the
 // Portuguese reason when the engine is missing, lacks the format, cannot
 // write it or refuses the properties.

@@ -82,6 +82,19 @@ void StagedArchive::discard() {
   done_ = true;
 }
 
+std::expected<void, std::string> StagedArchive::flush() {
+  if (!file_writer_) return {};
+  if (auto flushed = file_writer_->flush(); !flushed) return std::unexpected(describe(destination_, flushed.error()));
+  return {};
+}
+
+std::expected<void, std::string> StagedArchive::set_permissions(std::uint32_t mode) {
+  if (!file_writer_) return {};
+  if (auto set = platform::set_permissions(file_writer_->file(), mode); !set)
+    return std::unexpected(describe(destination_, set.error().message()));
+  return {};
+}
+
 std::expected<std::vector<fs::path>, std::string> StagedArchive::commit() {
   if (file_writer_) {
     if (auto flushed = file_writer_->flush(); !flushed) {

@@ -41,6 +41,13 @@ class StagedArchive {
   // Removes everything staged.
   void discard();
 
+  // For a single file: where it is staged, so that it can be checked before
+  // commit(); flush() puts every byte written so far on disk first.
+  std::filesystem::path staged_path() const { return folder_path_ / staged_name_; }
+  std::expected<void, std::string> flush();
+  // The permission bits the finished file gets (an edited archive keeps its own).
+  std::expected<void, std::string> set_permissions(std::uint32_t mode);
+
  private:
   StagedArchive() = default;
   std::vector<std::string> staged_names() const;

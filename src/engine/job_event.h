@@ -15,7 +15,9 @@
 #include "engine/open_archive.h"
 
 // What the starter of an open job wants done once the archive is open.
-enum class OpenFollowUp { Browse, ExtractOptions, ExtractHere };
+// What follows a successful open. BrowseInside opens an archive taken out
+// of the one on screen, one level deeper.
+enum class OpenFollowUp { Browse, ExtractOptions, ExtractHere, BrowseInside };
 
 namespace job_event {
 

@@ -1,5 +1,6 @@
 #include "engine/jobs.h"
 
+#include <condition_variable>
 #include <cstdio>
 #include <exception>
 #include <mutex>
@@ -10,7 +11,22 @@ namespace {
 std::mutex g_runner_lock;
 WorkerRunner g_runner;
 
+std::mutex g_workers_lock;
+std::condition_variable g_workers_ended;
+int g_live_workers = 0;
+
+void worker_ended() {
+  std::lock_guard lock(g_workers_lock);
+  --g_live_workers;
+  g_workers_ended.notify_all();
+}
+
 }  // namespace
+
+bool wait_for_workers(std::chrono::milliseconds limit) {
+  std::unique_lock lock(g_workers_lock);
+  return g_workers_ended.wait_for(lock, limit, [] { return g_live_workers == 0; });
+}
 
 void set_worker_runner(WorkerRunner runner) {
   std::lock_guard lock(g_runner_lock);
@@ -27,8 +43,15 @@ void spawn_worker(std::function<void()> work) {
     runner(std::move(work));
     return;
   }
+  {
+    std::lock_guard lock(g_workers_lock);
+    ++g_live_workers;
+  }
   try {
-    std::thread(std::move(work)).detach();
+    std::thread([work = std::move(work)] {
+      work();
+      worker_ended();
+    }).detach();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "Error: %s\n", e.what());
     std::terminate();

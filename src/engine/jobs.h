@@ -3,6 +3,7 @@
 // thread that owns its inputs, and ends by sending exactly one JobEvent.
 // The interface keeps the JobControl it passed in to show progress and to
 // pause or cancel.
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -24,6 +25,11 @@ void spawn_worker(std::function<void()> work);
 // empty runner restores the threads.
 using WorkerRunner = std::function<void(std::function<void()>)>;
 void set_worker_runner(WorkerRunner runner);
+
+// Waits until every worker thread has ended, at most `limit`; false when some
+// are still running. Owners call it before the files and engine objects the
+// workers use go away.
+bool wait_for_workers(std::chrono::milliseconds limit);
 
 // The open job can be cancelled through `job` (the event then carries
 // Engine("operação cancelada")).

@@ -105,6 +105,22 @@ constexpr std::array kRows = {
     "Usar {format}",
     "Use {format}",
     "Usar {format}"},
+  MessageRow{"open_item_failed",
+    "Não foi possível abrir o item.",
+    "The item could not be opened.",
+    "No se pudo abrir el elemento."},
+  MessageRow{"name_encoding",
+    "Codificação dos nomes",
+    "Name encoding",
+    "Codificación de los nombres"},
+  MessageRow{"name_encoding_auto",
+    "Automática ({format})",
+    "Automatic ({format})",
+    "Automática ({format})"},
+  MessageRow{"name_encoding_tip",
+    "Este zip não diz como seus nomes foram escritos. Escolha a codificação em que os nomes aparecem certos; ela vale para a lista e para a extração.",
+    "This zip does not say how its names are written. Pick the encoding in which the names look right; it applies to the list and to extraction.",
+    "Este zip no dice cómo se escribieron sus nombres. Elige la codificación en la que los nombres se ven bien; vale para la lista y para la extracción."},
 };
 // clang-format on
 

@@ -1,5 +1,6 @@
 #pragma once
-// Showing a file or folder in the desktop's file manager.
+// Showing a file or folder in the desktop's file manager, and opening a file
+// with the desktop's default application.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +11,10 @@ namespace platform {
 // at once. Nothing is reported: a desktop without a file manager simply
 // shows nothing.
 void open_in_file_manager(const std::filesystem::path& path);
+
+// Hands a file to the desktop's default application for its type and
+// returns at once; the file's name is one argument, never shell text.
+void open_with_default_application(const std::filesystem::path& file);
 
 // "file://" and the absolute path with every byte other than letters, digits,
 // "-._~" and "/" percent-encoded (upper-case hex), so commas, spaces and bytes

@@ -1,5 +1,6 @@
 #include "settings/settings.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "engine/compress_formats.h"
@@ -81,6 +82,9 @@ void push_history(Settings& settings, std::string_view path) {
     if (!same) history.push_back(std::move(entry));
   }
   settings.history = std::move(history);
+  std::erase_if(settings.name_encodings, [&](const auto& entry) {
+    return std::find(settings.history.begin(), settings.history.end(), entry.first) == settings.history.end();
+  });
 }
 
 void add_to_history(Settings& settings, std::string_view path) {

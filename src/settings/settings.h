@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,9 @@ struct Settings {
   std::uint32_t threads = 0;
   bool verify = true;
   bool open_folder_after = true;
+  // The code page chosen for the names of an archive that does not say how
+  // its names are written, by archive path; only archives in the history.
+  std::map<std::string, std::string> name_encodings;
 
   bool operator==(const Settings&) const = default;
 };
@@ -50,7 +54,8 @@ std::expected<void, std::string> save_settings(const Settings& settings,
                                                const std::filesystem::path& file);
 
 // Puts `path` at the front of the history, drops older copies of it and
-// anything past the limit. Does not save.
+// anything past the limit, with the name encodings of dropped archives.
+// Does not save.
 void push_history(Settings& settings, std::string_view path);
 
 // push_history() followed by save_settings(), whose error is dropped.

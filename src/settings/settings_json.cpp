@@ -3,6 +3,7 @@
 #include <array>
 #include <exception>
 #include <limits>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -68,6 +69,17 @@ bool read(const Json& value, std::vector<std::string>& out) {
   return true;
 }
 
+bool read(const Json& value, std::map<std::string, std::string>& out) {
+  if (!value.is_object()) return false;
+  std::map<std::string, std::string> entries;
+  for (const auto& [key, entry] : value.items()) {
+    if (!entry.is_string()) return false;
+    entries.emplace(key, entry.get<std::string>());
+  }
+  out = std::move(entries);
+  return true;
+}
+
 struct Field {
   std::string_view name;
   bool (*read)(const Json&, Settings&);
@@ -85,12 +97,17 @@ constexpr std::array<Field, 8> fields{{
     {"open_folder_after", [](const Json& v, Settings& s) { return read(v, s.open_folder_after); }},
 }};
 
+// Newer than the array form, so only ever stored in the object form.
+constexpr Field name_encodings_field{"name_encodings",
+                                     [](const Json& v, Settings& s) { return read(v, s.name_encodings); }};
+
 std::optional<Settings> from_object(const Json& object) {
   Settings settings;
   for (const auto& [name, value] : object.items()) {
     for (const Field& field : fields) {
       if (field.name == name && !field.read(value, settings)) return std::nullopt;
     }
+    if (name == name_encodings_field.name && !name_encodings_field.read(value, settings)) return std::nullopt;
   }
   return settings;
 }
@@ -130,6 +147,7 @@ std::string settings_to_json(const Settings& settings) {
   out["threads"] = settings.threads;
   out["verify"] = settings.verify;
   out["open_folder_after"] = settings.open_folder_after;
+  if (!settings.name_encodings.empty()) out["name_encodings"] = settings.name_encodings;
   // Paths need not be UTF-8; JSON text must be. A bad byte becomes U+FFFD
   // rather than costing the whole file.
   return out.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);

@@ -190,10 +190,11 @@ std::expected<EngineLibrary, std::string> load_engine(const std::vector<std::fil
 }
 
 const std::expected<EngineLibrary, std::string>& engine_library() {
-  // A function-local static is initialised once; concurrent callers wait.
-  static const std::expected<EngineLibrary, std::string> slot =
-      load_engine(engine_candidates(platform::executable_path()));
-  return slot;
+  // Initialised once (concurrent callers wait) and never unloaded: a worker
+  // still inside the engine while the process exits must not find it gone.
+  static const auto* slot =
+      new std::expected<EngineLibrary, std::string>(load_engine(engine_candidates(platform::executable_path())));
+  return *slot;
 }
 
 const FormatInfo* find_format(const EngineLibrary& engine, std::string_view name) {

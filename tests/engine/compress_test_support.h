@@ -125,4 +125,14 @@ inline std::optional<std::map<std::string, ListedItem>> seven_zip_listing(
   return items;
 }
 
+// Incompressible bytes, the same for the same seed.
+inline std::string noise(std::size_t size, std::uint32_t seed) {
+  std::string out(size, '\0');
+  for (auto& c : out) {
+    seed ^= seed << 13, seed ^= seed >> 17, seed ^= seed << 5;
+    c = static_cast<char>(seed & 0xFF);
+  }
+  return out;
+}
+
 }  // namespace compress_test

@@ -10,18 +10,10 @@
 #include "engine/extract.h"
 
 namespace fs = std::filesystem;
+using compress_test::noise;
 using compress_test::TempFolder;
 
 namespace {
-
-std::string noise(std::size_t size, std::uint32_t seed) {
-  std::string out(size, '\0');
-  for (auto& c : out) {
-    seed ^= seed << 13, seed ^= seed >> 17, seed ^= seed << 5;
-    c = static_cast<char>(seed & 0xFF);
-  }
-  return out;
-}
 
 std::string lines(std::size_t count) {
   std::string out;

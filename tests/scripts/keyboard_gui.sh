@@ -82,7 +82,7 @@ type_text right
 keys Return
 # The open job takes its time on a loaded machine; the history entry shows
 # it worked.
-for _ in $(seq 30); do grep -q 'locked.7z' "$work/config/ulmora-zip/0.2/settings.json" && break; sleep 0.5; done
+for _ in $(seq 60); do grep -q 'locked.7z' "$work/config/ulmora-zip/0.2/settings.json" && break; sleep 0.5; done
 shot browser
 grep -q 'locked.7z' "$work/config/ulmora-zip/0.2/settings.json" || { echo "the right password did not open it"; exit 1; }
 

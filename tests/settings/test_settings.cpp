@@ -107,6 +107,18 @@ TEST(Settings, DefaultLocationFollowsXdgConfigHome) {
   EXPECT_EQ(load_settings().history, std::vector<std::string>{"/x/new.7z"});
 }
 
+TEST(Settings, NameEncodingsLeaveWithTheirArchiveAndSurviveASave) {
+  Settings settings;
+  for (int i = 20; i >= 1; --i) settings.history.push_back("/a/" + std::to_string(i) + ".zip");
+  settings.name_encodings = {{"/a/1.zip", "CP866"}, {"/a/20.zip", "CP932"}};
+  push_history(settings, "/new.zip");  // pushes /a/1.zip out
+  EXPECT_EQ(settings.name_encodings, (std::map<std::string, std::string>{{"/a/20.zip", "CP932"}}));
+
+  const ScratchDir dir;
+  ASSERT_TRUE(save_settings(settings, dir.path() / "settings.json"));
+  EXPECT_EQ(load_settings(dir.path() / "settings.json").name_encodings, settings.name_encodings);
+}
+
 struct HistoryCase {
   const char* what;
   std::vector<std::string> before;

@@ -84,6 +84,11 @@ INSTANTIATE_TEST_SUITE_P(
                     s.history = {"/x/\xC3\xA9 \"q\".7z", "C:\\A.7z"};
                     s.format = "";
                   })},
+        ParseCase{R"({"history":["/w.zip"],"name_encodings":{"/w.zip":"CP866"}})",
+                  with([](Settings& s) {
+                    s.history = {"/w.zip"};
+                    s.name_encodings = {{"/w.zip", "CP866"}};
+                  })},
         ParseCase{R"([false,"Es",["/a.7z"],2,"zip",8,false,false])", with([](Settings& s) {
                     s.dark = false;
                     s.lang = Lang::Es;

@@ -193,6 +193,7 @@ void draw_browser_view(App& app) {
   OpenArchive& open = *app.archive;
 
   header_row(open, lang, colours);
+  draw_name_encoding_choice(app);
   space(4.0f);
   const Action action = action_row(open.browser, lang);
   space(4.0f);

@@ -13,3 +13,5 @@ void draw_drop_overlay(App& app);
 // The compress screen and the archive browser.
 void draw_compress_view(App& app);
 void draw_browser_view(App& app);
+// Beside the browser's header: the code page of a zip's undeclared names.
+void draw_name_encoding_choice(App& app);

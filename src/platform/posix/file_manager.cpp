@@ -118,4 +118,13 @@ void open_in_file_manager(const std::filesystem::path& path) {
   }
 }
 
+void open_with_default_application(const std::filesystem::path& file) {
+  std::vector<std::string> command{"xdg-open", file.native()};
+  try {
+    std::thread([command = std::move(command)] { run_and_wait(command); }).detach();
+  } catch (const std::system_error&) {
+    // No thread: the file stays unopened, as on a desktop without xdg-open.
+  }
+}
+
 }  // namespace platform

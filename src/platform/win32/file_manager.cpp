@@ -2,6 +2,8 @@
 
 #include "platform/win32/win32_text.h"
 
+#include <shellapi.h>
+
 namespace platform {
 namespace {
 
@@ -79,6 +81,12 @@ void open_in_file_manager(const std::filesystem::path& path) {
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
   }
+}
+
+void open_with_default_application(const std::filesystem::path& file) {
+  // The shell's "open" verb for the file's type; a file with no
+  // association simply stays unopened.
+  ShellExecuteW(nullptr, L"open", file.wstring().c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 }  // namespace platform

@@ -1,0 +1,78 @@
+// uz-bench add ARCHIVE PATH... [--into FOLDER] [--links]
+// uz-bench delete ARCHIVE NAME...
+// uz-bench rename ARCHIVE OLD NEW
+// uz-bench mkdir ARCHIVE FOLDER
+// Each also takes [--password P] [--test-all]. Threads: all processors, as
+// `7z` uses by default.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/archive_edit.h"
+
+namespace {
+
+constexpr const char* kEditUsage =
+    "       uz-bench add ARCHIVE PATH... [--into FOLDER] [--links] [--password P] [--test-all]\n"
+    "       uz-bench delete ARCHIVE NAME... [--password P] [--test-all]\n"
+    "       uz-bench rename ARCHIVE OLD NEW [--password P] [--test-all]\n"
+    "       uz-bench mkdir ARCHIVE FOLDER [--password P] [--test-all]\n";
+
+std::optional<EditRequest> request_for(const std::string& operation, const std::vector<std::string>& names,
+                                       const std::string& into, bool links) {
+  if (operation == "add" && !names.empty()) {
+    edit::Add add;
+    add.sources.assign(names.begin(), names.end());
+    add.into = into;
+    add.store_links = links;
+    return add;
+  }
+  if (!into.empty() || links) return std::nullopt;
+  if (operation == "delete" && !names.empty()) return edit::Delete{names};
+  if (operation == "rename" && names.size() == 2) return edit::Rename{names[0], names[1]};
+  if (operation == "mkdir" && names.size() == 1) return edit::NewFolder{names[0]};
+  return std::nullopt;
+}
+
+}  // namespace
+
+void print_edit_usage(std::FILE* out) { std::fputs(kEditUsage, out); }
+
+// -1 when `args` is not an edit command.
+int run_edit_command(const std::vector<std::string>& args) {
+  if (args.empty() || (args[0] != "add" && args[0] != "delete" && args[0] != "rename" && args[0] != "mkdir"))
+    return -1;
+  EditOptions options;
+  options.threads = std::max(1u, std::thread::hardware_concurrency());
+  std::string into;
+  bool links = false;
+  std::vector<std::string> positional;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--password" && i + 1 < args.size()) options.password = args[++i];
+    else if (args[i] == "--into" && i + 1 < args.size()) into = args[++i];
+    else if (args[i] == "--links") links = true;
+    else if (args[i] == "--test-all") options.test_everything = true;
+    else positional.push_back(args[i]);
+  }
+  const auto request = positional.size() >= 2
+                           ? request_for(args[0], std::vector<std::string>(positional.begin() + 1, positional.end()),
+                                         into, links)
+                           : std::nullopt;
+  if (!request) {
+    std::fputs("usage:\n", stderr);
+    print_edit_usage(stderr);
+    return 2;
+  }
+
+  const auto start = std::chrono::steady_clock::now();
+  const EditOutcome outcome = edit_archive(positional[0], *request, options);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  for (const auto& warning : outcome.warnings) std::fprintf(stderr, "%s\n", warning.c_str());
+  if (outcome.failure) std::fprintf(stderr, "%s\n", outcome.error.c_str());
+  std::printf("op=%s items=%zu warnings=%zu error=%s seconds=%.3f%s\n", args[0].c_str(), outcome.items,
+              outcome.warnings.size(), outcome.failure ? "yes" : "none", seconds, outcome.cancelled ? " cancelled" : "");
+  return outcome.succeeded() ? 0 : 1;
+}

@@ -1,0 +1,91 @@
+// Opening one item of the archive: taken out to a private folder, then
+// handed to the desktop's default application, or shown in the browser when
+// it is an archive itself.
+#include <algorithm>
+#include <system_error>
+
+#include "app/app.h"
+#include "app/result_lines.h"
+
+namespace {
+
+// The one file the run wrote under `folder`, wherever the item's cleaned
+// path put it; none when the item was left out.
+std::optional<std::filesystem::path> written_file(const std::filesystem::path& folder) {
+  std::error_code error;
+  for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    if (it->is_regular_file(error) && !it->is_symlink(error)) return it->path();
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void App::open_item(std::uint32_t index) { start_opening_item(index, false); }
+
+void App::open_item_with_default_app(std::uint32_t index) { start_opening_item(index, true); }
+
+void App::start_opening_item(std::uint32_t index, bool with_default_app) {
+  if (!archive || running) return;
+  const auto& items = archive->items();
+  const auto item = std::ranges::find(items, index, &ArchiveItem::index);
+  if (item == items.end() || item->is_dir) return;
+  if (item->encrypted && !archive->password) {
+    opening_item = OpeningItem{index, with_default_app, {}};
+    password_prompt =
+        PasswordPrompt{archive->path, {}, archive->password_wrong, PasswordPurpose::OpenItem, OpenFollowUp::Browse};
+    return;
+  }
+  const std::string failed(tr(settings.lang, "open_item_failed"));
+  if (!archive->private_folder) {
+    auto created = platform::PrivateFolder::create();
+    if (!created) {
+      error_notice = failed + "\n" + created.error();
+      return;
+    }
+    archive->private_folder.emplace(std::move(*created));
+  }
+  // A folder of its own for each opening: opening an item again never
+  // replaces a copy an application may still have open.
+  auto folder = archive->private_folder->new_subfolder();
+  if (!folder) {
+    error_notice = failed + "\n" + folder.error();
+    return;
+  }
+  opening_item = OpeningItem{index, with_default_app, *folder};
+  ExtractOptions request;
+  request.destination = *folder;
+  request.selection = std::vector<std::uint32_t>{index};
+  request.password = archive->password;
+  request.destination_picked = true;
+  confirm_extract(std::move(request));
+}
+
+void App::finish_opening_item(job_event::Extracted& event) {
+  const OpeningItem opening = std::move(*opening_item);
+  opening_item.reset();
+  if (event.outcome.cancelled) return;
+  if (event.outcome.wrong_password && archive) {
+    archive->password.reset();
+    archive->password_wrong = true;
+    opening_item = OpeningItem{opening.index, opening.with_default_app, {}};
+    password_prompt = PasswordPrompt{archive->path, {}, true, PasswordPurpose::OpenItem, OpenFollowUp::Browse};
+    return;
+  }
+  if (archive) {
+    archive->password_wrong = false;
+    if (event.options.password) archive->password = event.options.password;
+  }
+  if (!event.outcome.errors.empty()) {
+    result = summarize_extraction(event.outcome, settings.lang);
+    return;
+  }
+  const auto file = written_file(opening.folder);
+  if (!file) return;  // left out at the warning
+  if (!opening.with_default_app && is_known_archive(*file)) {
+    start_open_job(*file, OpenFollowUp::BrowseInside, std::nullopt);
+    return;
+  }
+  if (services_.open_file) services_.open_file(*file);
+}

@@ -1,0 +1,244 @@
+#include "engine/archive_edit.h"
+
+#include <algorithm>
+#include <set>
+#include <system_error>
+
+#include "base/text.h"
+#include "engine/compress_archive.h"
+#include "engine/compress_output.h"
+#include "engine/edit_callback.h"
+#include "engine/edit_check.h"
+#include "engine/edit_properties.h"
+#include "engine/engine_streams.h"
+#include "engine/extract.h"
+#include "engine/part_names.h"
+#include "engine/source_reader.h"
+#include "platform/file_status.h"
+#include "sevenzip/engine_library.h"
+#include "sevenzip/prop_variant.h"
+
+namespace fs = std::filesystem;
+using namespace sevenzip;
+
+namespace {
+
+// The solid block a 7z item's data is in.
+constexpr PROPID kBlockProperty = 27;
+
+EditOutcome failed(EditFailure kind, std::string text) {
+  EditOutcome outcome;
+  outcome.failure = kind;
+  outcome.error = std::move(text);
+  return outcome;
+}
+
+EditOutcome cancelled() {
+  EditOutcome outcome;
+  outcome.cancelled = true;
+  return outcome;
+}
+
+bool is_volume_set(const OpenedArchive& archive) {
+  if (!volume_set_of(archive.path).empty() || opening_part(archive.path) != archive.path) return true;
+  // Parts read by name (a split zip's .z01): the engine read more than one file.
+  return !archive.tarball && !archive.stream_size;
+}
+
+EditOutcome open_failure(const ArchiveError& error, const fs::path& path) {
+  if (std::holds_alternative<archive_error::NeedPassword>(error))
+    return failed(EditFailure::NeedPassword, path.string() + ": o arquivo pede senha");
+  if (std::holds_alternative<archive_error::WrongPassword>(error))
+    return failed(EditFailure::WrongPassword, path.string() + ": senha errada");
+  if (const auto* engine = std::get_if<archive_error::Engine>(&error)) {
+    if (engine->text == kOpenCancelled) return cancelled();
+    return failed(EditFailure::Failed, path.string() + ": " + engine->text);
+  }
+  if (const auto* io = std::get_if<archive_error::Io>(&error)) return failed(EditFailure::Failed, io->text);
+  return failed(EditFailure::Failed, path.string() + ": não é um arquivo que o 7-Zip reconheça");
+}
+
+// Whether `password` opens the encrypted data: one encrypted file is tested
+// (for 7z the first, which starts its block; else the smallest).
+std::optional<EditOutcome> check_password(OpenedArchive& archive, const std::string& password,
+                                          std::shared_ptr<JobControl> job) {
+  const ArchiveItem* probe = nullptr;
+  const bool seven_zip = base::ascii_iequals(archive.format, "7z");
+  for (const auto& item : archive.items) {
+    if (item.is_dir || !item.encrypted) continue;
+    if (!probe || (!seven_zip && item.size < probe->size)) probe = &item;
+    if (seven_zip) break;
+  }
+  if (!probe) return std::nullopt;
+  const ExtractOutcome outcome =
+      run_extract(archive, std::vector<std::uint32_t>{probe->index}, ".", true, password, Overwrite::Replace, job);
+  if (outcome.cancelled) return cancelled();
+  if (outcome.wrong_password) return failed(EditFailure::WrongPassword, archive.path.string() + ": senha errada");
+  if (!outcome.errors.empty()) return failed(EditFailure::Failed, outcome.errors.front());
+  return std::nullopt;
+}
+
+// A 7z whose listing itself is encrypted: it does not open without the password.
+bool names_encrypted(const OpenedArchive& archive, std::shared_ptr<JobControl> job) {
+  if (!base::ascii_iequals(archive.format, "7z") || !archive.any_encrypted) return false;
+  const auto plain = open_as_format(archive.path, archive.format, std::nullopt, std::move(job));
+  return !plain && std::holds_alternative<archive_error::NeedPassword>(plain.error());
+}
+
+// 7z items that share a solid block with a deleted item: the engine unpacks
+// and packs that block again, so their data is new in the edited archive.
+std::vector<bool> repacked_items(const OpenedArchive& archive, const EditPlan& plan) {
+  std::vector<bool> repacked(archive.items.size(), false);
+  if (plan.dropped.empty() || !base::ascii_iequals(archive.format, "7z")) return repacked;
+  PropVariant value;
+  const auto block_of = [&](std::uint32_t index) -> std::optional<std::uint32_t> {
+    if (archive.handle->GetProperty(index, kBlockProperty, value.out()) != S_OK) return std::nullopt;
+    return value.u32();
+  };
+  std::set<std::uint32_t> blocks;
+  for (std::uint32_t index : plan.dropped)
+    if (auto block = block_of(index)) blocks.insert(*block);
+  if (blocks.empty()) return repacked;
+  for (const auto& item : archive.items) {
+    if (auto block = block_of(item.index); block && blocks.contains(*block)) repacked[item.index] = true;
+  }
+  return repacked;
+}
+
+std::vector<ExpectedItem> expected_items(const OpenedArchive& archive, const EditPlan& plan) {
+  const std::vector<bool> repacked = repacked_items(archive, plan);
+  std::vector<ExpectedItem> expected;
+  expected.reserve(plan.items.size());
+  for (const auto& planned : plan.items) {
+    ExpectedItem item;
+    if (planned.source_index) {
+      const ArchiveItem& old = archive.items[*planned.source_index];
+      item.key = archive_key(planned.new_path.value_or(old.path));
+      item.is_dir = old.is_dir;
+      item.size = old.size;
+      item.crc = old.crc;
+      item.packed_now = repacked[*planned.source_index];
+    } else {
+      const UpdateItem& added = plan.added[planned.added_index];
+      item.key = archive_key(added.name);
+      item.is_dir = added.is_dir;
+      item.added = true;
+      item.packed_now = true;
+    }
+    expected.push_back(std::move(item));
+  }
+  return expected;
+}
+
+}  // namespace
+
+std::optional<std::string> edit_refusal(const OpenedArchive& archive) {
+  const std::string name = archive.path.string();
+  if (archive.tarball) return name + ": um " + archive.format + " não pode ser alterado aqui";
+  if (is_volume_set(archive)) return name + ": um arquivo dividido em volumes não pode ser alterado";
+  const auto& engine = engine_library();
+  const FormatInfo* format = engine ? find_format(*engine, archive.format) : nullptr;
+  if (!format || !format->can_update || !archive.handle.query<IOutArchive>())
+    return name + ": o formato " + archive.format + " não pode ser alterado";
+  if (format->single_stream) return name + ": um " + archive.format + " guarda um só arquivo e não pode ser alterado";
+  if (!archive.problems.empty()) return archive.problems.front();
+  return std::nullopt;
+}
+
+EditOutcome edit_archive(const fs::path& requested, const EditRequest& request, const EditOptions& options,
+                         std::shared_ptr<JobControl> job, std::shared_ptr<JobPhase> phase) {
+  // A link to an archive stays a link: the file behind it is the one replaced.
+  std::error_code error;
+  const fs::path path = fs::canonical(requested, error);
+  if (error) return failed(EditFailure::Failed, requested.string() + ": " + error.message());
+  const auto status = platform::file_status(path, true);
+  if (!status) return failed(EditFailure::Failed, path.string() + ": " + status.error());
+
+  auto opened = open_archive(path, options.password, job);
+  if (!opened) return open_failure(opened.error(), path);
+  if (auto refusal = edit_refusal(*opened)) return failed(EditFailure::NotEditable, *refusal);
+
+  std::optional<std::string> password;
+  bool encrypt_names = false;
+  if (opened->any_encrypted) {
+    if (!options.password || options.password->empty())
+      return failed(EditFailure::NeedPassword, path.string() + ": o arquivo pede senha");
+    password = options.password;
+    encrypt_names = names_encrypted(*opened, job);
+    // An open listing says nothing about the password: a file must decrypt.
+    if (!encrypt_names) {
+      if (auto refused = check_password(*opened, *password, job)) return *refused;
+    }
+  }
+
+  auto plan = plan_edit(opened->items, request, path);
+  if (!plan) return failed(EditFailure::BadRequest, plan.error());
+  EditOutcome outcome;
+  outcome.warnings = std::move(plan->warnings);
+
+  auto output = opened->handle.query<IOutArchive>();
+  if (!output) return failed(EditFailure::NotEditable, path.string() + ": o formato " + opened->format + " não pode ser alterado");
+  const auto properties = edit_properties(*opened, archive_choices(*opened), password, encrypt_names, options.threads);
+  if (const HRESULT code = apply_properties(*output, properties); code != S_OK)
+    return failed(EditFailure::Failed, "opções recusadas pelo 7-Zip (" + hresult_text(code) + ")");
+
+  const std::vector<ExpectedItem> expected = expected_items(*opened, *plan);
+  auto staged = StagedArchive::create(path, std::nullopt);
+  if (!staged) return failed(EditFailure::Failed, staged.error());
+
+  const auto count = static_cast<std::uint32_t>(plan->items.size());
+  HRESULT code = S_OK;
+  std::vector<std::string> unread;
+  {
+    auto stream = make_com<EngineOutStream>(staged->sink(), job);
+    auto callback =
+        make_com<EditCallback>(std::move(plan->items), std::move(plan->added), opened->handle, password, job);
+    code = output->UpdateItems(stream.get(), count, callback.get());
+    unread = callback->take_warnings();
+  }
+  output.reset();
+  outcome.warnings.insert(outcome.warnings.end(), unread.begin(), unread.end());
+
+  if (code == E_ABORT || (job && job->cancel.load())) {
+    staged->discard();
+    outcome.cancelled = true;
+    return outcome;
+  }
+  if (code != S_OK) {
+    auto reason = staged->sink_error().value_or(path.string() + ": o 7-Zip não conseguiu gravar o arquivo alterado (" +
+                                                hresult_text(code) + ")");
+    staged->discard();
+    return failed(EditFailure::Failed, std::move(reason));
+  }
+  if (auto flushed = staged->flush(); !flushed) {
+    staged->discard();
+    return failed(EditFailure::Failed, flushed.error());
+  }
+
+  if (phase) phase->set("verifying");
+  {
+    auto edited = open_as_format(staged->staged_path(), opened->format, password, job);
+    if (!edited) {
+      staged->discard();
+      if (job && job->cancel.load()) return cancelled();
+      return failed(EditFailure::Failed, path.string() + ": o arquivo alterado não abre (" + to_text(edited.error()) + ")");
+    }
+    const CheckResult check =
+        check_edited(*edited, expected, !unread.empty(), options.test_everything, password, job);
+    if (check.cancelled || check.error) {
+      staged->discard();
+      if (check.cancelled) return cancelled();
+      return failed(EditFailure::Failed, path.string() + ": " + *check.error);
+    }
+    outcome.items = edited->items.size();
+  }
+
+  if (auto kept = staged->set_permissions(status->mode & 07777u); !kept) {
+    staged->discard();
+    return failed(EditFailure::Failed, kept.error());
+  }
+  // Nothing may hold the old file open while it is replaced (Windows refuses).
+  *opened = OpenedArchive{};
+  if (auto committed = staged->commit(); !committed) return failed(EditFailure::Failed, committed.error());
+  return outcome;
+}

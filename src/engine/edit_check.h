@@ -1,0 +1,45 @@
+#pragma once
+// The check an edited archive passes before it replaces the old one: it
+// opens as the same format, lists exactly the items planned (kept items with
+// their size and CRC unchanged), and what the run packed anew tests correctly.
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/archive_error.h"
+#include "engine/job_control.h"
+#include "engine/open_archive.h"
+
+// Opens `path` as the catalogue format named `format` only, without guessing.
+std::expected<OpenedArchive, ArchiveError> open_as_format(const std::filesystem::path& path, const std::string& format,
+                                                          const std::optional<std::string>& password,
+                                                          std::shared_ptr<JobControl> job);
+
+struct ExpectedItem {
+  std::string key;
+  bool is_dir = false;
+  // An item added by this run: its data is new, so only its kind is known.
+  bool added = false;
+  // Kept items: what the old archive listed.
+  std::uint64_t size = 0;
+  std::optional<std::uint32_t> crc;
+  // Its data was packed by this run (added, or repacked with its block).
+  bool packed_now = false;
+};
+
+struct CheckResult {
+  // Portuguese, the first thing found wrong; none when the archive passed.
+  std::optional<std::string> error;
+  bool cancelled = false;
+};
+
+// Checks `edited` against `expected`. Added items may be missing only when
+// `added_may_be_missing` (an input vanished before it was read, with a
+// warning). With `test_everything` every item is tested, not only the new data.
+CheckResult check_edited(OpenedArchive& edited, const std::vector<ExpectedItem>& expected, bool added_may_be_missing,
+                         bool test_everything, const std::optional<std::string>& password,
+                         std::shared_ptr<JobControl> job);

@@ -1,0 +1,275 @@
+#include "engine/edit_plan.h"
+
+#include <algorithm>
+#include <chrono>
+#include <set>
+#include <unordered_set>
+
+#include "platform/file_status.h"
+
+namespace {
+
+constexpr std::uint32_t kFolderAttributes = 0x10u | 0x8000u | (040755u << 16);
+constexpr std::uint64_t kUnixEpochFiletime = 116444736000000000ull;
+
+std::uint64_t filetime_now() {
+  const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+  return kUnixEpochFiletime + static_cast<std::uint64_t>(
+                                  std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch).count() / 100);
+}
+
+PlannedItem kept(std::uint32_t index) {
+  PlannedItem item;
+  item.source_index = index;
+  return item;
+}
+
+PlannedItem added_item(std::size_t index) {
+  PlannedItem item;
+  item.added_index = index;
+  return item;
+}
+
+bool is_under(std::string_view key, std::string_view folder) {
+  if (folder.empty()) return true;
+  return key.size() > folder.size() && key.starts_with(folder) && key[folder.size()] == '/';
+}
+
+bool is_at_or_under(std::string_view key, std::string_view path) { return key == path || is_under(key, path); }
+
+// The old listing's keys, sorted, for lookups by path and by folder.
+class KeyIndex {
+ public:
+  explicit KeyIndex(const std::vector<ArchiveItem>& items) : items_(items) {
+    keys_.reserve(items.size());
+    for (const auto& item : items) keys_.push_back(archive_key(item.path));
+    sorted_.reserve(items.size());
+    for (std::uint32_t i = 0; i < items.size(); ++i) sorted_.push_back(i);
+    std::ranges::sort(sorted_, [&](std::uint32_t a, std::uint32_t b) { return keys_[a] < keys_[b]; });
+  }
+
+  const std::string& key(std::uint32_t index) const { return keys_[index]; }
+
+  // Items whose key is `path`.
+  std::vector<std::uint32_t> at(const std::string& path) const {
+    std::vector<std::uint32_t> found;
+    for (auto it = first_not_below(path); it != sorted_.end() && keys_[*it] == path; ++it) found.push_back(*it);
+    return found;
+  }
+
+  bool has_under(const std::string& path) const {
+    const std::string prefix = path + "/";
+    const auto it = first_not_below(prefix);
+    return it != sorted_.end() && keys_[*it].starts_with(prefix);
+  }
+
+  bool exists(const std::string& path) const { return !at(path).empty() || has_under(path); }
+
+  // The first file item standing where `path` or one of its folders should be.
+  std::optional<std::string> file_in_the_way(const std::string& path, bool including_path) const {
+    for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+      if (auto blocked = file_at(path.substr(0, slash))) return blocked;
+    }
+    return including_path ? file_at(path) : std::nullopt;
+  }
+
+  std::size_t size() const { return keys_.size(); }
+
+ private:
+  std::vector<std::uint32_t>::const_iterator first_not_below(const std::string& key) const {
+    return std::ranges::lower_bound(sorted_, key, {}, [&](std::uint32_t i) -> const std::string& { return keys_[i]; });
+  }
+
+  std::optional<std::string> file_at(const std::string& path) const {
+    for (std::uint32_t i : at(path))
+      if (!items_[i].is_dir) return path;
+    return std::nullopt;
+  }
+
+  const std::vector<ArchiveItem>& items_;
+  std::vector<std::string> keys_;
+  std::vector<std::uint32_t> sorted_;
+};
+
+std::string not_a_folder(const std::string& path) { return path + ": é um arquivo, não uma pasta"; }
+
+// A path naming items already there: any name the archive holds, even a
+// hostile one, can be deleted or renamed.
+std::expected<std::string, std::string> existing_path(std::string_view path) {
+  std::string key = archive_key(path);
+  if (key.empty()) return std::unexpected(std::string(path.empty() ? "\"\"" : path) + ": nome vazio");
+  return key;
+}
+
+// Every old item, in order, except the dropped ones.
+EditPlan keep_all_but(const std::vector<ArchiveItem>& items, const std::vector<bool>& dropped) {
+  EditPlan plan;
+  for (std::uint32_t i = 0; i < items.size(); ++i) {
+    if (dropped[i])
+      plan.dropped.push_back(i);
+    else
+      plan.items.push_back(kept(i));
+  }
+  return plan;
+}
+
+std::expected<EditPlan, std::string> plan_delete(const std::vector<ArchiveItem>& items, const KeyIndex& index,
+                                                 const edit::Delete& request) {
+  if (request.paths.empty()) return std::unexpected(std::string("nada a apagar"));
+  std::set<std::string> targets;
+  for (const auto& path : request.paths) {
+    auto key = existing_path(path);
+    if (!key) return std::unexpected(key.error());
+    if (!index.exists(*key)) return std::unexpected(*key + ": não está no arquivo");
+    targets.insert(*key);
+  }
+  std::vector<bool> dropped(items.size(), false);
+  for (std::uint32_t i = 0; i < items.size(); ++i) {
+    const std::string& key = index.key(i);
+    // The item itself or any folder above it may be a target.
+    for (std::size_t end = key.size(); end != std::string::npos && end > 0; end = key.rfind('/', end - 1)) {
+      if (targets.contains(key.substr(0, end))) {
+        dropped[i] = true;
+        break;
+      }
+    }
+  }
+  return keep_all_but(items, dropped);
+}
+
+std::expected<EditPlan, std::string> plan_rename(const std::vector<ArchiveItem>& items, const KeyIndex& index,
+                                                 const edit::Rename& request) {
+  auto from = existing_path(request.from);
+  if (!from) return std::unexpected(from.error());
+  auto to = checked_archive_path(request.to);
+  if (!to) return std::unexpected(to.error());
+  if (!index.exists(*from)) return std::unexpected(*from + ": não está no arquivo");
+  if (*to == *from) return std::unexpected(*to + ": o nome novo é igual ao atual");
+  if (is_under(*to, *from)) return std::unexpected(*to + ": uma pasta não pode ir para dentro de si mesma");
+  if (index.exists(*to)) return std::unexpected(*to + ": já existe no arquivo");
+  if (auto blocked = index.file_in_the_way(*to, false)) return std::unexpected(not_a_folder(*blocked));
+
+  EditPlan plan;
+  for (std::uint32_t i = 0; i < items.size(); ++i) {
+    PlannedItem planned = kept(i);
+    const std::string& key = index.key(i);
+    if (is_at_or_under(key, *from)) planned.new_path = *to + key.substr(from->size());
+    plan.items.push_back(std::move(planned));
+  }
+  return plan;
+}
+
+std::expected<EditPlan, std::string> plan_new_folder(const std::vector<ArchiveItem>& items, const KeyIndex& index,
+                                                     const edit::NewFolder& request) {
+  auto path = checked_archive_path(request.path);
+  if (!path) return std::unexpected(path.error());
+  if (index.exists(*path)) return std::unexpected(*path + ": já existe no arquivo");
+  if (auto blocked = index.file_in_the_way(*path, false)) return std::unexpected(not_a_folder(*blocked));
+
+  EditPlan plan = keep_all_but(items, std::vector<bool>(items.size(), false));
+  UpdateItem folder;
+  folder.name = *path;
+  folder.is_dir = true;
+  folder.modified = folder.created = folder.accessed = filetime_now();
+  folder.attributes = kFolderAttributes;
+  plan.added.push_back(std::move(folder));
+  plan.items.push_back(added_item(0));
+  return plan;
+}
+
+std::expected<EditPlan, std::string> plan_add(const std::vector<ArchiveItem>& items, const KeyIndex& index,
+                                              const edit::Add& request, const std::filesystem::path& archive_file) {
+  auto into = checked_archive_path(request.into, /*allow_empty=*/true);
+  if (!into) return std::unexpected(into.error());
+  if (!into->empty()) {
+    if (auto blocked = index.file_in_the_way(*into, true)) return std::unexpected(not_a_folder(*blocked));
+  }
+
+  if (request.sources.empty()) return std::unexpected(std::string("nada a adicionar"));
+  // A source gone missing is an error here, not a silent drop: the user named it.
+  for (const auto& source : request.sources) {
+    if (auto status = platform::file_status(source, true); !status)
+      return std::unexpected(source.string() + ": " + status.error());
+  }
+
+  std::optional<platform::FileIdentity> archive_identity;
+  if (!archive_file.empty()) {
+    if (auto status = platform::file_status(archive_file, true)) archive_identity = status->identity;
+  }
+
+  CollectedItems collected = collect_update_items(request.sources, request.store_links);
+  std::vector<bool> dropped(items.size(), false);
+  std::vector<UpdateItem> added;
+  std::unordered_set<std::string> added_keys;
+  for (auto& item : collected.items) {
+    if (archive_identity && !item.is_dir && platform::FileIdentity{item.device, item.inode} == *archive_identity) {
+      collected.warnings.push_back(std::get<std::filesystem::path>(item.source).string() +
+                                   ": ignorado: é o próprio arquivo que está sendo alterado");
+      continue;
+    }
+    if (!into->empty()) item.name = *into + "/" + item.name;
+    const std::string key = archive_key(item.name);
+    if (!added_keys.insert(key).second) return std::unexpected(key + ": aparece duas vezes entre os itens a adicionar");
+    if (auto blocked = index.file_in_the_way(key, false)) return std::unexpected(not_a_folder(*blocked));
+
+    const std::vector<std::uint32_t> same = index.at(key);
+    const bool same_kind = std::ranges::all_of(same, [&](std::uint32_t i) { return items[i].is_dir == item.is_dir; });
+    if (!same_kind || (!item.is_dir && index.has_under(key)))
+      return std::unexpected(key + (item.is_dir ? ": já existe no arquivo como arquivo" : ": já existe no arquivo como pasta"));
+    // A folder already there stays as it is; a file there is replaced.
+    if (item.is_dir && !same.empty()) continue;
+    for (std::uint32_t i : same) dropped[i] = true;
+    added.push_back(std::move(item));
+  }
+  if (added.empty() && collected.warnings.empty()) return std::unexpected(std::string("nada a adicionar"));
+
+  EditPlan plan = keep_all_but(items, dropped);
+  for (std::size_t i = 0; i < added.size(); ++i) plan.items.push_back(added_item(i));
+  plan.added = std::move(added);
+  plan.warnings = std::move(collected.warnings);
+  return plan;
+}
+
+}  // namespace
+
+std::string archive_key(std::string_view path) {
+  std::string key;
+  key.reserve(path.size());
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view part = path.substr(start, end - start);
+    if (!part.empty() && part != ".") {
+      if (!key.empty()) key += '/';
+      key += part;
+    }
+    start = end + 1;
+  }
+  return key;
+}
+
+std::expected<std::string, std::string> checked_archive_path(std::string_view path, bool allow_empty) {
+  const std::string key = archive_key(path);
+  const std::string shown = path.empty() ? std::string("\"\"") : std::string(path);
+  if (key.empty() && !allow_empty) return std::unexpected(shown + ": nome vazio");
+  if (std::ranges::any_of(key, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
+    return std::unexpected(shown + ": nome com caractere de controle");
+  const std::string wrapped = "/" + key + "/";
+  if (wrapped.find("/../") != std::string::npos) return std::unexpected(shown + ": nome com \"..\"");
+  return key;
+}
+
+std::expected<EditPlan, std::string> plan_edit(const std::vector<ArchiveItem>& items, const EditRequest& request,
+                                               const std::filesystem::path& archive_file) {
+  const KeyIndex index(items);
+  return std::visit(
+      [&](const auto& change) -> std::expected<EditPlan, std::string> {
+        using Change = std::decay_t<decltype(change)>;
+        if constexpr (std::is_same_v<Change, edit::Delete>) return plan_delete(items, index, change);
+        else if constexpr (std::is_same_v<Change, edit::Rename>) return plan_rename(items, index, change);
+        else if constexpr (std::is_same_v<Change, edit::NewFolder>) return plan_new_folder(items, index, change);
+        else return plan_add(items, index, change, archive_file);
+      },
+      request);
+}

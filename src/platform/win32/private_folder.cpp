@@ -1,0 +1,30 @@
+#include "platform/private_folder.h"
+
+#include <random>
+
+#include "platform/win32/win32_text.h"
+
+namespace platform {
+
+std::expected<std::filesystem::path, std::string> private_base_folder() {
+  wchar_t buffer[MAX_PATH + 1];
+  const DWORD length = GetTempPathW(MAX_PATH + 1, buffer);
+  if (length == 0 || length > MAX_PATH) return std::unexpected(std::string("no folder for temporary files"));
+  return std::filesystem::path(std::wstring(buffer, length));
+}
+
+std::expected<std::filesystem::path, std::string> make_private_subfolder(const std::filesystem::path& parent) {
+  // The user's temporary folder is private to the user; CreateDirectoryW
+  // fails on an existing name, so a planted folder or link is never reused.
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::filesystem::path candidate = parent / (L"ulmora-open-" + std::to_wstring(random()));
+    if (CreateDirectoryW(win32::long_path(candidate).c_str(), nullptr)) return candidate;
+    if (GetLastError() != ERROR_ALREADY_EXISTS)
+      return std::unexpected(parent.string() + ": " + win32::error_text(GetLastError()));
+  }
+  return std::unexpected(parent.string() + ": " + win32::error_text(ERROR_ALREADY_EXISTS));
+}
+
+}  // namespace platform

@@ -1,0 +1,468 @@
+#include "engine/archive_edit.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <set>
+#include <thread>
+
+#include "engine/archive_fixture.h"
+#include "engine/compress_test_support.h"
+#include "engine/job_control.h"
+
+namespace fs = std::filesystem;
+using compress_test::noise;
+using fixture::output_of;
+using fixture::quote;
+using fixture::read_file;
+using fixture::run;
+using fixture::TempDir;
+using fixture::write_file;
+
+namespace {
+
+// ---- the plan alone, over a listing made by hand ----
+
+ArchiveItem listed(std::uint32_t index, std::string path, bool is_dir = false) {
+  ArchiveItem item;
+  item.index = index;
+  item.path = std::move(path);
+  item.is_dir = is_dir;
+  return item;
+}
+
+// docs/sub is only implied by its file; the last item uses the other separator.
+std::vector<ArchiveItem> sample_listing() {
+  return {listed(0, "docs", true), listed(1, "docs/readme.txt"), listed(2, "docs/sub/notes.txt"),
+          listed(3, "top.txt"), listed(4, "data\\noise.bin")};
+}
+
+// The new archive's paths in order, "+" before an added one.
+std::string describe(const EditPlan& plan, const std::vector<ArchiveItem>& items) {
+  std::string out;
+  for (const auto& item : plan.items) {
+    if (!out.empty()) out += ",";
+    if (item.source_index) out += item.new_path.value_or(items[*item.source_index].path);
+    else out += "+" + plan.added[item.added_index].name;
+  }
+  return out;
+}
+
+struct PlanCase {
+  const char* name;
+  EditRequest request;
+  // The new archive's paths, or (starting with "!") a part of the error.
+  const char* result;
+};
+
+class EditPlanTable : public ::testing::TestWithParam<PlanCase> {};
+
+TEST_P(EditPlanTable, PlansOrRefuses) {
+  const auto items = sample_listing();
+  const auto plan = plan_edit(items, GetParam().request);
+  const std::string wanted = GetParam().result;
+  if (wanted.starts_with("!")) {
+    ASSERT_FALSE(plan.has_value()) << describe(*plan, items);
+    EXPECT_NE(plan.error().find(wanted.substr(1)), std::string::npos) << plan.error();
+  } else {
+    ASSERT_TRUE(plan.has_value()) << plan.error();
+    EXPECT_EQ(describe(*plan, items), wanted);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EditPlan, EditPlanTable,
+    ::testing::Values(
+        PlanCase{"DeleteFolderTakesContents", edit::Delete{{"docs"}}, "top.txt,data\\noise.bin"},
+        PlanCase{"DeleteImpliedFolder", edit::Delete{{"docs/sub/"}}, "docs,docs/readme.txt,top.txt,data\\noise.bin"},
+        PlanCase{"DeleteEitherSeparator", edit::Delete{{"data/noise.bin"}},
+                 "docs,docs/readme.txt,docs/sub/notes.txt,top.txt"},
+        PlanCase{"DeleteNotThere", edit::Delete{{"docs/read"}}, "!docs/read: não está no arquivo"},
+        PlanCase{"DeleteNothing", edit::Delete{{}}, "!nada a apagar"},
+        PlanCase{"RenameFolderTakesContents", edit::Rename{"docs", "papers/2024"},
+                 "papers/2024,papers/2024/readme.txt,papers/2024/sub/notes.txt,top.txt,data\\noise.bin"},
+        PlanCase{"RenameImpliedFolder", edit::Rename{"docs/sub", "docs/notas"},
+                 "docs,docs/readme.txt,docs/notas/notes.txt,top.txt,data\\noise.bin"},
+        PlanCase{"RenameCaseOnly", edit::Rename{"top.txt", "TOP.txt"},
+                 "docs,docs/readme.txt,docs/sub/notes.txt,TOP.txt,data\\noise.bin"},
+        PlanCase{"RenameOntoExisting", edit::Rename{"top.txt", "docs/sub"}, "!docs/sub: já existe"},
+        PlanCase{"RenameIntoItself", edit::Rename{"docs", "docs/old"}, "!dentro de si mesma"},
+        PlanCase{"RenameUnderAFile", edit::Rename{"docs", "top.txt/docs"}, "!top.txt: é um arquivo"},
+        PlanCase{"RenameOutOfTheArchive", edit::Rename{"top.txt", "../top.txt"}, "!\"..\""},
+        PlanCase{"RenameControlCharacter", edit::Rename{"top.txt", "a\nb"}, "!caractere de controle"},
+        PlanCase{"RenameSame", edit::Rename{"top.txt", "./top.txt"}, "!igual"},
+        PlanCase{"NewFolder", edit::NewFolder{"docs/new"},
+                 "docs,docs/readme.txt,docs/sub/notes.txt,top.txt,data\\noise.bin,+docs/new"},
+        PlanCase{"NewFolderOverImplied", edit::NewFolder{"docs/sub"}, "!docs/sub: já existe"},
+        PlanCase{"NewFolderUnderAFile", edit::NewFolder{"top.txt/x"}, "!top.txt: é um arquivo"},
+        PlanCase{"NewFolderEmptyName", edit::NewFolder{"/"}, "!nome vazio"},
+        PlanCase{"AddIntoAFile", edit::Add{{"/nonexistent"}, "top.txt", false}, "!top.txt: é um arquivo"},
+        PlanCase{"AddMissingSource", edit::Add{{"/nonexistent/x"}, "docs", false}, "!/nonexistent/x: "}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(EditPlan, HostileNamesCanGoButNotCome) {
+  const std::vector<ArchiveItem> items{listed(0, "../../evil.sh"), listed(1, "ok.txt")};
+  const auto deleted = plan_edit(items, edit::Delete{{"../../evil.sh"}});
+  ASSERT_TRUE(deleted.has_value()) << deleted.error();
+  EXPECT_EQ(describe(*deleted, items), "ok.txt");
+  const auto renamed = plan_edit(items, edit::Rename{"../../evil.sh", "evil.sh"});
+  ASSERT_TRUE(renamed.has_value()) << renamed.error();
+  EXPECT_EQ(describe(*renamed, items), "evil.sh,ok.txt");
+  EXPECT_FALSE(plan_edit(items, edit::Rename{"ok.txt", "../ok.txt"}).has_value());
+}
+
+// ---- real archives, checked with the 7z tool ----
+
+struct Listed {
+  bool folder = false;
+  std::string size, packed, crc, method, encrypted;
+  bool operator==(const Listed&) const = default;
+};
+
+std::string password_switch(const std::string& password) { return password.empty() ? "" : " -p" + quote(password); }
+
+// `7z l -slt`, by path; empty when it does not list.
+std::map<std::string, Listed> listing(const fs::path& archive, const std::string& password = "") {
+  const std::string out =
+      output_of("7z l -slt" + password_switch(password) + " " + quote(archive.string()) + " </dev/null");
+  std::map<std::string, Listed> items;
+  const auto start = out.find("\n----------\n");
+  if (start == std::string::npos) return items;
+  std::istringstream lines(out.substr(start + 12));
+  std::string line, path;
+  Listed current;
+  const auto flush = [&] {
+    if (!path.empty()) items[path] = current;
+    path.clear();
+    current = {};
+  };
+  while (std::getline(lines, line)) {
+    if (line.empty()) {
+      flush();
+      continue;
+    }
+    const auto eq = line.find(" = ");
+    if (eq == std::string::npos) continue;
+    const std::string key = line.substr(0, eq), value = line.substr(eq + 3);
+    if (key == "Path") path = value;
+    else if (key == "Folder") current.folder = value == "+";
+    else if (key == "Attributes" && value.starts_with("D")) current.folder = true;
+    else if (key == "Size") current.size = value;
+    else if (key == "Packed Size") current.packed = value;
+    else if (key == "CRC") current.crc = value;
+    else if (key == "Method") current.method = value;
+    else if (key == "Encrypted") current.encrypted = value;
+  }
+  flush();
+  return items;
+}
+
+std::set<std::string> names(const std::map<std::string, Listed>& items) {
+  std::set<std::string> out;
+  for (const auto& [path, item] : items) out.insert(path);
+  return out;
+}
+
+bool tests_ok(const fs::path& archive, const std::string& password = "") {
+  return run("7z t" + password_switch(password) + " " + quote(archive.string()) + " </dev/null");
+}
+
+// Every file under `folder` by relative path, with its content.
+std::map<std::string, std::string> tree(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = fs::relative(entry.path(), folder).string();
+    files[name] = entry.is_regular_file() ? read_file(entry.path()) : std::string("<folder>");
+  }
+  return files;
+}
+
+std::map<std::string, std::string> extracted(const fs::path& archive, const fs::path& into,
+                                             const std::string& password = "") {
+  EXPECT_TRUE(run("7z x -y" + password_switch(password) + " -o" + quote(into.string()) + " " +
+                  quote(archive.string()) + " </dev/null"));
+  return tree(into);
+}
+
+std::string text_lines(std::size_t count) {
+  std::string out;
+  for (std::size_t i = 0; i < count; ++i) out += "linha " + std::to_string(i) + " do arquivo de teste\n";
+  return out;
+}
+
+void write_sources(const fs::path& src) {
+  write_file(src / "docs/readme.txt", text_lines(3000));
+  write_file(src / "docs/sub/notes.txt", "notes\n");
+  write_file(src / "data/noise.bin", noise(60000, 3));
+  write_file(src / "top.txt", "top\n");
+}
+
+// Files beside the archive that the run might have left (staged copies).
+std::set<std::string> folder_entries(const fs::path& folder) {
+  std::set<std::string> out;
+  for (const auto& entry : fs::directory_iterator(folder)) out.insert(entry.path().filename().string());
+  return out;
+}
+
+struct Format {
+  const char* name;
+  const char* type;
+  const char* switches;
+  // Non-solid 7z and zip list a packed size per item: a copied item keeps it.
+  bool packed_per_item;
+};
+
+class ArchiveEditFormats : public ::testing::TestWithParam<Format> {
+ protected:
+  void SetUp() override {
+    write_sources(dir / "src");
+    original = dir / (std::string("original.") + GetParam().type);
+    fixture::seven_zip(dir / "src", original, "docs data top.txt",
+                       std::string("-t") + GetParam().type + " " + GetParam().switches);
+    write_file(dir / "stage/docs/sub/extra.txt", "extra\n");
+    write_file(dir / "stage/top.txt", "a new top\n");
+    fs::create_directories(dir / "stage/fresh/inner");
+  }
+
+  // Our edit on one copy, the 7z tool's `command` (run in stage/, "%" for
+  // the archive) on another: same names, same data, and every item both
+  // keep under the same path still stored as it was.
+  void compare_with_tool(const EditRequest& request, const std::string& command) {
+    const fs::path ours = dir / (std::string("ours.") + GetParam().type);
+    const fs::path theirs = dir / (std::string("theirs.") + GetParam().type);
+    fs::copy_file(original, ours);
+    fs::copy_file(original, theirs);
+    const EditOutcome outcome = edit_archive(ours, request, EditOptions{});
+    ASSERT_TRUE(outcome.succeeded()) << outcome.error;
+    std::string tool_command = command;
+    tool_command.replace(tool_command.find('%'), 1, quote(theirs.string()));
+    ASSERT_TRUE(run("cd " + quote((dir / "stage").string()) + " && " + tool_command)) << tool_command;
+
+    const auto before = listing(original), after = listing(ours), tool = listing(theirs);
+    EXPECT_EQ(names(after), names(tool));
+    EXPECT_EQ(outcome.items, after.size());
+    EXPECT_TRUE(tests_ok(ours));
+    EXPECT_EQ(extracted(ours, dir / "out_ours"), extracted(theirs, dir / "out_theirs"));
+    for (const auto& [path, item] : after) {
+      // Stored as the tool stores it: copied where it copies, packed alike where it packs.
+      if (const auto same = tool.find(path); same != tool.end()) {
+        EXPECT_EQ(item.method, same->second.method) << path;
+        EXPECT_EQ(item.crc, same->second.crc) << path;
+      }
+      // Where every item has its own packed data, a kept one is the old bytes.
+      const auto old = before.find(path);
+      if (!GetParam().packed_per_item || old == before.end() || item.crc != old->second.crc) continue;
+      EXPECT_EQ(item.method, old->second.method) << path;
+      EXPECT_EQ(item.packed, old->second.packed) << path;
+    }
+    EXPECT_EQ(folder_entries(dir.path()).count("ours." + std::string(GetParam().type)), 1u);
+  }
+
+  TempDir dir;
+  fs::path original;
+};
+
+TEST_P(ArchiveEditFormats, DeleteFolderLikeTheTool) {
+  compare_with_tool(edit::Delete{{"docs/sub"}}, "7z d -bd % docs/sub");
+}
+
+TEST_P(ArchiveEditFormats, DeleteFileLikeTheTool) {
+  compare_with_tool(edit::Delete{{"data/noise.bin"}}, "7z d -bd % data/noise.bin");
+}
+
+TEST_P(ArchiveEditFormats, RenameFolderLikeTheTool) {
+  compare_with_tool(edit::Rename{"docs", "papers"}, "7z rn -bd % docs papers");
+}
+
+TEST_P(ArchiveEditFormats, AddIntoFolderLikeTheTool) {
+  compare_with_tool(edit::Add{{dir / "stage/docs/sub/extra.txt"}, "docs/sub", false},
+                    "7z a -bd % docs/sub/extra.txt");
+}
+
+TEST_P(ArchiveEditFormats, AddReplacesSameNameLikeTheTool) {
+  compare_with_tool(edit::Add{{dir / "stage/top.txt"}, "", false}, "7z a -bd % top.txt");
+}
+
+TEST_P(ArchiveEditFormats, NewFolderLikeTheTool) {
+  compare_with_tool(edit::NewFolder{"fresh/inner"}, "7z a -bd % fresh/inner");
+}
+
+INSTANTIATE_TEST_SUITE_P(ArchiveEdit, ArchiveEditFormats,
+                         ::testing::Values(Format{"SevenZip", "7z", "-mx=9 -ms=off", true},
+                                           Format{"SevenZipSolid", "7z", "-mx=9", false},
+                                           Format{"Zip", "zip", "-mx=9", true}, Format{"Tar", "tar", "", false},
+                                           Format{"Wim", "wim", "", false}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// ---- passwords ----
+
+struct PasswordCase {
+  const char* name;
+  const char* switches;
+  const char* given;
+  std::optional<EditFailure> failure;
+};
+
+class ArchiveEditPasswords : public ::testing::TestWithParam<PasswordCase> {};
+
+TEST_P(ArchiveEditPasswords, KeepsEncryptionOrRefusesUntouched) {
+  TempDir dir;
+  write_sources(dir / "src");
+  const bool zip = std::string(GetParam().switches).find("-tzip") != std::string::npos;
+  const fs::path archive = dir / (zip ? "secret.zip" : "secret.7z");
+  fixture::seven_zip(dir / "src", archive, "docs top.txt", std::string("-pSecret ") + GetParam().switches);
+  write_file(dir / "new.txt", "added later\n");
+  const std::string before = read_file(archive);
+
+  EditOptions options;
+  if (*GetParam().given) options.password = GetParam().given;
+  const EditOutcome outcome = edit_archive(archive, edit::Add{{dir / "new.txt"}, "docs", false}, options);
+
+  if (GetParam().failure) {
+    EXPECT_EQ(outcome.failure, GetParam().failure) << outcome.error;
+    EXPECT_EQ(read_file(archive), before);
+    EXPECT_EQ(folder_entries(dir.path()), (std::set<std::string>{"new.txt", "src", archive.filename().string()}));
+    return;
+  }
+  ASSERT_TRUE(outcome.succeeded()) << outcome.error;
+  EXPECT_TRUE(tests_ok(archive, "Secret"));
+  const auto items = listing(archive, "Secret");
+  ASSERT_EQ(items.count("docs/new.txt"), 1u);
+  EXPECT_EQ(items.at("docs/new.txt").encrypted, "+");
+  EXPECT_EQ(extracted(archive, dir / "out", "Secret").at("docs/new.txt"), "added later\n");
+  if (zip) {
+    EXPECT_NE(items.at("docs/new.txt").method.find("AES-256"), std::string::npos);
+  }
+  // Encrypted names stay encrypted: without the password nothing lists.
+  const bool names_hidden = std::string(GetParam().switches).find("-mhe=on") != std::string::npos;
+  EXPECT_EQ(listing(archive).empty(), names_hidden);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ArchiveEdit, ArchiveEditPasswords,
+    ::testing::Values(PasswordCase{"NamesEncrypted", "-mhe=on", "Secret", std::nullopt},
+                      PasswordCase{"NamesEncryptedNoPassword", "-mhe=on", "", EditFailure::NeedPassword},
+                      PasswordCase{"NamesEncryptedWrongPassword", "-mhe=on", "secret", EditFailure::WrongPassword},
+                      PasswordCase{"DataEncrypted", "", "Secret", std::nullopt},
+                      PasswordCase{"DataEncryptedNoPassword", "", "", EditFailure::NeedPassword},
+                      PasswordCase{"DataEncryptedWrongPassword", "", "secret", EditFailure::WrongPassword},
+                      PasswordCase{"ZipAes", "-tzip -mem=AES256", "Secret", std::nullopt},
+                      PasswordCase{"ZipAesWrongPassword", "-tzip -mem=AES256", "secret", EditFailure::WrongPassword}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// ---- archives that cannot be edited ----
+
+struct RefusalCase {
+  const char* name;
+  // Makes the archive in the test folder (the shell runs in src/) and names it.
+  const char* command;
+  const char* archive;
+};
+
+class ArchiveEditRefusals : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(ArchiveEditRefusals, SaysSoAndChangesNothing) {
+  TempDir dir;
+  write_sources(dir / "src");
+  ASSERT_TRUE(run("cd " + quote((dir / "src").string()) + " && " + GetParam().command)) << GetParam().command;
+  const fs::path archive = dir / GetParam().archive;
+  const std::string before = read_file(archive);
+  const auto entries = folder_entries(dir.path());
+
+  const EditOutcome outcome = edit_archive(archive, edit::Delete{{"top.txt"}}, EditOptions{});
+  EXPECT_EQ(outcome.failure, EditFailure::NotEditable) << outcome.error;
+  EXPECT_FALSE(outcome.error.empty());
+  EXPECT_EQ(read_file(archive), before);
+  EXPECT_EQ(folder_entries(dir.path()), entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ArchiveEdit, ArchiveEditRefusals,
+    ::testing::Values(RefusalCase{"VolumeSet", "7z a -bd -v20k ../set.7z docs data top.txt", "set.7z.001"},
+                      RefusalCase{"Iso", "genisoimage -quiet -R -o ../disc.iso .", "disc.iso"},
+                      RefusalCase{"Cpio", "find docs top.txt | cpio -o -H newc -O ../files.cpio", "files.cpio"},
+                      RefusalCase{"SingleStream", "gzip -k top.txt && mv top.txt.gz ..", "top.txt.gz"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// ---- failures and cancels leave the old archive as it was ----
+
+class ArchiveEditSafety : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    write_sources(dir / "src");
+    fixture::seven_zip(dir / "src", archive, "docs data top.txt");
+  }
+  void expect_untouched(const std::string& before) {
+    EXPECT_EQ(read_file(archive), before);
+    EXPECT_EQ(folder_entries(dir.path()), (std::set<std::string>{"src", "big.bin", "x.7z"}));
+  }
+
+  TempDir dir;
+  fs::path archive = dir / "x.7z";
+};
+
+TEST_F(ArchiveEditSafety, CancelMidRunLeavesTheOldArchive) {
+  write_file(dir / "big.bin", noise(24 << 20, 11));
+  const std::string before = read_file(archive);
+  auto job = std::make_shared<JobControl>();
+  EditOutcome outcome;
+  std::thread worker([&] { outcome = edit_archive(archive, edit::Add{{dir / "big.bin"}, "", false}, {}, job); });
+  // Cancel once the new archive is being written beside the old one.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (folder_entries(dir.path()).size() < 4 && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  job->request_cancel();
+  worker.join();
+  EXPECT_TRUE(outcome.cancelled);
+  EXPECT_FALSE(outcome.failure) << outcome.error;
+  expect_untouched(before);
+}
+
+TEST_F(ArchiveEditSafety, DamagedBlockFailsAndLeavesTheOldArchive) {
+  write_file(dir / "big.bin", "");
+  // One solid block; deleting from it means unpacking it, which meets the damage.
+  std::string bytes = read_file(archive);
+  ASSERT_GT(bytes.size(), 2000u);
+  bytes[600] = static_cast<char>(bytes[600] ^ 0x5A);
+  write_file(archive, bytes);
+  const EditOutcome outcome = edit_archive(archive, edit::Delete{{"top.txt"}}, EditOptions{});
+  EXPECT_EQ(outcome.failure, EditFailure::Failed);
+  EXPECT_FALSE(outcome.error.empty());
+  expect_untouched(bytes);
+}
+
+TEST_F(ArchiveEditSafety, VanishedSourceIsAnErrorBeforeAnythingIsWritten) {
+  write_file(dir / "big.bin", "");
+  const std::string before = read_file(archive);
+  const EditOutcome outcome =
+      edit_archive(archive, edit::Add{{dir / "big.bin", dir / "gone.txt"}, "", false}, EditOptions{});
+  EXPECT_EQ(outcome.failure, EditFailure::BadRequest);
+  EXPECT_NE(outcome.error.find("gone.txt"), std::string::npos) << outcome.error;
+  expect_untouched(before);
+}
+
+TEST_F(ArchiveEditSafety, KeepsModeAndEditsThroughALink) {
+  write_file(dir / "big.bin", "");
+  fs::permissions(archive, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_symlink("x.7z", dir / "link.7z");
+  const EditOutcome outcome = edit_archive(dir / "link.7z", edit::Delete{{"top.txt"}}, EditOptions{});
+  ASSERT_TRUE(outcome.succeeded()) << outcome.error;
+  EXPECT_TRUE(fs::is_symlink(dir / "link.7z"));
+  EXPECT_EQ(fs::status(archive).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(listing(archive).count("top.txt"), 0u);
+  EXPECT_TRUE(tests_ok(archive));
+}
+
+TEST_F(ArchiveEditSafety, ArchiveIsNeverAddedIntoItself) {
+  write_file(dir / "big.bin", "");
+  const EditOutcome outcome = edit_archive(archive, edit::Add{{dir.path()}, "copy", false}, EditOptions{});
+  ASSERT_TRUE(outcome.succeeded()) << outcome.error;
+  ASSERT_EQ(outcome.warnings.size(), 1u);
+  EXPECT_NE(outcome.warnings[0].find("x.7z"), std::string::npos);
+  const auto items = listing(archive);
+  EXPECT_EQ(items.count("copy/" + dir.path().filename().string() + "/src/top.txt"), 1u);
+  EXPECT_EQ(items.count("copy/" + dir.path().filename().string() + "/x.7z"), 0u);
+}
+
+}  // namespace
