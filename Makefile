@@ -48,7 +48,7 @@ hostile: deps
 WINDOWS_BUILD ?= build-windows
 
 windows:
-	@cache=$$(scripts/install-windows-deps | tail -n 1) && \
+	@deps=$$(scripts/install-windows-deps) && cache=$$(printf '%s\n' "$$deps" | tail -n 1) && \
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DULMORA_WERROR=ON -DULMORA_WINDOWS_CACHE="$$cache" \
 	  > $(WINDOWS_BUILD).configure.log 2>&1 || (cat $(WINDOWS_BUILD).configure.log; exit 1)

@@ -8,6 +8,7 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_win32.h>
 
+#include "platform/win32/gui/offscreen.h"
 #include "platform/win32/win32_text.h"
 
 #include <GL/gl.h>
@@ -17,8 +18,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <expected>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "app/fonts.h"
@@ -189,6 +192,7 @@ struct MainWindow::Impl {
   bool win32_backend_ready = false;
   bool gl_backend_ready = false;
   bool screenshot = false;
+  std::optional<platform::win32::Offscreen> offscreen;  // screenshot mode only
   bool closing = false;
   int min_width = 0;
   int min_height = 0;
@@ -206,6 +210,7 @@ struct MainWindow::Impl {
     if (gl_backend_ready) ImGui_ImplOpenGL3_Shutdown();
     if (win32_backend_ready) ImGui_ImplWin32_Shutdown();
     if (imgui_ready) ImGui::DestroyContext();
+    offscreen.reset();
     if (context) {
       wglMakeCurrent(nullptr, nullptr);
       wglDeleteContext(context);
@@ -225,7 +230,7 @@ struct MainWindow::Impl {
   static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM w, LPARAM l);
   LRESULT handle(UINT message, WPARAM w, LPARAM l);
   void draw_frame(FrameClient& client);
-  void capture();
+  void capture(int w, int h);
   void pump();
   void wait_for_work(int& settle_frames);
 };
@@ -339,6 +344,12 @@ std::expected<std::unique_ptr<MainWindow>, std::string> MainWindow::create(const
   if (auto swap = reinterpret_cast<SwapInterval>(reinterpret_cast<void*>(wglGetProcAddress("wglSwapIntervalEXT")))) {
     swap(options.screenshot ? 0 : 1);
   }
+  if (options.screenshot) {
+    impl->offscreen.emplace();
+    if (auto made = impl->offscreen->create(options.width, options.height); !made) {
+      return std::unexpected(made.error());
+    }
+  }
 
   Impl* raw = impl.get();
   impl->drop_target = new DropTarget([raw](bool hovering, std::vector<std::filesystem::path> paths) {
@@ -376,8 +387,10 @@ void MainWindow::Impl::draw_frame(FrameClient& client) {
   // Lay out in logical pixels; the renderer maps them to device pixels.
   RECT client_area{};
   GetClientRect(window, &client_area);
-  const int fb_w = client_area.right - client_area.left;
-  const int fb_h = client_area.bottom - client_area.top;
+  const int window_w = client_area.right - client_area.left;
+  const int window_h = client_area.bottom - client_area.top;
+  const int fb_w = offscreen ? offscreen->width() : window_w;
+  const int fb_h = offscreen ? offscreen->height() : window_h;
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(static_cast<float>(fb_w) / scale, static_cast<float>(fb_h) / scale);
   io.DisplayFramebufferScale = ImVec2(scale, scale);
@@ -389,25 +402,29 @@ void MainWindow::Impl::draw_frame(FrameClient& client) {
   client.frame();
   ImGui::Render();
 
+  if (offscreen) offscreen->bind();
   glViewport(0, 0, fb_w, fb_h);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-  if (capture_done) capture();
+  if (capture_done) capture(fb_w, fb_h);
+  if (offscreen) offscreen->show_in(window_w, window_h);
   SwapBuffers(dc);
 }
 
-void MainWindow::Impl::capture() {
-  RECT client_area{};
-  GetClientRect(window, &client_area);
-  const int w = client_area.right - client_area.left;
-  const int h = client_area.bottom - client_area.top;
+// Reads the frame just drawn: the offscreen picture, else the window's back buffer.
+void MainWindow::Impl::capture(int w, int h) {
   CapturedImage image{w, h, {}};
   if (w > 0 && h > 0) {
     const std::size_t row = static_cast<std::size_t>(w) * 4;
     std::vector<std::uint8_t> bottom_up(row * static_cast<std::size_t>(h));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
+    if (offscreen) {
+      offscreen->bind_for_reading();
+      glReadBuffer(GL_COLOR_ATTACHMENT0);
+    } else {
+      glReadBuffer(GL_BACK);
+    }
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottom_up.data());
     image.rgba.resize(bottom_up.size());
     for (int y = 0; y < h; ++y) {
