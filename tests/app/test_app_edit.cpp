@@ -80,3 +80,55 @@ TEST_F(AppEdit, AnArchiveTheEngineCannotWriteIsNotEditable) {
   ASSERT_TRUE(app.archive);
   EXPECT_FALSE(app.archive->editable);
 }
+
+TEST_F(AppEdit, TheBrowserActionsAskFirstAndThenEdit) {
+  App& app = open("");
+  const auto index_of = [&app](std::string_view path) {
+    return std::ranges::find(app.archive->items(), path, &ArchiveItem::path)->index;
+  };
+
+  // Rename: the window offers the old name; a name with a separator is refused in place.
+  app.rename_item(index_of("top.txt"));
+  ASSERT_TRUE(app.name_entry);
+  EXPECT_EQ(app.name_entry->text, "top.txt");
+  app.name_entry->text = "../up.txt";
+  app.confirm_name_entry();
+  ASSERT_TRUE(app.name_entry);
+  EXPECT_TRUE(app.name_entry->invalid);
+  EXPECT_FALSE(app.running);
+  app.name_entry->text = " renamed.txt ";
+  app.confirm_name_entry();
+  finish_job();
+  finish_job();
+  EXPECT_TRUE(listed(app, "renamed.txt"));
+
+  // New folder, in the folder on screen (the top).
+  app.new_folder();
+  ASSERT_TRUE(app.name_entry);
+  app.name_entry->text = "empty";
+  app.confirm_name_entry();
+  finish_job();
+  finish_job();
+  EXPECT_TRUE(listed(app, "empty"));
+
+  // Dropped files go in while the browser shows the archive.
+  fixture::write_file(dir_.path() / "dropped.txt", "d");
+  app.handle_drop({dir_.path() / "dropped.txt"});
+  finish_job();
+  finish_job();
+  EXPECT_TRUE(listed(app, "dropped.txt"));
+  EXPECT_TRUE(app.compress.inputs().empty());
+
+  // Delete asks first; cancelling changes nothing.
+  app.archive->browser.click(app.archive->browser.rows().front(), SelectHow::Plain);
+  app.delete_selected();
+  ASSERT_TRUE(app.pending_delete);
+  app.cancel_delete();
+  EXPECT_FALSE(app.running);
+  app.delete_selected();
+  app.confirm_delete();
+  finish_job();
+  finish_job();
+  EXPECT_FALSE(listed(app, "docs/note.txt")) << "the folder went with its contents";
+  EXPECT_FALSE(app.error_notice);
+}
