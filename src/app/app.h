@@ -49,6 +49,14 @@ struct EngineStatus {
   std::string error;  // why loading failed
 };
 
+// A file taken out of the archive and opened, as it was when last looked at.
+struct OpenedCopy {
+  std::string item_path;  // where it lives in the archive
+  std::filesystem::path file;
+  std::filesystem::file_time_type modified{};
+  std::uintmax_t size = 0;
+};
+
 // The archive on screen in the browser.
 struct OpenArchive {
   std::filesystem::path path;
@@ -74,6 +82,8 @@ struct OpenArchive {
   std::string name_encoding;
   // Where items opened from this archive are taken out to; removed with it.
   std::optional<platform::PrivateFolder> private_folder;
+  // Files opened from it, watched for changes to offer putting them back.
+  std::vector<OpenedCopy> opened_copies;
 
   const std::vector<ArchiveItem>& items() const { return browser.items(); }
 };
@@ -285,6 +295,11 @@ class App final : public FrameClient {
   // item is warned about first; an encrypted one asks for the password.
   void open_item(std::uint32_t index);
   void open_item_with_default_app(std::uint32_t index);
+  // Looks, once a second, whether a file opened from an editable archive has
+  // changed, and asks whether it goes back in (app_put_back.cpp).
+  void check_opened_copies(Clock::time_point now);
+  void put_back_changed_copy();
+  void keep_changed_copy_out();
 
   // Reads the open zip's undeclared names in `code_page` ("" = the automatic
   // guess) and remembers the choice for this archive. Not while a job runs.
@@ -390,6 +405,8 @@ class App final : public FrameClient {
   // The archives an inner archive was opened from, outermost first.
   std::vector<OpenArchive> outer_archives;
   std::optional<OpeningItem> opening_item;
+  // An opened file that changed, waiting for "put it back?" to be answered.
+  std::optional<OpenedCopy> changed_copy;
   std::optional<ExtractForm> extract_form;
   std::optional<PendingWarning> pending_warning;
   std::optional<PendingOverwrite> pending_overwrite;
@@ -419,6 +436,8 @@ class App final : public FrameClient {
   void handle_opened(job_event::Opened& event);
   void start_opening_item(std::uint32_t index, bool with_default_app);
   void finish_opening_item(job_event::Extracted& event);
+  void remember_opened_copy(const std::string& item_path, const std::filesystem::path& file);
+  Clock::time_point next_copy_check_{};
   void handle_extracted(job_event::Extracted& event);
   void handle_tested(job_event::Tested& event);
   void handle_edited(job_event::Edited& event);

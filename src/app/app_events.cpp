@@ -94,10 +94,17 @@ void App::handle_opened(job_event::Opened& event) {
   open.any_encrypted = opened.any_encrypted;
   open.editable = !inside && !edit_refusal(opened);
   open.shared = std::make_shared<SharedArchive>(std::move(opened));
-  if (inside)
+  if (inside) {
     outer_archives.push_back(std::move(*archive));
-  else
+  } else {
     outer_archives.clear();
+    // The same archive read again (after an edit): files opened from it stay
+    // where their applications have them, and stay watched.
+    if (archive && archive->path == open.path) {
+      open.private_folder = std::move(archive->private_folder);
+      open.opened_copies = std::move(archive->opened_copies);
+    }
+  }
   archive = std::move(open);
   screen = Screen::Browser;
 

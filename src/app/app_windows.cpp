@@ -40,6 +40,7 @@ std::vector<WindowKind> App::open_windows() const {
   if (archive && archive->properties) kinds.push_back(WindowKind::Properties);
   if (pending_delete) kinds.push_back(WindowKind::ConfirmDelete);
   if (name_entry) kinds.push_back(WindowKind::NameEntry);
+  if (changed_copy) kinds.push_back(WindowKind::PutBack);
   if (about_open) kinds.push_back(WindowKind::About);
   if (settings_open) kinds.push_back(WindowKind::Settings);
   return kinds;
@@ -103,6 +104,10 @@ void App::answer(WindowKind window, WindowAnswer answer, Clock::time_point now) 
     case WindowKind::ConfirmDelete:
       if (cancel) cancel_delete();
       if (choice == WindowChoice::Ok) confirm_delete();
+      break;
+    case WindowKind::PutBack:
+      if (cancel) keep_changed_copy_out();
+      if (choice == WindowChoice::Ok) put_back_changed_copy();
       break;
     case WindowKind::NameEntry:
       if (cancel) cancel_name_entry();

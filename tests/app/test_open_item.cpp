@@ -144,3 +144,36 @@ TEST_F(OpenItem, AnEncryptedItemAsksForThePasswordUntilItIsRight) {
   finish_job();
   ASSERT_EQ(opened_text_, std::vector<std::string>{"note"});
 }
+
+TEST_F(OpenItem, AnOpenedFileThatChangesIsOfferedBackIntoTheArchive) {
+  App& app = open_outer();
+  app.open_item(index_of(app, "docs/note.txt"));
+  finish_job();
+  ASSERT_EQ(opened_.size(), 1u);
+  auto now = std::chrono::steady_clock::now();
+  app.check_opened_copies(now);
+  EXPECT_FALSE(app.changed_copy) << "nothing changed yet";
+
+  fixture::write_file(opened_[0], "edited note");
+  fs::last_write_time(opened_[0], fs::last_write_time(opened_[0]) + std::chrono::seconds(5));
+  now += std::chrono::seconds(2);
+  app.check_opened_copies(now);
+  ASSERT_TRUE(app.changed_copy);
+  app.keep_changed_copy_out();
+  now += std::chrono::seconds(2);
+  app.check_opened_copies(now);
+  EXPECT_FALSE(app.changed_copy) << "asked once per change";
+
+  fixture::write_file(opened_[0], "edited again");
+  fs::last_write_time(opened_[0], fs::last_write_time(opened_[0]) + std::chrono::seconds(10));
+  now += std::chrono::seconds(2);
+  app.check_opened_copies(now);
+  ASSERT_TRUE(app.changed_copy);
+  app.put_back_changed_copy();
+  finish_job();  // the edit
+  finish_job();  // the listing read again
+  EXPECT_FALSE(app.error_notice);
+  EXPECT_EQ(fixture::output_of("7z e -so " + fixture::quote((dir_.path() / "outer.7z").string()) + " docs/note.txt"),
+            "edited again");
+  EXPECT_TRUE(fs::exists(opened_[0])) << "the application's copy outlives the archive read again";
+}

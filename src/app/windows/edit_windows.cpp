@@ -51,3 +51,21 @@ std::optional<WindowAnswer> draw_name_entry_window(App& app) {
   end_modal();
   return answer;
 }
+
+std::optional<WindowAnswer> draw_put_back_window(const App& app) {
+  if (!app.changed_copy) return std::nullopt;
+  const Lang lang = app.settings.lang;
+  begin_modal("put_back", tr(lang, "put_back_title"), 440.0f);
+  ImGui::PushTextWrapPos(0.0f);
+  ImGui::TextUnformatted(
+      fill_placeholder(tr(lang, "put_back_question"), "{name}", app.changed_copy->file.filename().string()).c_str());
+  ImGui::PopTextWrapPos();
+  text_coloured(app.changed_copy->item_path, palette(app.settings.dark).muted);
+  space(6.0f);
+  std::optional<WindowAnswer> answer;
+  if (primary_button(std::string(tr(lang, "put_back")).c_str())) answer = WindowAnswer{WindowChoice::Ok};
+  ImGui::SameLine();
+  if (ImGui::Button(std::string(tr(lang, "not_now")).c_str())) answer = WindowAnswer{WindowChoice::Cancel};
+  end_modal();
+  return answer;
+}

@@ -14,6 +14,7 @@ enum class WindowKind : std::uint8_t {
   Properties,
   ConfirmDelete,
   NameEntry,
+  PutBack,
   About,
   Settings,
 };

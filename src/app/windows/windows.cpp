@@ -15,6 +15,7 @@ std::optional<WindowAnswer> draw_window(App& app, WindowKind kind) {
     case WindowKind::Properties: return draw_properties_window(app);
     case WindowKind::ConfirmDelete: return draw_confirm_delete_window(app);
     case WindowKind::NameEntry: return draw_name_entry_window(app);
+    case WindowKind::PutBack: return draw_put_back_window(app);
     case WindowKind::About: return draw_about_window(app);
     case WindowKind::Settings: return draw_settings_window(app);
   }

@@ -24,4 +24,5 @@ std::optional<WindowAnswer> draw_properties_window(const App& app);
 std::optional<WindowAnswer> draw_about_window(const App& app);
 std::optional<WindowAnswer> draw_confirm_delete_window(const App& app);
 std::optional<WindowAnswer> draw_name_entry_window(App& app);
+std::optional<WindowAnswer> draw_put_back_window(const App& app);
 std::optional<WindowAnswer> draw_settings_window(const App& app);
