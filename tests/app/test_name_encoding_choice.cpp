@@ -9,17 +9,6 @@
 #include "app_fixture.h"
 #include "engine/legacy_zip_fixture.h"
 
-namespace {
-
-std::vector<std::string> paths_of(const std::vector<ArchiveItem>& items) {
-  std::vector<std::string> paths;
-  for (const auto& item : items) paths.push_back(item.path);
-  std::sort(paths.begin(), paths.end());
-  return paths;
-}
-
-}  // namespace
-
 class NameEncodingInApp : public AppTest {};
 
 TEST_F(NameEncodingInApp, TheChoiceIsAppliedAndRememberedForThatArchive) {
@@ -32,10 +21,10 @@ TEST_F(NameEncodingInApp, TheChoiceIsAppliedAndRememberedForThatArchive) {
     ASSERT_TRUE(app.archive);
     EXPECT_EQ(app.archive->name_encoding, "CP850") << "the guess for Portuguese";
     app.set_name_encoding("CP866");
-    EXPECT_EQ(paths_of(app.archive->items()),
+    EXPECT_EQ(fixture::sorted_paths(app.archive->items()),
               (std::vector<std::string>{"caf\xC3\xA9.txt", "папка/файл.txt", "привет.txt"}));
     std::lock_guard lock(app.archive->shared->lock);
-    EXPECT_EQ(paths_of(app.archive->shared->archive.items), paths_of(app.archive->items()))
+    EXPECT_EQ(fixture::sorted_paths(app.archive->shared->archive.items), fixture::sorted_paths(app.archive->items()))
         << "extraction reads the same names";
   }
   App& again = make_app();

@@ -1,7 +1,11 @@
 #pragma once
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/archive_fixture.h"
+#include "engine/open_archive.h"
 
 namespace fixture {
 
@@ -21,6 +25,14 @@ data = data.replace(b"AAAAAA.txt", "привет.txt".encode("cp866"))
 data = data.replace(b"BBBBB/CCCC.txt", "папка/файл.txt".encode("cp866"))
 open("legacy.zip", "wb").write(data)
 )");
+}
+
+// The listing's paths, sorted.
+inline std::vector<std::string> sorted_paths(const std::vector<ArchiveItem>& items) {
+  std::vector<std::string> paths;
+  for (const auto& item : items) paths.push_back(item.path);
+  std::sort(paths.begin(), paths.end());
+  return paths;
 }
 
 }  // namespace fixture

@@ -15,17 +15,6 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::vector<std::string> paths_of(const std::vector<ArchiveItem>& items) {
-  std::vector<std::string> paths;
-  for (const auto& item : items) paths.push_back(item.path);
-  std::sort(paths.begin(), paths.end());
-  return paths;
-}
-
-}  // namespace
-
 TEST(NameEncoding, UndeclaredZipNamesAreReadInTheChosenCodePageForListingAndExtraction) {
   const ScratchDir dir;
   fixture::make_legacy_zip(dir.path());
@@ -45,11 +34,11 @@ TEST(NameEncoding, UndeclaredZipNamesAreReadInTheChosenCodePageForListingAndExtr
                         {"CP866", "привет.txt"}};
   for (const Case& c : cases) {
     apply_name_encoding(archive->items, stored, c.code_page);
-    const auto paths = paths_of(archive->items);
+    const auto paths = fixture::sorted_paths(archive->items);
     EXPECT_TRUE(std::ranges::find(paths, c.greeting) != paths.end()) << c.code_page;
     EXPECT_TRUE(std::ranges::find(paths, "caf\xC3\xA9.txt") != paths.end()) << "the flagged name stays";
   }
-  EXPECT_EQ(paths_of(archive->items), (std::vector<std::string>{"caf\xC3\xA9.txt", "папка/файл.txt", "привет.txt"}));
+  EXPECT_EQ(fixture::sorted_paths(archive->items), (std::vector<std::string>{"caf\xC3\xA9.txt", "папка/файл.txt", "привет.txt"}));
 
   const auto outcome =
       run_extract(*archive, std::nullopt, dir.path() / "out", false, std::nullopt, Overwrite::Replace, nullptr);

@@ -23,10 +23,7 @@ std::optional<WindowAnswer> draw_confirm_delete_window(const App& app) {
   ImGui::TextUnformatted(tr_n(lang, "delete_question", app.pending_delete->paths.size()).c_str());
   ImGui::PopTextWrapPos();
   space(6.0f);
-  std::optional<WindowAnswer> answer;
-  if (primary_button(std::string(tr(lang, "delete")).c_str())) answer = WindowAnswer{WindowChoice::Ok};
-  ImGui::SameLine();
-  if (ImGui::Button(std::string(tr(lang, "cancel")).c_str())) answer = WindowAnswer{WindowChoice::Cancel};
+  const auto answer = ok_cancel_buttons(tr(lang, "delete"), tr(lang, "cancel"));
   end_modal();
   return answer;
 }
@@ -44,10 +41,7 @@ std::optional<WindowAnswer> draw_name_entry_window(App& app) {
   ImGui::InputText("##name", &entry.text, ImGuiInputTextFlags_AutoSelectAll);
   if (entry.invalid) text_coloured(tr(lang, "name_unusable"), accent::red);
   space(6.0f);
-  std::optional<WindowAnswer> answer;
-  if (primary_button(std::string(tr(lang, "ok")).c_str())) answer = WindowAnswer{WindowChoice::Ok};
-  ImGui::SameLine();
-  if (ImGui::Button(std::string(tr(lang, "cancel")).c_str())) answer = WindowAnswer{WindowChoice::Cancel};
+  const auto answer = ok_cancel_buttons(tr(lang, "ok"), tr(lang, "cancel"));
   end_modal();
   return answer;
 }
@@ -62,10 +56,7 @@ std::optional<WindowAnswer> draw_put_back_window(const App& app) {
   ImGui::PopTextWrapPos();
   text_coloured(app.changed_copy->item_path, palette(app.settings.dark).muted);
   space(6.0f);
-  std::optional<WindowAnswer> answer;
-  if (primary_button(std::string(tr(lang, "put_back")).c_str())) answer = WindowAnswer{WindowChoice::Ok};
-  ImGui::SameLine();
-  if (ImGui::Button(std::string(tr(lang, "not_now")).c_str())) answer = WindowAnswer{WindowChoice::Cancel};
+  const auto answer = ok_cancel_buttons(tr(lang, "put_back"), tr(lang, "not_now"));
   end_modal();
   return answer;
 }

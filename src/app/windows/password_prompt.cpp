@@ -41,10 +41,7 @@ std::optional<WindowAnswer> draw_password_prompt(App& app) {
   ImGui::InputText("##password", &prompt.text, ImGuiInputTextFlags_Password);
   if (ImGui::IsItemActive()) focus_pending = false;
   ImGui::PopID();
-  std::optional<WindowAnswer> answer;
-  if (primary_button(std::string(tr(lang, "ok")).c_str())) answer = WindowAnswer{WindowChoice::Ok};
-  ImGui::SameLine();
-  if (ImGui::Button(std::string(tr(lang, "cancel")).c_str())) answer = WindowAnswer{WindowChoice::Cancel};
+  const auto answer = ok_cancel_buttons(tr(lang, "ok"), tr(lang, "cancel"));
   end_modal();
   return answer;
 }

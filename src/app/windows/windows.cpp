@@ -1,7 +1,20 @@
 // One place that maps each kind of window to the code that draws it.
 #include "app/windows/windows.h"
 
+#include <imgui.h>
+
+#include <string>
+
 #include "app/app.h"
+#include "app/ui.h"
+
+std::optional<WindowAnswer> ok_cancel_buttons(std::string_view ok_label, std::string_view cancel_label) {
+  std::optional<WindowAnswer> answer;
+  if (primary_button(std::string(ok_label).c_str())) answer = WindowAnswer{WindowChoice::Ok};
+  ImGui::SameLine();
+  if (ImGui::Button(std::string(cancel_label).c_str())) answer = WindowAnswer{WindowChoice::Cancel};
+  return answer;
+}
 
 std::optional<WindowAnswer> draw_window(App& app, WindowKind kind) {
   switch (kind) {

@@ -5,6 +5,7 @@
 // the open ones in the order of App::open_windows() and hands each answer to
 // App::answer.
 #include <optional>
+#include <string_view>
 
 #include "app/windows/window_answer.h"
 #include "app/windows/window_kind.h"
@@ -12,6 +13,10 @@
 class App;
 
 std::optional<WindowAnswer> draw_window(App& app, WindowKind kind);
+
+// The default button, labelled `ok_label`, and Cancel beside it: the answer
+// of the one pressed.
+std::optional<WindowAnswer> ok_cancel_buttons(std::string_view ok_label, std::string_view cancel_label);
 
 std::optional<WindowAnswer> draw_progress_window(const App& app);
 std::optional<WindowAnswer> draw_extract_options_window(App& app);
