@@ -36,11 +36,12 @@ ended() {  # the program ends by itself within 10 s, with status 0
   pid=""
 }
 # Held for a moment, as a hand does: the toolkit reads which keys are down
-# once a frame, so a press and release in the same instant would be lost.
+# once a frame, so a press and release within one frame would be lost, and a
+# frame under load can take a few hundred milliseconds.
 keys() {
   for key in "$@"; do
     xdotool keydown "$key"
-    sleep 0.2
+    sleep 0.5
     xdotool keyup "$key"
     sleep 0.3
   done
