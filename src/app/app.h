@@ -407,6 +407,7 @@ class App final : public FrameClient {
   std::optional<OpeningItem> opening_item;
   // An opened file that changed, waiting for "put it back?" to be answered.
   std::optional<OpenedCopy> changed_copy;
+  Clock::time_point next_copy_check_{};  // when opened copies are looked at next
   std::optional<ExtractForm> extract_form;
   std::optional<PendingWarning> pending_warning;
   std::optional<PendingOverwrite> pending_overwrite;
@@ -437,7 +438,6 @@ class App final : public FrameClient {
   void start_opening_item(std::uint32_t index, bool with_default_app);
   void finish_opening_item(job_event::Extracted& event);
   void remember_opened_copy(const std::string& item_path, const std::filesystem::path& file);
-  Clock::time_point next_copy_check_{};
   void handle_extracted(job_event::Extracted& event);
   void handle_tested(job_event::Tested& event);
   void handle_edited(job_event::Edited& event);

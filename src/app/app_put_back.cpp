@@ -27,7 +27,8 @@ void App::remember_opened_copy(const std::string& item_path, const std::filesyst
 }
 
 void App::check_opened_copies(Clock::time_point now) {
-  if (!archive || archive->opened_copies.empty() || busy() || now < next_copy_check_) return;
+  // Cheap tests first: this runs every frame.
+  if (!archive || archive->opened_copies.empty() || now < next_copy_check_ || busy()) return;
   next_copy_check_ = now + std::chrono::seconds(1);
   if (!archive_is_editable()) return;
   for (OpenedCopy& copy : archive->opened_copies) {
