@@ -1,5 +1,6 @@
 // Editing the open archive in place: the edit job with the progress window,
 // its password, and the listing read again once the archive has changed.
+#include <mutex>
 #include <thread>
 
 #include "app/app.h"
@@ -20,6 +21,12 @@ void App::start_edit(EditRequest request) {
   EditOptions options;
   options.password = archive->password;
   options.threads = settings.threads != 0 ? settings.threads : std::max(1u, std::thread::hardware_concurrency());
+  // The listing on screen stays; the engine's handle on the old file goes, so
+  // the new file can take its place. The listing is read again afterwards.
+  options.release_old = [shared = archive->shared] {
+    std::lock_guard lock(shared->lock);
+    shared->archive = OpenedArchive{};
+  };
   pending_edit = request;
   running.emplace("editing", Clock::now());
   start_edit_job(channel, archive->path, std::move(request), std::move(options), running->control, running->phase);
@@ -37,9 +44,12 @@ void App::handle_edited(job_event::Edited& event) {
     return;
   }
   pending_edit.reset();
-  if (outcome.cancelled) return;
-  if (outcome.failure) {
-    error_notice = std::string(tr(settings.lang, "edit_failed")) + "\n" + outcome.error;
+  const bool released = archive && !archive->shared->archive.handle;
+  if (outcome.cancelled || outcome.failure) {
+    if (outcome.failure) error_notice = std::string(tr(settings.lang, "edit_failed")) + "\n" + outcome.error;
+    // The handle went for a replacement that then failed: the old archive
+    // is still there, so the jobs get a handle on it again.
+    if (released) start_open_job(event.archive, OpenFollowUp::Browse, archive->password);
     return;
   }
   if (!outcome.warnings.empty()) {

@@ -282,6 +282,7 @@ EditOutcome edit_archive(const fs::path& requested, const EditRequest& request, 
   }
   // Nothing may hold the old file open while it is replaced (Windows refuses).
   *opened = OpenedArchive{};
+  if (options.release_old) options.release_old();
   if (auto committed = staged->commit(); !committed) return failed(EditFailure::Failed, committed.error());
   return outcome;
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,10 @@ struct EditOptions {
   std::uint32_t threads = 1;
   // Test every item of the new archive, not only the data this run packed.
   bool test_everything = false;
+  // Called once the new archive has checked out, just before it replaces the
+  // old one: whoever else holds the old file open lets go of it (Windows
+  // refuses to replace a file that is open).
+  std::function<void()> release_old;
 };
 
 enum class EditFailure { NotEditable, NeedPassword, WrongPassword, BadRequest, Failed };

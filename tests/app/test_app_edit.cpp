@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <mutex>
 #include <string>
 
 #include "app/app.h"
@@ -49,6 +50,35 @@ TEST_F(AppEdit, AnEditRunsAsAJobAndTheListingIsReadAgain) {
   finish_job();
   ASSERT_TRUE(app.error_notice);
   EXPECT_NE(app.error_notice->find("nothing/there"), std::string::npos) << *app.error_notice;
+  EXPECT_TRUE(app.archive->shared->archive.handle) << "a refused edit keeps the jobs' handle";
+}
+
+// Windows cannot replace a file that is open, so the jobs' handle on the old
+// archive goes before the new one takes its place, and comes back when the
+// replacement fails.
+TEST_F(AppEdit, TheOldArchiveIsLetGoBeforeItIsReplacedAndOpenedAgainIfThatFails) {
+  App& app = open("");
+  app.start_edit(edit::Delete{{"top.txt"}});
+  finish_job();  // the edit
+  ASSERT_TRUE(app.archive);
+  EXPECT_FALSE(app.archive->shared->archive.handle);
+  finish_job();  // the listing read again
+  EXPECT_TRUE(app.archive->shared->archive.handle);
+  EXPECT_FALSE(listed(app, "top.txt"));
+
+  {
+    std::lock_guard lock(app.archive->shared->lock);
+    app.archive->shared->archive = OpenedArchive{};
+  }
+  EditOutcome failed;
+  failed.failure = EditFailure::Failed;
+  failed.error = "disk full";
+  app.handle_event(job_event::Edited{app.archive->path, std::move(failed)});
+  EXPECT_TRUE(app.error_notice);
+  finish_job();  // opened again
+  ASSERT_TRUE(app.archive);
+  EXPECT_TRUE(app.archive->shared->archive.handle);
+  EXPECT_TRUE(listed(app, "docs/note.txt"));
 }
 
 TEST_F(AppEdit, AnEncryptedArchiveAsksForThePasswordAndAsksAgainWhenItIsWrong) {
