@@ -76,6 +76,8 @@ struct OpenArchive {
   // It can be changed in place (add, delete, rename, new folder): a format
   // the engine writes, not a volume set, not a copy taken out of another archive.
   bool editable = false;
+  // Otherwise the message key of why not, shown beside the actions.
+  std::string_view read_only_why;
   // A zip whose names are not UTF-8: their bytes, and the code page they are
   // read in now. Empty for every other archive.
   StoredNames stored_names;

@@ -6,6 +6,23 @@
 #include "app/result_lines.h"
 #include "i18n/messages.h"
 
+namespace {
+
+// The message key of why the archive on screen cannot change; empty when it can.
+std::string_view read_only_key(bool inside, const std::optional<EditRefusal>& refusal) {
+  if (inside) return "read_only_inside";
+  if (!refusal) return {};
+  switch (refusal->reason) {
+    case ReadOnlyReason::VolumeSet: return "read_only_volumes";
+    case ReadOnlyReason::Format: return "read_only_format";
+    case ReadOnlyReason::SingleStream: return "read_only_single";
+    case ReadOnlyReason::Damaged: return "read_only_damaged";
+  }
+  return "read_only_format";
+}
+
+}  // namespace
+
 void App::drain_job_events() {
   if (!channel) return;
   for (JobEvent& event : channel->drain()) {
@@ -92,7 +109,8 @@ void App::handle_opened(job_event::Opened& event) {
   open.browser = BrowserState(opened.items);
   open.password = opened.password;
   open.any_encrypted = opened.any_encrypted;
-  open.editable = !inside && !edit_refusal(opened);
+  open.read_only_why = read_only_key(inside, edit_refusal(opened));
+  open.editable = open.read_only_why.empty();
   open.shared = std::make_shared<SharedArchive>(std::move(opened));
   if (inside) {
     outer_archives.push_back(std::move(*archive));

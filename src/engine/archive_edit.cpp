@@ -156,20 +156,25 @@ std::expected<OpenedArchive, ArchiveError> open_tarball(const fs::path& path, co
 
 }  // namespace
 
-std::optional<std::string> edit_refusal(const OpenedArchive& archive) {
+std::optional<EditRefusal> edit_refusal(const OpenedArchive& archive) {
   const std::string name = archive.path.string();
-  if (is_volume_set(archive)) return name + ": um arquivo dividido em volumes não pode ser alterado";
+  const auto refused = [](ReadOnlyReason reason, std::string text) { return EditRefusal{reason, std::move(text)}; };
+  if (is_volume_set(archive))
+    return refused(ReadOnlyReason::VolumeSet, name + ": um arquivo dividido em volumes não pode ser alterado");
   if (archive.tarball) {
     if (tarball_compressor(archive.format).empty() || !archive.handle.query<IOutArchive>())
-      return name + ": um " + archive.format + " não pode ser alterado";
-    return archive.problems.empty() ? std::nullopt : std::optional(archive.problems.front());
+      return refused(ReadOnlyReason::Format, name + ": um " + archive.format + " não pode ser alterado");
+    if (!archive.problems.empty()) return refused(ReadOnlyReason::Damaged, archive.problems.front());
+    return std::nullopt;
   }
   const auto& engine = engine_library();
   const FormatInfo* format = engine ? find_format(*engine, archive.format) : nullptr;
   if (!format || !format->can_update || !archive.handle.query<IOutArchive>())
-    return name + ": o formato " + archive.format + " não pode ser alterado";
-  if (format->single_stream) return name + ": um " + archive.format + " guarda um só arquivo e não pode ser alterado";
-  if (!archive.problems.empty()) return archive.problems.front();
+    return refused(ReadOnlyReason::Format, name + ": o formato " + archive.format + " não pode ser alterado");
+  if (format->single_stream)
+    return refused(ReadOnlyReason::SingleStream,
+                   name + ": um " + archive.format + " guarda um só arquivo e não pode ser alterado");
+  if (!archive.problems.empty()) return refused(ReadOnlyReason::Damaged, archive.problems.front());
   return std::nullopt;
 }
 
@@ -184,7 +189,7 @@ EditOutcome edit_archive(const fs::path& requested, const EditRequest& request, 
 
   auto opened = open_archive(path, options.password, job);
   if (!opened) return open_failure(opened.error(), path);
-  if (auto refusal = edit_refusal(*opened)) return failed(EditFailure::NotEditable, *refusal);
+  if (auto refusal = edit_refusal(*opened)) return failed(EditFailure::NotEditable, refusal->text);
 
   std::optional<std::string> password;
   bool encrypt_names = false;

@@ -45,9 +45,16 @@ struct EditOutcome {
   bool succeeded() const { return !failure && !cancelled; }
 };
 
-// Why this open archive cannot be edited (Portuguese), or none: formats the
-// engine cannot write, single compressed streams, volume sets, damaged archives.
-std::optional<std::string> edit_refusal(const OpenedArchive& archive);
+enum class ReadOnlyReason : std::uint8_t { VolumeSet, Format, SingleStream, Damaged };
+
+struct EditRefusal {
+  ReadOnlyReason reason;
+  std::string text;  // Portuguese, with the archive's name
+};
+
+// Why this open archive cannot be edited, or none: formats the engine cannot
+// write, single compressed streams, volume sets, damaged archives.
+std::optional<EditRefusal> edit_refusal(const OpenedArchive& archive);
 
 // Applies `request` to the archive at `archive` (a link is followed: the file
 // it points to is changed). Progress, pause and cancel through `job`;

@@ -100,15 +100,32 @@ TEST_F(AppEdit, AnEncryptedArchiveAsksForThePasswordAndAsksAgainWhenItIsWrong) {
   EXPECT_TRUE(listed(app, "docs/note.txt"));
 }
 
-TEST_F(AppEdit, AnArchiveTheEngineCannotWriteIsNotEditable) {
+// The browser says why instead of offering the actions.
+TEST_F(AppEdit, AnArchiveThatCannotChangeSaysWhy) {
   const fs::path src = dir_.path() / "src";
-  fixture::write_file(src / "top.txt", "top");
-  ASSERT_TRUE(fixture::run("cd " + fixture::quote(src.string()) + " && genisoimage -quiet -R -o ../disc.iso ."));
-  App& app = make_app();
-  app.open_recent((dir_.path() / "disc.iso").string());
-  finish_job();
-  ASSERT_TRUE(app.archive);
-  EXPECT_FALSE(app.archive->editable);
+  fixture::write_file(src / "top.txt", std::string(200'000, 'x'));
+  const std::string in_src = "cd " + fixture::quote(src.string()) + " && ";
+  struct Case {
+    const char* opened;
+    std::string make;
+    std::string_view why;
+  };
+  const Case cases[] = {
+      {"disc.iso", in_src + "genisoimage -quiet -R -o ../disc.iso .", "read_only_format"},
+      {"parts.7z.001", in_src + "7z a -mx0 -v100k ../parts.7z top.txt", "read_only_volumes"},
+      {"top.txt.gz", in_src + "gzip -k top.txt && mv top.txt.gz ..", "read_only_single"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.opened);
+    ASSERT_TRUE(fixture::run(c.make));
+    App& app = make_app();
+    app.open_recent((dir_.path() / c.opened).string());
+    finish_job();
+    ASSERT_TRUE(app.archive);
+    EXPECT_FALSE(app.archive->editable);
+    EXPECT_FALSE(app.archive_is_editable());
+    EXPECT_EQ(app.archive->read_only_why, c.why);
+  }
 }
 
 TEST_F(AppEdit, TheBrowserActionsAskFirstAndThenEdit) {

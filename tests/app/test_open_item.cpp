@@ -91,6 +91,7 @@ TEST_F(OpenItem, AnArchiveInsideOpensOneLevelDeeperAndClosingGoesBack) {
   ASSERT_EQ(app.outer_archives.size(), 1u);
   EXPECT_EQ(app.archive->items().front().path, "c.txt");
   EXPECT_EQ(app.settings.history.size(), 1u) << "the private copy is not offered again";
+  EXPECT_EQ(app.archive->read_only_why, "read_only_inside");
   EXPECT_TRUE(opened_.empty());
 
   app.open_item(index_of(app, "c.txt"));

@@ -49,7 +49,9 @@ void header_row(const OpenArchive& open, Lang lang, const Palette& colours) {
   ImGui::EndGroup();
 }
 
-Action action_row(BrowserState& browser, Lang lang, bool editable) {
+// `read_only_why`: the message key of why the archive cannot change, if so.
+Action action_row(BrowserState& browser, Lang lang, bool editable, std::string_view read_only_why,
+                  const Palette& colours) {
   Action action = Action::None;
   if (primary_button(label(lang, "extract_all").c_str())) action = Action::All;
   ImGui::SameLine();
@@ -67,6 +69,11 @@ Action action_row(BrowserState& browser, Lang lang, bool editable) {
     if (ImGui::Button(label(lang, "add_dots").c_str())) action = Action::Add;
     ImGui::SameLine();
     if (ImGui::Button(label(lang, "new_folder").c_str())) action = Action::NewFolder;
+  } else if (!read_only_why.empty()) {
+    ImGui::SameLine(0.0f, 16.0f);
+    ImGui::AlignTextToFramePadding();
+    text_coloured(label(lang, "read_only"), colours.muted);
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", label(lang, read_only_why).c_str());
   }
   align_right(200.0f);
   ImGui::SetNextItemWidth(200.0f);
@@ -398,7 +405,7 @@ void draw_browser_view(App& app) {
   header_row(open, lang, colours);
   draw_name_encoding_choice(app);
   space(4.0f);
-  const Action action = action_row(browser, lang, app.archive_is_editable());
+  const Action action = action_row(browser, lang, app.archive_is_editable(), open.read_only_why, colours);
   space(2.0f);
   path_bar(open, browser, lang, colours);
   space(2.0f);
