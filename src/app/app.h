@@ -291,6 +291,12 @@ class App final : public FrameClient {
   // Drops the open archive and shows the one it was opened from, else the
   // home screen.
   void close_archive();
+  // Up one folder; at the top of an archive opened inside another, back out
+  // to the outer one.
+  void browser_go_up();
+  // Back out to the archive `level` steps from the outermost (0) and into
+  // one of its folders: a click on an outer part of the path bar.
+  void return_to_outer(std::size_t level, std::uint32_t folder);
   // Takes one file item out to a private folder (only what it needs) and
   // opens it: an archive in the browser, one level deeper, anything else (or
   // with `with_default_app`) with the desktop's default application. A risky

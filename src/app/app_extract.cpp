@@ -177,3 +177,13 @@ void App::close_archive() {
   archive.reset();
   screen = Screen::Home;
 }
+
+void App::browser_go_up() {
+  if (archive && !archive->browser.go_up() && !outer_archives.empty()) close_archive();
+}
+
+void App::return_to_outer(std::size_t level, std::uint32_t folder) {
+  if (level >= outer_archives.size()) return;
+  while (outer_archives.size() > level) close_archive();
+  archive->browser.open_folder(folder);
+}

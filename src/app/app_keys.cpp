@@ -76,7 +76,7 @@ void App::handle_browser_keys() {
       {ImGuiKey_Home, CursorMove::Home},       {ImGuiKey_End, CursorMove::End},
   };
   if (io.KeyAlt && pressed(ImGuiKey_UpArrow)) {
-    browser.go_up();
+    browser_go_up();
     return;
   }
   for (const auto& [key, move] : moves) {
@@ -86,7 +86,7 @@ void App::handle_browser_keys() {
     }
   }
   if (pressed(ImGuiKey_Backspace)) {
-    browser.go_up();
+    browser_go_up();
   } else if (pressed(ImGuiKey_Enter) || pressed(ImGuiKey_KeyPadEnter)) {
     if (browser.cursor()) open_entry(*browser.cursor());
   } else if (pressed(ImGuiKey_Escape)) {

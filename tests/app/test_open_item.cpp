@@ -98,9 +98,30 @@ TEST_F(OpenItem, AnArchiveInsideOpensOneLevelDeeperAndClosingGoesBack) {
   finish_job();
   ASSERT_EQ(opened_text_, std::vector<std::string>{"inside"});
 
-  app.close_archive();
+  // Up at the inner archive's top backs out to the outer one.
+  app.browser_go_up();
   EXPECT_EQ(app.archive->path.filename(), "outer.7z");
   EXPECT_EQ(app.screen, Screen::Browser);
+
+  // The outer archive's part of the path bar takes the user back there, into the folder clicked.
+  app.open_item(index_of(app, "inner.zip"));
+  finish_job();
+  finish_job();
+  ASSERT_EQ(app.outer_archives.size(), 1u);
+  const FolderTree& outer_tree = app.outer_archives[0].browser.tree();
+  std::uint32_t docs = FolderTree::kRoot;
+  for (std::uint32_t id = 0; id < outer_tree.folder_count(); ++id)
+    if (outer_tree.folder(id).name == "docs") docs = id;
+  ASSERT_NE(docs, FolderTree::kRoot);
+  app.return_to_outer(0, docs);
+  EXPECT_TRUE(app.outer_archives.empty());
+  EXPECT_EQ(app.archive->path.filename(), "outer.7z");
+  EXPECT_EQ(app.archive->browser.current_folder(), docs);
+  app.browser_go_up();
+  EXPECT_EQ(app.archive->browser.current_folder(), FolderTree::kRoot);
+  app.browser_go_up();
+  EXPECT_EQ(app.archive->path.filename(), "outer.7z") << "the outermost archive's top stays";
+
   app.open_item_with_default_app(index_of(app, "inner.zip"));
   finish_job();
   ASSERT_EQ(opened_.size(), 2u);

@@ -101,27 +101,45 @@ bool path_part(const std::string& text, int id, bool current, ImU32 colour) {
   return clicked;
 }
 
-// "archive.zip › docs › guide", each part opening its folder; the flat-list
-// switch and, while filtering, the number of matches on the right.
-void path_bar(const OpenArchive& open, BrowserState& browser, Lang lang, const Palette& colours) {
-  ImGui::BeginDisabled(browser.current_folder() == FolderTree::kRoot || browser.flat());
-  if (ImGui::Button("↑##up")) browser.go_up();
+// Where a click on the path bar goes: a folder of this archive, or a folder
+// of an archive this one was opened from.
+struct PathBarClick {
+  std::optional<std::size_t> outer_level;
+  std::uint32_t folder = FolderTree::kRoot;
+  bool up = false;
+};
+
+// "outer.zip › docs › inner.zip › guide", each part opening its folder; the
+// flat-list switch and, while filtering, the number of matches on the right.
+std::optional<PathBarClick> path_bar(const App& app, const OpenArchive& open, BrowserState& browser, Lang lang,
+                                     const Palette& colours) {
+  std::optional<PathBarClick> click;
+  const bool at_top = browser.current_folder() == FolderTree::kRoot;
+  ImGui::BeginDisabled((at_top && app.outer_archives.empty()) || browser.flat());
+  if (ImGui::Button("↑##up")) click = PathBarClick{.outer_level = std::nullopt, .folder = FolderTree::kRoot, .up = true};
   ImGui::EndDisabled();
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", label(lang, "go_up").c_str());
-  const std::vector<std::uint32_t> chain = browser.tree().chain(browser.current_folder());
-  std::optional<std::uint32_t> go_to;
-  for (std::size_t i = 0; i < chain.size(); ++i) {
-    ImGui::SameLine(0.0f, 2.0f);
-    if (i > 0) {
-      ImGui::AlignTextToFramePadding();
-      text_coloured("›", colours.muted);
+
+  int id = 0;
+  const auto parts = [&](const OpenArchive& level, std::optional<std::size_t> outer_level, bool last_level) {
+    const FolderTree& tree = level.browser.tree();
+    const std::vector<std::uint32_t> chain = tree.chain(level.browser.current_folder());
+    for (std::size_t i = 0; i < chain.size(); ++i) {
       ImGui::SameLine(0.0f, 2.0f);
+      if (id > 0) {
+        ImGui::AlignTextToFramePadding();
+        text_coloured("›", colours.muted);
+        ImGui::SameLine(0.0f, 2.0f);
+      }
+      const bool current = last_level && i + 1 == chain.size() && !browser.flat();
+      const std::string name = i == 0 ? level.path.filename().string() : std::string(tree.folder(chain[i]).name);
+      if (path_part(name, id++, current, current ? colours.text : colours.muted))
+        click = PathBarClick{.outer_level = outer_level, .folder = chain[i], .up = false};
     }
-    const bool current = i + 1 == chain.size() && !browser.flat();
-    const std::string name =
-        i == 0 ? open.path.filename().string() : std::string(browser.tree().folder(chain[i]).name);
-    if (path_part(name, static_cast<int>(i), current, current ? colours.text : colours.muted)) go_to = chain[i];
-  }
+  };
+  for (std::size_t level = 0; level < app.outer_archives.size(); ++level)
+    parts(app.outer_archives[level], level, false);
+  parts(open, std::nullopt, true);
 
   const std::string flat_label = label(lang, "flat_list");
   std::string matches;
@@ -138,7 +156,7 @@ void path_bar(const OpenArchive& open, BrowserState& browser, Lang lang, const P
   bool flat = browser.flat();
   if (ImGui::Checkbox(flat_label.c_str(), &flat)) browser.set_flat(flat);
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", label(lang, "flat_list_tip").c_str());
-  if (go_to) browser.open_folder(*go_to);
+  return click;
 }
 
 void text_at(ImDrawList* list, ImFont* font, float size, ImVec2 at, ImU32 colour, std::string_view text,
@@ -407,9 +425,21 @@ void draw_browser_view(App& app) {
   space(4.0f);
   const Action action = action_row(browser, lang, app.archive_is_editable(), open.read_only_why, colours);
   space(2.0f);
-  path_bar(open, browser, lang, colours);
+  const std::optional<PathBarClick> path_click = path_bar(app, open, browser, lang, colours);
   space(2.0f);
   const TableInput input = table_card(browser, lang, colours);
+  if (path_click && !app.busy()) {
+    // Backing out replaces the archive on screen: nothing below may use it.
+    if (path_click->up) {
+      app.browser_go_up();
+      return;
+    }
+    if (path_click->outer_level) {
+      app.return_to_outer(*path_click->outer_level, path_click->folder);
+      return;
+    }
+    browser.open_folder(path_click->folder);
+  }
 
   if (app.busy()) return;
   if (input.sort) browser.sort_by(*input.sort);
