@@ -237,7 +237,7 @@ EditOutcome edit_archive(const fs::path& requested, const EditRequest& request, 
   if (phase) phase->set("verifying");
   {
     auto edited = tarball ? open_tarball(staged->staged_path(), opened->format, job)
-                          : open_as_format(staged->staged_path(), opened->format, password, job, ItemDetail::ForCheck);
+                          : open_as_format(staged->staged_path(), opened->format, password, job);
     if (!edited) {
       staged->discard();
       if (job && job->cancel.load()) return cancelled();

@@ -9,38 +9,12 @@
 #include "engine/open_callback.h"
 #include "engine/source_reader.h"
 #include "sevenzip/engine_library.h"
-#include "sevenzip/prop_variant.h"
 
 using namespace sevenzip;
 
-namespace {
-
-std::vector<ArchiveItem> read_check_listing(IInArchive& archive, const JobControl* job) {
-  std::uint32_t count = 0;
-  if (archive.GetNumberOfItems(&count) != S_OK) count = 0;
-  std::vector<ArchiveItem> items(count);
-  PropVariant value;
-  const auto get = [&](std::uint32_t index, PROPID id) -> const PropVariant& {
-    if (archive.GetProperty(index, id, value.out()) != S_OK) value.clear();
-    return value;
-  };
-  for (std::uint32_t i = 0; i < count; ++i) {
-    if (job && (i & 1023u) == 0 && job->cancel.load()) break;
-    ArchiveItem& item = items[i];
-    item.index = i;
-    item.path = get(i, kpid::kPath).text().value_or("");
-    item.is_dir = get(i, kpid::kIsDir).is_true();
-    item.size = get(i, kpid::kSize).u64().value_or(0);
-    item.crc = get(i, kpid::kCRC).u32();
-  }
-  return items;
-}
-
-}  // namespace
-
 std::expected<OpenedArchive, ArchiveError> open_as_format(const std::filesystem::path& path, const std::string& format,
                                                           const std::optional<std::string>& password,
-                                                          std::shared_ptr<JobControl> job, ItemDetail detail) {
+                                                          std::shared_ptr<JobControl> job) {
   const auto& engine = engine_library();
   if (!engine) return std::unexpected(archive_error::Engine{engine.error()});
   const FormatInfo* info = find_format(*engine, format);
@@ -69,7 +43,7 @@ std::expected<OpenedArchive, ArchiveError> open_as_format(const std::filesystem:
   OpenedArchive opened;
   opened.path = path;
   opened.format = info->name;
-  opened.items = detail == ItemDetail::Full ? read_listing(*handle, job.get()) : read_check_listing(*handle, job.get());
+  opened.items = read_listing(*handle, job.get());
   opened.password = password;
   opened.handle = std::move(handle);
   return opened;

@@ -16,15 +16,10 @@
 #include "engine/job_control.h"
 #include "engine/open_archive.h"
 
-// How much of each item opening reads: everything the listing shows, or only
-// what the check compares (path, kind, size, CRC) for an archive just written.
-enum class ItemDetail { Full, ForCheck };
-
 // Opens `path` as the catalogue format named `format` only, without guessing.
 std::expected<OpenedArchive, ArchiveError> open_as_format(const std::filesystem::path& path, const std::string& format,
                                                           const std::optional<std::string>& password,
-                                                          std::shared_ptr<JobControl> job,
-                                                          ItemDetail detail = ItemDetail::Full);
+                                                          std::shared_ptr<JobControl> job);
 
 struct ExpectedItem {
   std::string key;
