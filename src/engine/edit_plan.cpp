@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <set>
 #include <unordered_set>
 
@@ -37,18 +38,32 @@ bool is_under(std::string_view key, std::string_view folder) {
 
 bool is_at_or_under(std::string_view key, std::string_view path) { return key == path || is_under(key, path); }
 
+// Whether archive_key() would give the path back unchanged.
+bool is_key_form(std::string_view path) {
+  if (path.empty() || path.find('\\') != std::string_view::npos) return false;
+  for (std::size_t start = 0; start <= path.size();) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    const std::string_view part = path.substr(start, end - start);
+    if (part.empty() || part == ".") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 // The old listing's keys, sorted, for lookups by path and by folder.
 class KeyIndex {
  public:
   explicit KeyIndex(const std::vector<ArchiveItem>& items) : items_(items) {
+    // Most paths are their own key: only the others are copied.
     keys_.reserve(items.size());
-    for (const auto& item : items) keys_.push_back(archive_key(item.path));
+    for (const auto& item : items)
+      keys_.push_back(is_key_form(item.path) ? std::string_view(item.path) : owned_.emplace_back(archive_key(item.path)));
     sorted_.reserve(items.size());
     for (std::uint32_t i = 0; i < items.size(); ++i) sorted_.emplace_back(keys_[i], i);
     std::ranges::sort(sorted_);
   }
 
-  const std::string& key(std::uint32_t index) const { return keys_[index]; }
+  std::string_view key(std::uint32_t index) const { return keys_[index]; }
 
   // Items whose key is `path`.
   std::vector<std::uint32_t> at(const std::string& path) const {
@@ -90,7 +105,8 @@ class KeyIndex {
   }
 
   const std::vector<ArchiveItem>& items_;
-  std::vector<std::string> keys_;
+  std::deque<std::string> owned_;
+  std::vector<std::string_view> keys_;
   std::vector<SortedKey> sorted_;
 };
 
@@ -157,8 +173,8 @@ std::expected<EditPlan, std::string> plan_rename(const std::vector<ArchiveItem>&
   plan.items.reserve(items.size());
   for (std::uint32_t i = 0; i < items.size(); ++i) {
     PlannedItem planned = kept(i);
-    const std::string& key = index.key(i);
-    if (is_at_or_under(key, *from)) planned.new_path = *to + key.substr(from->size());
+    const std::string_view key = index.key(i);
+    if (is_at_or_under(key, *from)) planned.new_path = *to + std::string(key.substr(from->size()));
     plan.items.push_back(std::move(planned));
   }
   return plan;

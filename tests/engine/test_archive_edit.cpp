@@ -113,6 +113,18 @@ TEST(EditPlan, HostileNamesCanGoButNotCome) {
   EXPECT_FALSE(plan_edit(items, edit::Rename{"ok.txt", "../ok.txt"}).has_value());
 }
 
+TEST(EditPlan, PathsOutOfKeyFormMatchByTheirKey) {
+  const std::vector<ArchiveItem> items{listed(0, "./a//b.txt"), listed(1, "c/", true), listed(2, "c/./d.txt"),
+                                       listed(3, "a.txt")};
+  const auto deleted = plan_edit(items, edit::Delete{{"a"}});
+  ASSERT_TRUE(deleted.has_value()) << deleted.error();
+  EXPECT_EQ(describe(*deleted, items), "c/,c/./d.txt,a.txt");
+  const auto renamed = plan_edit(items, edit::Rename{"c", "e"});
+  ASSERT_TRUE(renamed.has_value()) << renamed.error();
+  EXPECT_EQ(describe(*renamed, items), "./a//b.txt,e,e/d.txt,a.txt");
+  EXPECT_FALSE(plan_edit(items, edit::NewFolder{"a/b.txt"}).has_value());
+}
+
 // ---- real archives, checked with the 7z tool ----
 
 struct Listed {
