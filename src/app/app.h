@@ -337,6 +337,11 @@ class App final : public FrameClient {
   bool archive_is_editable() const;
   void delete_selected();
   void rename_item(std::uint32_t index);
+  // A row's Rename: a folder goes by its path, as one only implied by
+  // deeper paths has no item.
+  void rename_entry(BrowserEntry entry);
+  // The name window for the item or folder at `path` in the archive.
+  void rename_path(std::string path);
   void add_to_archive();
   void new_folder();
   // Files dropped on the browser of an editable archive go into the folder on screen.

@@ -58,13 +58,23 @@ void App::rename_item(std::uint32_t index) {
   if (!archive_is_editable()) return;
   const auto& items = archive->items();
   const auto item = std::ranges::find(items, index, &ArchiveItem::index);
-  if (item == items.end()) return;
+  if (item != items.end()) rename_path(std::string(item->path));
+}
+
+void App::rename_entry(BrowserEntry entry) {
+  if (!archive_is_editable()) return;
+  rename_path(entry_path(archive->browser, entry));
+}
+
+void App::rename_path(std::string path) {
+  if (!archive_is_editable()) return;
+  while (!path.empty() && (path.back() == '/' || path.back() == '\\')) path.pop_back();
+  if (path.empty()) return;
   NameEntry entry;
   entry.purpose = NameEntry::Purpose::Rename;
-  entry.from = item->path;
-  while (!entry.from.empty() && (entry.from.back() == '/' || entry.from.back() == '\\')) entry.from.pop_back();
-  entry.folder = parent_of(entry.from);
-  entry.text = entry.from.substr(entry.folder.empty() ? 0 : entry.folder.size() + 1);
+  entry.folder = parent_of(path);
+  entry.text = path.substr(entry.folder.empty() ? 0 : entry.folder.size() + 1);
+  entry.from = std::move(path);
   name_entry = std::move(entry);
 }
 

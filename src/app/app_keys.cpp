@@ -100,7 +100,6 @@ void App::handle_browser_keys() {
   } else if (archive_is_editable() && pressed(ImGuiKey_Delete)) {
     if (browser.selected_count() > 0) delete_selected();
   } else if (archive_is_editable() && pressed(kKeyF2)) {
-    if (const ArchiveItem* item = browser.cursor() ? browser.entry_item(*browser.cursor()) : nullptr)
-      rename_item(item->index);
+    if (browser.cursor()) rename_entry(*browser.cursor());
   }
 }

@@ -1,7 +1,6 @@
 #include "engine/archive_edit.h"
 
 #include <algorithm>
-#include <set>
 #include <system_error>
 
 #include "base/text.h"
@@ -19,15 +18,15 @@
 #include "engine/tarball_writer.h"
 #include "platform/file_status.h"
 #include "sevenzip/engine_library.h"
-#include "sevenzip/prop_variant.h"
 
 namespace fs = std::filesystem;
 using namespace sevenzip;
 
 namespace {
 
-// The solid block a 7z item's data is in.
-constexpr PROPID kBlockProperty = 27;
+// What the engine's update run returns when an item it unpacks to pack again
+// (the rest of a solid block an item left) does not match its stored CRC.
+constexpr HRESULT kDataCrcError = static_cast<HRESULT>(0x20000002);
 
 EditOutcome failed(EditFailure kind, std::string text) {
   EditOutcome outcome;
@@ -88,28 +87,7 @@ bool names_encrypted(const OpenedArchive& archive, std::shared_ptr<JobControl> j
   return !plain && std::holds_alternative<archive_error::NeedPassword>(plain.error());
 }
 
-// 7z items that share a solid block with a deleted item: the engine unpacks
-// and packs that block again, so their data is new in the edited archive.
-std::vector<bool> repacked_items(const OpenedArchive& archive, const EditPlan& plan) {
-  std::vector<bool> repacked(archive.items.size(), false);
-  if (plan.dropped.empty() || !base::ascii_iequals(archive.format, "7z")) return repacked;
-  PropVariant value;
-  const auto block_of = [&](std::uint32_t index) -> std::optional<std::uint32_t> {
-    if (archive.handle->GetProperty(index, kBlockProperty, value.out()) != S_OK) return std::nullopt;
-    return value.u32();
-  };
-  std::set<std::uint32_t> blocks;
-  for (std::uint32_t index : plan.dropped)
-    if (auto block = block_of(index)) blocks.insert(*block);
-  if (blocks.empty()) return repacked;
-  for (const auto& item : archive.items) {
-    if (auto block = block_of(item.index); block && blocks.contains(*block)) repacked[item.index] = true;
-  }
-  return repacked;
-}
-
 std::vector<ExpectedItem> expected_items(const OpenedArchive& archive, const EditPlan& plan) {
-  const std::vector<bool> repacked = repacked_items(archive, plan);
   std::vector<ExpectedItem> expected;
   expected.reserve(plan.items.size());
   for (const auto& planned : plan.items) {
@@ -120,13 +98,11 @@ std::vector<ExpectedItem> expected_items(const OpenedArchive& archive, const Edi
       item.is_dir = old.is_dir;
       item.size = old.size;
       item.crc = old.crc;
-      item.packed_now = repacked[*planned.source_index];
     } else {
       const UpdateItem& added = plan.added[planned.added_index];
       item.key = archive_key(added.name);
       item.is_dir = added.is_dir;
       item.added = true;
-      item.packed_now = true;
     }
     expected.push_back(std::move(item));
   }
@@ -251,8 +227,10 @@ EditOutcome edit_archive(const fs::path& requested, const EditRequest& request, 
     return outcome;
   }
   if (code != S_OK) {
-    auto reason = staged->sink_error().value_or(path.string() + ": o 7-Zip não conseguiu gravar o arquivo alterado (" +
-                                                hresult_text(code) + ")");
+    auto reason = staged->sink_error().value_or(
+        code == kDataCrcError ? path.string() + ": arquivo danificado: um item não confere com o CRC guardado"
+                              : path.string() + ": o 7-Zip não conseguiu gravar o arquivo alterado (" +
+                                    hresult_text(code) + ")");
     staged->discard();
     return failed(EditFailure::Failed, std::move(reason));
   }

@@ -75,7 +75,7 @@ CheckResult check_edited(OpenedArchive& edited, const std::vector<ExpectedItem>&
       result.error = wanted.key + ": ausente ou alterado no arquivo novo";
       return result;
     }
-    if (wanted.packed_now && !wanted.is_dir) to_test.push_back(match->second);
+    if (wanted.added && !wanted.is_dir) to_test.push_back(match->second);
     listed.erase(match);
   }
   // Some formats (wim) store the folders a new path implies as items of their own.

@@ -1,7 +1,9 @@
 #pragma once
 // The check an edited archive passes before it replaces the old one: it
 // opens as the same format, lists exactly the items planned (kept items with
-// their size and CRC unchanged), and what the run packed anew tests correctly.
+// their size and CRC unchanged), and what the run added tests correctly. Items
+// a 7z solid block held beside a deleted one are unpacked and packed again by
+// the run itself, which fails when one of them does not match its stored CRC.
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -27,8 +29,6 @@ struct ExpectedItem {
   // Kept items: what the old archive listed.
   std::uint64_t size = 0;
   std::optional<std::uint32_t> crc;
-  // Its data was packed by this run (added, or repacked with its block).
-  bool packed_now = false;
 };
 
 struct CheckResult {

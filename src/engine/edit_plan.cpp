@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <set>
 #include <unordered_set>
 
@@ -37,30 +38,44 @@ bool is_under(std::string_view key, std::string_view folder) {
 
 bool is_at_or_under(std::string_view key, std::string_view path) { return key == path || is_under(key, path); }
 
+// Whether archive_key() would give the path back unchanged.
+bool is_key_form(std::string_view path) {
+  if (path.empty() || path.find('\\') != std::string_view::npos) return false;
+  for (std::size_t start = 0; start <= path.size();) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    const std::string_view part = path.substr(start, end - start);
+    if (part.empty() || part == ".") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 // The old listing's keys, sorted, for lookups by path and by folder.
 class KeyIndex {
  public:
   explicit KeyIndex(const std::vector<ArchiveItem>& items) : items_(items) {
+    // Most paths are their own key: only the others are copied.
     keys_.reserve(items.size());
-    for (const auto& item : items) keys_.push_back(archive_key(item.path));
+    for (const auto& item : items)
+      keys_.push_back(is_key_form(item.path) ? std::string_view(item.path) : owned_.emplace_back(archive_key(item.path)));
     sorted_.reserve(items.size());
-    for (std::uint32_t i = 0; i < items.size(); ++i) sorted_.push_back(i);
-    std::ranges::sort(sorted_, [&](std::uint32_t a, std::uint32_t b) { return keys_[a] < keys_[b]; });
+    for (std::uint32_t i = 0; i < items.size(); ++i) sorted_.emplace_back(keys_[i], i);
+    std::ranges::sort(sorted_);
   }
 
-  const std::string& key(std::uint32_t index) const { return keys_[index]; }
+  std::string_view key(std::uint32_t index) const { return keys_[index]; }
 
   // Items whose key is `path`.
   std::vector<std::uint32_t> at(const std::string& path) const {
     std::vector<std::uint32_t> found;
-    for (auto it = first_not_below(path); it != sorted_.end() && keys_[*it] == path; ++it) found.push_back(*it);
+    for (auto it = first_not_below(path); it != sorted_.end() && it->first == path; ++it) found.push_back(it->second);
     return found;
   }
 
   bool has_under(const std::string& path) const {
     const std::string prefix = path + "/";
     const auto it = first_not_below(prefix);
-    return it != sorted_.end() && keys_[*it].starts_with(prefix);
+    return it != sorted_.end() && it->first.starts_with(prefix);
   }
 
   bool exists(const std::string& path) const { return !at(path).empty() || has_under(path); }
@@ -76,8 +91,11 @@ class KeyIndex {
   std::size_t size() const { return keys_.size(); }
 
  private:
-  std::vector<std::uint32_t>::const_iterator first_not_below(const std::string& key) const {
-    return std::ranges::lower_bound(sorted_, key, {}, [&](std::uint32_t i) -> const std::string& { return keys_[i]; });
+  // Keys with the item each belongs to, in key order.
+  using SortedKey = std::pair<std::string_view, std::uint32_t>;
+
+  std::vector<SortedKey>::const_iterator first_not_below(std::string_view key) const {
+    return std::ranges::lower_bound(sorted_, key, {}, &SortedKey::first);
   }
 
   std::optional<std::string> file_at(const std::string& path) const {
@@ -87,8 +105,9 @@ class KeyIndex {
   }
 
   const std::vector<ArchiveItem>& items_;
-  std::vector<std::string> keys_;
-  std::vector<std::uint32_t> sorted_;
+  std::deque<std::string> owned_;
+  std::vector<std::string_view> keys_;
+  std::vector<SortedKey> sorted_;
 };
 
 std::string not_a_folder(const std::string& path) { return path + ": é um arquivo, não uma pasta"; }
@@ -104,6 +123,7 @@ std::expected<std::string, std::string> existing_path(std::string_view path) {
 // Every old item, in order, except the dropped ones.
 EditPlan keep_all_but(const std::vector<ArchiveItem>& items, const std::vector<bool>& dropped) {
   EditPlan plan;
+  plan.items.reserve(items.size());
   for (std::uint32_t i = 0; i < items.size(); ++i) {
     if (dropped[i])
       plan.dropped.push_back(i);
@@ -116,7 +136,7 @@ EditPlan keep_all_but(const std::vector<ArchiveItem>& items, const std::vector<b
 std::expected<EditPlan, std::string> plan_delete(const std::vector<ArchiveItem>& items, const KeyIndex& index,
                                                  const edit::Delete& request) {
   if (request.paths.empty()) return std::unexpected(std::string("nada a apagar"));
-  std::set<std::string> targets;
+  std::set<std::string, std::less<>> targets;
   for (const auto& path : request.paths) {
     auto key = existing_path(path);
     if (!key) return std::unexpected(key.error());
@@ -125,7 +145,7 @@ std::expected<EditPlan, std::string> plan_delete(const std::vector<ArchiveItem>&
   }
   std::vector<bool> dropped(items.size(), false);
   for (std::uint32_t i = 0; i < items.size(); ++i) {
-    const std::string& key = index.key(i);
+    const std::string_view key = index.key(i);
     // The item itself or any folder above it may be a target.
     for (std::size_t end = key.size(); end != std::string::npos && end > 0; end = key.rfind('/', end - 1)) {
       if (targets.contains(key.substr(0, end))) {
@@ -150,10 +170,11 @@ std::expected<EditPlan, std::string> plan_rename(const std::vector<ArchiveItem>&
   if (auto blocked = index.file_in_the_way(*to, false)) return std::unexpected(not_a_folder(*blocked));
 
   EditPlan plan;
+  plan.items.reserve(items.size());
   for (std::uint32_t i = 0; i < items.size(); ++i) {
     PlannedItem planned = kept(i);
-    const std::string& key = index.key(i);
-    if (is_at_or_under(key, *from)) planned.new_path = *to + key.substr(from->size());
+    const std::string_view key = index.key(i);
+    if (is_at_or_under(key, *from)) planned.new_path = *to + std::string(key.substr(from->size()));
     plan.items.push_back(std::move(planned));
   }
   return plan;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "app/app.h"
@@ -126,6 +127,47 @@ TEST_F(AppEdit, AnArchiveThatCannotChangeSaysWhy) {
     EXPECT_FALSE(app.archive_is_editable());
     EXPECT_EQ(app.archive->read_only_why, c.why);
   }
+}
+
+TEST_F(AppEdit, AFolderWithoutAnItemOfItsOwnIsRenamedFromItsRow) {
+  const fs::path src = dir_.path() / "src";
+  fixture::write_file(src / "docs" / "sub" / "note.txt", "note");
+  fixture::write_file(src / "top.txt", "top");
+  fixture::seven_zip(src, dir_.path() / "a.7z", "docs/sub/note.txt top.txt");
+  App& app = make_app();
+  app.open_recent((dir_.path() / "a.7z").string());
+  finish_job();
+  ASSERT_TRUE(app.archive);
+  const auto docs_row = [&app] {
+    const BrowserState& browser = app.archive->browser;
+    const auto row = std::ranges::find_if(browser.rows(), [&](BrowserEntry e) { return browser.entry_name(e) == "docs"; });
+    return row == browser.rows().end() ? std::optional<BrowserEntry>() : std::optional(*row);
+  };
+  ASSERT_TRUE(docs_row());
+  ASSERT_EQ(app.archive->browser.entry_item(*docs_row()), nullptr) << "the folder must have no item of its own";
+
+  // A name already taken is refused and the archive stays as it was.
+  app.rename_entry(*docs_row());
+  ASSERT_TRUE(app.name_entry);
+  EXPECT_EQ(app.name_entry->text, "docs");
+  app.name_entry->text = "top.txt";
+  app.confirm_name_entry();
+  finish_job();
+  ASSERT_TRUE(app.error_notice);
+  EXPECT_NE(app.error_notice->find("top.txt"), std::string::npos) << *app.error_notice;
+  EXPECT_TRUE(listed(app, "docs/sub/note.txt"));
+
+  app.error_notice.reset();
+  app.rename_entry(*docs_row());
+  ASSERT_TRUE(app.name_entry);
+  app.name_entry->text = "papers";
+  app.confirm_name_entry();
+  finish_job();
+  finish_job();
+  EXPECT_FALSE(app.error_notice);
+  EXPECT_TRUE(listed(app, "papers/sub/note.txt"));
+  EXPECT_TRUE(listed(app, "top.txt"));
+  EXPECT_FALSE(docs_row());
 }
 
 TEST_F(AppEdit, TheBrowserActionsAskFirstAndThenEdit) {

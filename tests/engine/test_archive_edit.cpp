@@ -113,6 +113,18 @@ TEST(EditPlan, HostileNamesCanGoButNotCome) {
   EXPECT_FALSE(plan_edit(items, edit::Rename{"ok.txt", "../ok.txt"}).has_value());
 }
 
+TEST(EditPlan, PathsOutOfKeyFormMatchByTheirKey) {
+  const std::vector<ArchiveItem> items{listed(0, "./a//b.txt"), listed(1, "c/", true), listed(2, "c/./d.txt"),
+                                       listed(3, "a.txt")};
+  const auto deleted = plan_edit(items, edit::Delete{{"a"}});
+  ASSERT_TRUE(deleted.has_value()) << deleted.error();
+  EXPECT_EQ(describe(*deleted, items), "c/,c/./d.txt,a.txt");
+  const auto renamed = plan_edit(items, edit::Rename{"c", "e"});
+  ASSERT_TRUE(renamed.has_value()) << renamed.error();
+  EXPECT_EQ(describe(*renamed, items), "./a//b.txt,e,e/d.txt,a.txt");
+  EXPECT_FALSE(plan_edit(items, edit::NewFolder{"a/b.txt"}).has_value());
+}
+
 // ---- real archives, checked with the 7z tool ----
 
 struct Listed {
@@ -296,6 +308,35 @@ INSTANTIATE_TEST_SUITE_P(ArchiveEdit, ArchiveEditFormats,
                                            Format{"Wim", "wim", "", false}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// A folder only implied by deeper paths (archives made from files alone) is
+// renamed with everything under it, as `7z rn` does; a name already taken is refused.
+TEST(ArchiveEdit, RenameImpliedFolderLikeTheTool) {
+  for (const char* type : {"7z", "zip"}) {
+    SCOPED_TRACE(type);
+    TempDir dir;
+    write_sources(dir / "src");
+    const fs::path ours = dir / (std::string("ours.") + type), theirs = dir / (std::string("theirs.") + type);
+    fixture::seven_zip(dir / "src", ours, "docs/sub/notes.txt docs/readme.txt top.txt", std::string("-t") + type);
+    ASSERT_EQ(listing(ours).count("docs/sub"), 0u) << "the fixture must not list its folders";
+    fs::copy_file(ours, theirs);
+
+    const std::string before = read_file(ours);
+    for (const char* taken : {"top.txt", "docs/readme.txt"}) {
+      const EditOutcome refused = edit_archive(ours, edit::Rename{"docs/sub", taken}, EditOptions{});
+      EXPECT_EQ(refused.failure, EditFailure::BadRequest) << taken;
+      EXPECT_NE(refused.error.find("já existe"), std::string::npos) << refused.error;
+    }
+    EXPECT_EQ(read_file(ours), before);
+
+    const EditOutcome outcome = edit_archive(ours, edit::Rename{"docs/sub", "docs/notas"}, EditOptions{});
+    ASSERT_TRUE(outcome.succeeded()) << outcome.error;
+    ASSERT_TRUE(run("7z rn -bd " + quote(theirs.string()) + " docs/sub docs/notas >/dev/null"));
+    EXPECT_EQ(names(listing(ours)), names(listing(theirs)));
+    EXPECT_EQ(names(listing(ours)), (std::set<std::string>{"docs/notas/notes.txt", "docs/readme.txt", "top.txt"}));
+    EXPECT_EQ(extracted(ours, dir / "out_ours"), extracted(theirs, dir / "out_theirs"));
+  }
+}
+
 // ---- compressed tars: the tar is written anew and compressed again ----
 
 class ArchiveEditTarballs : public ::testing::TestWithParam<const char*> {};
@@ -456,6 +497,30 @@ TEST_F(ArchiveEditSafety, DamagedBlockFailsAndLeavesTheOldArchive) {
   EXPECT_EQ(outcome.failure, EditFailure::Failed);
   EXPECT_FALSE(outcome.error.empty());
   expect_untouched(bytes);
+}
+
+// The rest of a solid block an item leaves is unpacked and packed again by the
+// engine alone, which checks each of those items against its stored CRC: here
+// the data is intact but the header keeps a wrong CRC for one of them.
+TEST_F(ArchiveEditSafety, RepackedItemWithAWrongCrcFailsAndLeavesTheOldArchive) {
+  write_file(dir / "big.bin", "");
+  fs::remove(archive);
+  fixture::seven_zip(dir / "src", archive, "docs data top.txt", "-ms=on -mhc=off");
+  fixture::python(dir.path(), R"(import struct, zlib
+data = bytearray(open('x.7z', 'rb').read())
+wrong = data.rfind(struct.pack('<I', zlib.crc32(open('src/docs/sub/notes.txt', 'rb').read())))
+assert wrong > 32
+data[wrong] ^= 1
+offset, size = struct.unpack('<QQ', data[12:28])
+data[28:32] = struct.pack('<I', zlib.crc32(data[32 + offset:32 + offset + size]))
+data[8:12] = struct.pack('<I', zlib.crc32(data[12:32]))
+open('x.7z', 'wb').write(data)
+)");
+  const std::string before = read_file(archive);
+  const EditOutcome outcome = edit_archive(archive, edit::Delete{{"top.txt"}}, EditOptions{});
+  EXPECT_EQ(outcome.failure, EditFailure::Failed);
+  EXPECT_NE(outcome.error.find("CRC"), std::string::npos) << outcome.error;
+  expect_untouched(before);
 }
 
 TEST_F(ArchiveEditSafety, VanishedSourceIsAnErrorBeforeAnythingIsWritten) {

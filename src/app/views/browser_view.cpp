@@ -347,9 +347,7 @@ void row_menu(App& app, OpenArchive& open, Lang lang) {
   if (ImGui::MenuItem(label(lang, "copy_path").c_str())) app.copy_selected_paths();
   if (app.archive_is_editable()) {
     ImGui::Separator();
-    if (ImGui::MenuItem(label(lang, "rename").c_str(), "F2", false, item != nullptr)) {
-      app.rename_item(item->index);
-    }
+    if (ImGui::MenuItem(label(lang, "rename").c_str(), "F2", false, entry.has_value())) app.rename_entry(*entry);
     if (ImGui::MenuItem(label(lang, "delete").c_str(), "Del")) app.delete_selected();
   }
   ImGui::Separator();
