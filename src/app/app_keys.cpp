@@ -100,7 +100,7 @@ void App::handle_browser_keys() {
   } else if (archive_is_editable() && pressed(ImGuiKey_Delete)) {
     if (browser.selected_count() > 0) delete_selected();
   } else if (archive_is_editable() && pressed(kKeyF2)) {
-    if (const ArchiveItem* item = browser.cursor() ? browser.entry_item(*browser.cursor()) : nullptr)
+    if (const auto item = browser.cursor() ? browser.entry_item(*browser.cursor()) : std::nullopt)
       rename_item(item->index);
   }
 }

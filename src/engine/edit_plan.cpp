@@ -40,7 +40,7 @@ bool is_at_or_under(std::string_view key, std::string_view path) { return key ==
 // The old listing's keys, sorted, for lookups by path and by folder.
 class KeyIndex {
  public:
-  explicit KeyIndex(const std::vector<ArchiveItem>& items) : items_(items) {
+  explicit KeyIndex(const Listing& items) : items_(items) {
     keys_.reserve(items.size());
     for (const auto& item : items) keys_.push_back(archive_key(item.path));
     sorted_.reserve(items.size());
@@ -86,7 +86,7 @@ class KeyIndex {
     return std::nullopt;
   }
 
-  const std::vector<ArchiveItem>& items_;
+  const Listing& items_;
   std::vector<std::string> keys_;
   std::vector<std::uint32_t> sorted_;
 };
@@ -102,7 +102,7 @@ std::expected<std::string, std::string> existing_path(std::string_view path) {
 }
 
 // Every old item, in order, except the dropped ones.
-EditPlan keep_all_but(const std::vector<ArchiveItem>& items, const std::vector<bool>& dropped) {
+EditPlan keep_all_but(const Listing& items, const std::vector<bool>& dropped) {
   EditPlan plan;
   for (std::uint32_t i = 0; i < items.size(); ++i) {
     if (dropped[i])
@@ -113,7 +113,7 @@ EditPlan keep_all_but(const std::vector<ArchiveItem>& items, const std::vector<b
   return plan;
 }
 
-std::expected<EditPlan, std::string> plan_delete(const std::vector<ArchiveItem>& items, const KeyIndex& index,
+std::expected<EditPlan, std::string> plan_delete(const Listing& items, const KeyIndex& index,
                                                  const edit::Delete& request) {
   if (request.paths.empty()) return std::unexpected(std::string("nada a apagar"));
   std::set<std::string> targets;
@@ -137,7 +137,7 @@ std::expected<EditPlan, std::string> plan_delete(const std::vector<ArchiveItem>&
   return keep_all_but(items, dropped);
 }
 
-std::expected<EditPlan, std::string> plan_rename(const std::vector<ArchiveItem>& items, const KeyIndex& index,
+std::expected<EditPlan, std::string> plan_rename(const Listing& items, const KeyIndex& index,
                                                  const edit::Rename& request) {
   auto from = existing_path(request.from);
   if (!from) return std::unexpected(from.error());
@@ -159,7 +159,7 @@ std::expected<EditPlan, std::string> plan_rename(const std::vector<ArchiveItem>&
   return plan;
 }
 
-std::expected<EditPlan, std::string> plan_new_folder(const std::vector<ArchiveItem>& items, const KeyIndex& index,
+std::expected<EditPlan, std::string> plan_new_folder(const Listing& items, const KeyIndex& index,
                                                      const edit::NewFolder& request) {
   auto path = checked_archive_path(request.path);
   if (!path) return std::unexpected(path.error());
@@ -177,7 +177,7 @@ std::expected<EditPlan, std::string> plan_new_folder(const std::vector<ArchiveIt
   return plan;
 }
 
-std::expected<EditPlan, std::string> plan_add(const std::vector<ArchiveItem>& items, const KeyIndex& index,
+std::expected<EditPlan, std::string> plan_add(const Listing& items, const KeyIndex& index,
                                               const edit::Add& request, const std::filesystem::path& archive_file) {
   auto into = checked_archive_path(request.into, /*allow_empty=*/true);
   if (!into) return std::unexpected(into.error());
@@ -260,7 +260,7 @@ std::expected<std::string, std::string> checked_archive_path(std::string_view pa
   return key;
 }
 
-std::expected<EditPlan, std::string> plan_edit(const std::vector<ArchiveItem>& items, const EditRequest& request,
+std::expected<EditPlan, std::string> plan_edit(const Listing& items, const EditRequest& request,
                                                const std::filesystem::path& archive_file) {
   const KeyIndex index(items);
   return std::visit(
