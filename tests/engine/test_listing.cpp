@@ -4,29 +4,50 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace {
 
+ItemFields named(std::string path, std::uint32_t index) {
+  ItemFields item;
+  item.path = std::move(path);
+  item.index = index;
+  return item;
+}
+
 std::vector<ItemFields> sample() {
-  std::vector<ItemFields> items(5);
-  items[0] = {.path = "docs/", .method = "", .modified = 1, .index = 0, .is_dir = true, .permissions = 0755u};
-  items[1] = {.path = "docs/readme.txt",
-              .method = "Deflate",
-              .crc = 0xDEADBEEFu,
-              .size = 5'000'000'000ull,
-              .packed_size = 4'000'000'000ull,
-              .modified = 133'500'000'000'000'000ull,
-              .index = 1,
-              .encrypted = true,
-              .permissions = 0644u,
-              .created = 133'400'000'000'000'000ull,
-              .accessed = 133'600'000'000'000'000ull};
-  items[2] = {.path = "docs/link", .method = "Store", .crc = 0u, .index = 7, .is_symlink = true,
-              .link_target = "readme.txt"};
-  items[3] = {.path = "docs/again", .method = "Deflate", .index = 3, .hard_link = "docs/readme.txt"};
-  items[4] = {.path = "[4]", .index = 4, .unnamed = true};
+  std::vector<ItemFields> items;
+  items.push_back(named("docs/", 0));
+  items.back().is_dir = true;
+  items.back().modified = 1;
+  items.back().permissions = 0755u;
+
+  items.push_back(named("docs/readme.txt", 1));
+  ItemFields& full = items.back();
+  full.method = "Deflate";
+  full.crc = 0xDEADBEEFu;
+  full.size = 5'000'000'000ull;
+  full.packed_size = 4'000'000'000ull;
+  full.modified = 133'500'000'000'000'000ull;
+  full.encrypted = true;
+  full.permissions = 0644u;
+  full.created = 133'400'000'000'000'000ull;
+  full.accessed = 133'600'000'000'000'000ull;
+
+  items.push_back(named("docs/link", 7));
+  items.back().method = "Store";
+  items.back().crc = 0u;
+  items.back().is_symlink = true;
+  items.back().link_target = "readme.txt";
+
+  items.push_back(named("docs/again", 3));
+  items.back().method = "Deflate";
+  items.back().hard_link = "docs/readme.txt";
+
+  items.push_back(named("[4]", 4));
+  items.back().unnamed = true;
   return items;
 }
 
