@@ -31,13 +31,13 @@ OpenArchive synthetic_archive(std::size_t count) {
   OpenArchive open;
   open.path = "/bench/huge-project.7z";
   open.format = "7z";
-  std::vector<ArchiveItem> items;
+  std::vector<ItemFields> items;
   items.reserve(count);
   std::uint64_t seed = 88172645463325252ull;
   char name[160];
   for (std::size_t i = 0; i < count; ++i) {
     seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17;
-    ArchiveItem item;
+    ItemFields item;
     item.index = static_cast<std::uint32_t>(i);
     const std::size_t module = i / 50;
     if (i % 50 == 0) {
@@ -62,7 +62,7 @@ OpenArchive synthetic_archive(std::size_t count) {
     open.any_encrypted = open.any_encrypted || item.encrypted;
     items.push_back(std::move(item));
   }
-  open.browser = BrowserState(std::move(items));
+  open.browser = BrowserState(Listing(items));
   return open;
 }
 

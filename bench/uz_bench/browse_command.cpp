@@ -61,12 +61,13 @@ int run_browse_command(const std::vector<std::string>& args) {
     std::printf("op=browse error=%s\n", to_text(opened.error()).c_str());
     return 1;
   }
-  std::printf("open            %9.1f ms  %zu items\n", ms_since(start), opened->items.size());
+  std::printf("open            %9.1f ms  %zu items, listing %.1f MiB\n", ms_since(start), opened->items.size(),
+              static_cast<double>(opened->items.memory_bytes()) / (1024.0 * 1024.0));
 
-  // As the program does: the interface gets its own copy of the listing.
+  // As the program does: the interface shares the jobs' listing.
   start = BenchClock::now();
   BrowserState browser(opened->items);
-  std::printf("copy+tree+root  %9.1f ms  %zu folders, %zu rows at the top\n", ms_since(start),
+  std::printf("tree+root       %9.1f ms  %zu folders, %zu rows at the top\n", ms_since(start),
               browser.tree().folder_count(), browser.rows().size());
 
   const std::uint32_t folder =

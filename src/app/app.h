@@ -87,7 +87,7 @@ struct OpenArchive {
   // Files opened from it, watched for changes to offer putting them back.
   std::vector<OpenedCopy> opened_copies;
 
-  const std::vector<ArchiveItem>& items() const { return browser.items(); }
+  const Listing& items() const { return browser.items(); }
 };
 
 // The extract options window's form.

@@ -32,7 +32,7 @@ void App::open_entry(BrowserEntry entry) {
     // From the filter's matches the user goes to where the match lives.
     browser.set_filter({});
     browser.open_folder(*folder);
-  } else if (const ArchiveItem* item = browser.entry_item(entry)) {
+  } else if (const auto item = browser.entry_item(entry)) {
     open_item(item->index);
   }
 }
@@ -46,7 +46,7 @@ void App::copy_selected_paths() {
     if (is_folder_entry(entry))
       lines += browser.tree().path(entry_id(entry));
     else
-      lines += browser.items()[entry_id(entry)].path;
+      lines += browser.items().path(entry_id(entry));
   }
   if (!lines.empty()) services_.set_clipboard(lines);
 }

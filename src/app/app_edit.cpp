@@ -12,7 +12,7 @@ namespace {
 // have no item of its own), an item's as the listing gives it.
 std::string entry_path(const BrowserState& browser, BrowserEntry entry) {
   if (const auto folder = browser.folder_to_open(entry)) return browser.tree().path(*folder);
-  if (const ArchiveItem* item = browser.entry_item(entry)) return item->path;
+  if (const std::optional<ArchiveItem> item = browser.entry_item(entry)) return std::string(item->path);
   return {};
 }
 

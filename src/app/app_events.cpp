@@ -104,8 +104,9 @@ void App::handle_opened(job_event::Opened& event) {
   if (!open.stored_names.empty()) {
     const auto chosen = settings.name_encodings.find(event.path.string());
     open.name_encoding = chosen != settings.name_encodings.end() ? chosen->second : automatic_name_encoding();
-    apply_name_encoding(opened.items, open.stored_names, open.name_encoding);
+    opened.items = with_name_encoding(opened.items, open.stored_names, open.name_encoding);
   }
+  // The interface and the jobs share one listing.
   open.browser = BrowserState(opened.items);
   open.password = opened.password;
   open.any_encrypted = opened.any_encrypted;

@@ -17,16 +17,17 @@ std::string App::automatic_name_encoding() const {
 void App::set_name_encoding(const std::string& code_page) {
   if (!archive || archive->stored_names.empty() || running) return;
   const std::string chosen = code_page.empty() ? automatic_name_encoding() : code_page;
-  std::vector<ArchiveItem> items;
+  // A new listing with the names read again, swapped in while no job runs
+  // (the lock is free): extraction reads its names from it too.
+  Listing recoded = with_name_encoding(archive->browser.items(), archive->stored_names, chosen);
   {
-    // No job runs, so the lock is free: the extraction reads its names from
-    // this listing.
     std::lock_guard lock(archive->shared->lock);
-    apply_name_encoding(archive->shared->archive.items, archive->stored_names, chosen);
-    items = archive->shared->archive.items;
+    archive->shared->archive.items = recoded;
   }
   archive->name_encoding = chosen;
-  archive->browser = BrowserState(std::move(items));
+  BrowserState browser(std::move(recoded));
+  browser.keep_view_of(archive->browser);
+  archive->browser = std::move(browser);
   const std::string key = archive->path.string();
   if (code_page.empty())
     settings.name_encodings.erase(key);

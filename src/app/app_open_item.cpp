@@ -90,7 +90,7 @@ void App::finish_opening_item(job_event::Extracted& event) {
   if (archive) {
     const auto& items = archive->items();
     const auto item = std::ranges::find(items, opening.index, &ArchiveItem::index);
-    if (item != items.end()) remember_opened_copy(item->path, *file);
+    if (item != items.end()) remember_opened_copy(std::string(item->path), *file);
   }
   if (services_.open_file) services_.open_file(*file);
 }

@@ -81,7 +81,7 @@ std::filesystem::path default_extract_folder(const std::filesystem::path& archiv
 }
 
 std::filesystem::path extract_here_destination(const std::filesystem::path& archive,
-                                               const std::vector<ArchiveItem>& items) {
+                                               const Listing& items) {
   const std::string stem = archive_stem(archive);
   const bool already_in_folder =
       !names_no_folder(stem) && std::all_of(items.begin(), items.end(), [&](const ArchiveItem& item) {

@@ -19,4 +19,4 @@ std::filesystem::path default_extract_folder(const std::filesystem::path& archiv
 // extension) beside it; the archive's own folder when every item already
 // sits under a top folder of that name, so it is not nested twice.
 std::filesystem::path extract_here_destination(const std::filesystem::path& archive,
-                                               const std::vector<ArchiveItem>& items);
+                                               const Listing& items);

@@ -64,11 +64,11 @@ EditOutcome open_failure(const ArchiveError& error, const fs::path& path) {
 // (for 7z the first, which starts its block; else the smallest).
 std::optional<EditOutcome> check_password(OpenedArchive& archive, const std::string& password,
                                           std::shared_ptr<JobControl> job) {
-  const ArchiveItem* probe = nullptr;
+  std::optional<ArchiveItem> probe;
   const bool seven_zip = base::ascii_iequals(archive.format, "7z");
   for (const auto& item : archive.items) {
     if (item.is_dir || !item.encrypted) continue;
-    if (!probe || (!seven_zip && item.size < probe->size)) probe = &item;
+    if (!probe || (!seven_zip && item.size < probe->size)) probe = item;
     if (seven_zip) break;
   }
   if (!probe) return std::nullopt;
@@ -93,8 +93,8 @@ std::vector<ExpectedItem> expected_items(const OpenedArchive& archive, const Edi
   for (const auto& planned : plan.items) {
     ExpectedItem item;
     if (planned.source_index) {
-      const ArchiveItem& old = archive.items[*planned.source_index];
-      item.key = archive_key(planned.new_path.value_or(old.path));
+      const ArchiveItem old = archive.items[*planned.source_index];
+      item.key = archive_key(planned.new_path ? std::string_view(*planned.new_path) : old.path);
       item.is_dir = old.is_dir;
       item.size = old.size;
       item.crc = old.crc;

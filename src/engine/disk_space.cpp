@@ -18,7 +18,7 @@ std::optional<std::filesystem::path> existing_folder(std::filesystem::path path)
 
 }  // namespace
 
-std::optional<SpaceShortfall> space_shortfall(const std::vector<ArchiveItem>& items, const Selection& selection,
+std::optional<SpaceShortfall> space_shortfall(const Listing& items, const Selection& selection,
                                               const std::filesystem::path& destination) {
   std::unordered_set<std::uint32_t> selected;
   if (selection) selected.insert(selection->begin(), selection->end());

@@ -20,5 +20,5 @@ struct SpaceShortfall {
 // counting) against the space free to this user where the destination is or
 // would be created. None when it fits, or when the free space cannot be read
 // (the run then finds out by itself).
-std::optional<SpaceShortfall> space_shortfall(const std::vector<ArchiveItem>& items, const Selection& selection,
+std::optional<SpaceShortfall> space_shortfall(const Listing& items, const Selection& selection,
                                               const std::filesystem::path& destination);

@@ -53,7 +53,7 @@ bool is_key_form(std::string_view path) {
 // The old listing's keys, sorted, for lookups by path and by folder.
 class KeyIndex {
  public:
-  explicit KeyIndex(const std::vector<ArchiveItem>& items) : items_(items) {
+  explicit KeyIndex(const Listing& items) : items_(items) {
     // Most paths are their own key: only the others are copied.
     keys_.reserve(items.size());
     for (const auto& item : items)
@@ -104,7 +104,7 @@ class KeyIndex {
     return std::nullopt;
   }
 
-  const std::vector<ArchiveItem>& items_;
+  const Listing& items_;
   std::deque<std::string> owned_;
   std::vector<std::string_view> keys_;
   std::vector<SortedKey> sorted_;
@@ -121,7 +121,7 @@ std::expected<std::string, std::string> existing_path(std::string_view path) {
 }
 
 // Every old item, in order, except the dropped ones.
-EditPlan keep_all_but(const std::vector<ArchiveItem>& items, const std::vector<bool>& dropped) {
+EditPlan keep_all_but(const Listing& items, const std::vector<bool>& dropped) {
   EditPlan plan;
   plan.items.reserve(items.size());
   for (std::uint32_t i = 0; i < items.size(); ++i) {
@@ -133,7 +133,7 @@ EditPlan keep_all_but(const std::vector<ArchiveItem>& items, const std::vector<b
   return plan;
 }
 
-std::expected<EditPlan, std::string> plan_delete(const std::vector<ArchiveItem>& items, const KeyIndex& index,
+std::expected<EditPlan, std::string> plan_delete(const Listing& items, const KeyIndex& index,
                                                  const edit::Delete& request) {
   if (request.paths.empty()) return std::unexpected(std::string("nada a apagar"));
   std::set<std::string, std::less<>> targets;
@@ -157,7 +157,7 @@ std::expected<EditPlan, std::string> plan_delete(const std::vector<ArchiveItem>&
   return keep_all_but(items, dropped);
 }
 
-std::expected<EditPlan, std::string> plan_rename(const std::vector<ArchiveItem>& items, const KeyIndex& index,
+std::expected<EditPlan, std::string> plan_rename(const Listing& items, const KeyIndex& index,
                                                  const edit::Rename& request) {
   auto from = existing_path(request.from);
   if (!from) return std::unexpected(from.error());
@@ -180,7 +180,7 @@ std::expected<EditPlan, std::string> plan_rename(const std::vector<ArchiveItem>&
   return plan;
 }
 
-std::expected<EditPlan, std::string> plan_new_folder(const std::vector<ArchiveItem>& items, const KeyIndex& index,
+std::expected<EditPlan, std::string> plan_new_folder(const Listing& items, const KeyIndex& index,
                                                      const edit::NewFolder& request) {
   auto path = checked_archive_path(request.path);
   if (!path) return std::unexpected(path.error());
@@ -198,7 +198,7 @@ std::expected<EditPlan, std::string> plan_new_folder(const std::vector<ArchiveIt
   return plan;
 }
 
-std::expected<EditPlan, std::string> plan_add(const std::vector<ArchiveItem>& items, const KeyIndex& index,
+std::expected<EditPlan, std::string> plan_add(const Listing& items, const KeyIndex& index,
                                               const edit::Add& request, const std::filesystem::path& archive_file) {
   auto into = checked_archive_path(request.into, /*allow_empty=*/true);
   if (!into) return std::unexpected(into.error());
@@ -281,7 +281,7 @@ std::expected<std::string, std::string> checked_archive_path(std::string_view pa
   return key;
 }
 
-std::expected<EditPlan, std::string> plan_edit(const std::vector<ArchiveItem>& items, const EditRequest& request,
+std::expected<EditPlan, std::string> plan_edit(const Listing& items, const EditRequest& request,
                                                const std::filesystem::path& archive_file) {
   const KeyIndex index(items);
   return std::visit(

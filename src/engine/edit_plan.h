@@ -75,5 +75,5 @@ std::expected<std::string, std::string> checked_archive_path(std::string_view pa
 // file at `archive_file` (the archive itself) is never added into itself.
 // Errors (Portuguese): a path not in the archive, a new path already taken, a
 // folder renamed into itself, a file where a folder is (or the reverse).
-std::expected<EditPlan, std::string> plan_edit(const std::vector<ArchiveItem>& items, const EditRequest& request,
+std::expected<EditPlan, std::string> plan_edit(const Listing& items, const EditRequest& request,
                                                const std::filesystem::path& archive_file = {});

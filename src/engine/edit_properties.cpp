@@ -56,9 +56,9 @@ ArchiveChoices seven_zip_choices(const OpenedArchive& archive) {
 // Zip items can each differ: the largest file speaks for the archive.
 ArchiveChoices zip_choices(const OpenedArchive& archive) {
   ArchiveChoices choices;
-  const ArchiveItem* largest = nullptr;
+  std::optional<ArchiveItem> largest;
   for (const auto& item : archive.items) {
-    if (!item.is_dir && (!largest || item.size > largest->size)) largest = &item;
+    if (!item.is_dir && (!largest || item.size > largest->size)) largest = item;
   }
   if (largest) choices.method = compression_method(largest->method);
   for (const auto& item : archive.items) {

@@ -132,7 +132,7 @@ std::string not_written_line(const std::filesystem::path& destination, std::uint
 class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractCallback> {
  public:
   struct Settings {
-    const std::vector<ArchiveItem>* items = nullptr;
+    const Listing* items = nullptr;
     std::filesystem::path destination;
     bool test = false;
     Overwrite overwrite = Overwrite::Replace;
@@ -256,11 +256,12 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
     std::optional<std::uint32_t> permissions;
   };
 
-  const ArchiveItem* item(std::uint32_t index) const {
+  std::optional<ArchiveItem> item(std::uint32_t index) const {
     const auto& items = *settings_.items;
-    if (index < items.size() && items[index].index == index) return &items[index];
+    if (index < items.size() && items[index].index == index) return items[index];
     const auto it = std::find_if(items.begin(), items.end(), [&](const ArchiveItem& i) { return i.index == index; });
-    return it == items.end() ? nullptr : &*it;
+    if (it == items.end()) return std::nullopt;
+    return *it;
   }
 
   void add_error(std::string line) { errors_.push_back(std::move(line)); }
@@ -409,8 +410,8 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
   }
 
   HRESULT get_stream(std::uint32_t index, ISequentialOutStream** out, std::int32_t mode) {
-    const ArchiveItem* found = item(index);
-    const std::string path = found ? found->path : std::string();
+    const std::optional<ArchiveItem> found = item(index);
+    const std::string path = found ? std::string(found->path) : std::string();
     const bool is_dir = found && found->is_dir;
     settings_.job->set_current_item(path);
     settle_unreported();
@@ -489,7 +490,7 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
     const auto target_components = safe_components(found.hard_link);
     const auto written = written_as_.find(joined(target_components));
     if (target_components.empty() || written == written_as_.end()) {
-      add_error(full_path + ": " + kHardLinkMissing + found.hard_link);
+      add_error(full_path + ": " + kHardLinkMissing + std::string(found.hard_link));
       return;
     }
     const auto& source = written->second;
@@ -553,8 +554,8 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
   // Acts on the item's result; true when it is a file of this run written
   // (or tested) correctly.
   bool finish(Pending& pending, std::int32_t code) {
-    const ArchiveItem* found = item(pending.index);
-    const std::string path = found ? found->path : std::string();
+    const std::optional<ArchiveItem> found = item(pending.index);
+    const std::string path = found ? std::string(found->path) : std::string();
     const bool is_dir = found && found->is_dir;
     auto* output = std::get_if<Output>(&pending.state);
 
@@ -596,9 +597,9 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
   // The link is made only when its target stays inside the destination; the
   // listing's target (tar, cpio) wins over the data, which some formats leave
   // empty.
-  bool make_symlink(const LinkOutput& link, const std::vector<std::string>& components, const ArchiveItem* found) {
+  bool make_symlink(const LinkOutput& link, const std::vector<std::string>& components, const std::optional<ArchiveItem>& found) {
     const bool listed = found && !found->link_target.empty();
-    const std::string target = listed ? found->link_target : link.target->text();
+    const std::string target = listed ? std::string(found->link_target) : link.target->text();
     if (!listed && link.target->too_long()) {
       add_error(link.full_path + ": " + std::make_error_code(std::errc::filename_too_long).message());
       return false;
@@ -626,7 +627,7 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
   // Flushes, applies time, permissions and the download mark, and moves a
   // replacement over the old file. False (with an error line) when the data
   // did not all reach the disk.
-  bool complete(Output& output, const ArchiveItem* found) {
+  bool complete(Output& output, const std::optional<ArchiveItem>& found) {
     auto file = output.writer->finish();
     if (!file) {
       add_write_error(output);

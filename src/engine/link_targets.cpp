@@ -73,28 +73,34 @@ constexpr PROPID kStreamId = 92;
 // The first item of a shared stream holds the content; the later ones are
 // hard links to it. Xar names no stream: its hard links share an inode, and
 // only the first carries a size.
-void find_hard_links(IInArchive& handle, std::vector<ArchiveItem>& items) {
-  std::map<std::pair<std::uint64_t, std::uint64_t>, const ArchiveItem*> by_stream;
-  std::map<std::uint64_t, const ArchiveItem*> by_inode;
+void find_hard_links(IInArchive& handle, Listing& items) {
+  std::map<std::pair<std::uint64_t, std::uint64_t>, std::uint32_t> by_stream;
+  std::map<std::uint64_t, std::uint32_t> by_inode;
+  std::vector<Listing::Links> found;
   PropVariant value;
   const auto u64 = [&](std::uint32_t index, PROPID id) -> std::optional<std::uint64_t> {
     if (handle.GetProperty(index, id, value.out()) != S_OK) return std::nullopt;
     return value.u64();
   };
-  for (auto& item : items) {
+  const auto link_to = [&](std::uint32_t position, std::uint32_t first) {
+    found.push_back(Listing::Links{position, std::nullopt, std::string(items.path(first))});
+  };
+  for (std::uint32_t position = 0; position < items.size(); ++position) {
+    const ArchiveItem item = items[position];
     if (item.is_dir || item.is_symlink || !item.hard_link.empty()) continue;
     // The inode too: an archive may let empty files share one empty stream.
     if (const auto stream = u64(item.index, kStreamId)) {
-      const auto [first, added] = by_stream.emplace(std::pair{*stream, u64(item.index, kINode).value_or(0)}, &item);
-      if (!added) item.hard_link = first->second->path;
+      const auto [first, added] = by_stream.emplace(std::pair{*stream, u64(item.index, kINode).value_or(0)}, position);
+      if (!added) link_to(position, first->second);
       continue;
     }
     if (handle.GetProperty(item.index, kItemKind, value.out()) != S_OK || value.text() != "hardlink") continue;
     const auto inode = u64(item.index, kINode);
     if (!inode) continue;
-    const auto [first, added] = by_inode.emplace(*inode, &item);
-    if (!added && item.size == 0) item.hard_link = first->second->path;
+    const auto [first, added] = by_inode.emplace(*inode, position);
+    if (!added && item.size == 0) link_to(position, first->second);
   }
+  items.set_links(std::move(found));
 }
 
 void read_link_targets(OpenedArchive& archive) {
@@ -110,12 +116,15 @@ void read_link_targets(OpenedArchive& archive) {
   // Failures leave the targets unknown; extraction reads them again.
   (void)archive.handle->Extract(indices.data(), static_cast<std::uint32_t>(indices.size()), 0, callback.get());
   const auto targets = callback->take();
-  for (auto& item : archive.items) {
-    if (const auto found = targets.find(item.index);
-        found != targets.end() && item.is_symlink && !found->second->too_long()) {
-      item.link_target = found->second->text();
+  std::vector<Listing::Links> found;
+  for (std::uint32_t position = 0; position < archive.items.size(); ++position) {
+    const ArchiveItem item = archive.items[position];
+    if (const auto target = targets.find(item.index);
+        target != targets.end() && item.is_symlink && !target->second->too_long()) {
+      found.push_back(Listing::Links{position, target->second->text(), std::nullopt});
     }
   }
+  archive.items.set_links(std::move(found));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "engine/name_encoding.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "base/utf8.h"
@@ -18,21 +19,24 @@ StoredNames undeclared_names(const OpenedArchive& archive) {
   StoredNames stored;
   if (archive.format != "zip") return stored;
   for (std::size_t i = 0; i < archive.items.size(); ++i) {
-    const ArchiveItem& item = archive.items[i];
+    const ArchiveItem item = archive.items[i];
     if (item.unnamed) continue;
     if (base::is_valid_utf8(item.path) && base::is_valid_utf8(item.link_target) && base::is_valid_utf8(item.hard_link))
       continue;
-    stored.entries.push_back({i, item.path, item.link_target, item.hard_link});
+    stored.entries.push_back({i, std::string(item.path), std::string(item.link_target), std::string(item.hard_link)});
   }
   return stored;
 }
 
-void apply_name_encoding(std::vector<ArchiveItem>& items, const StoredNames& stored, std::string_view code_page) {
+Listing with_name_encoding(const Listing& items, const StoredNames& stored, std::string_view code_page) {
+  std::vector<Listing::Names> names;
+  names.reserve(stored.entries.size());
   for (const auto& entry : stored.entries) {
     if (entry.item >= items.size()) continue;
-    ArchiveItem& item = items[entry.item];
-    item.path = decoded(entry.path, code_page);
-    item.link_target = decoded(entry.link_target, code_page);
-    item.hard_link = decoded(entry.hard_link, code_page);
+    names.push_back(Listing::Names{static_cast<std::uint32_t>(entry.item), decoded(entry.path, code_page),
+                                   decoded(entry.link_target, code_page), decoded(entry.hard_link, code_page)});
   }
+  if (names.empty()) return items;
+  std::ranges::sort(names, {}, &Listing::Names::position);
+  return items.renamed(names);
 }

@@ -36,6 +36,7 @@ struct StoredNames {
 // other archive, whose names need no choice.
 StoredNames undeclared_names(const OpenedArchive& archive);
 
-// Reads every stored name in `code_page`. A name the code page cannot read
-// keeps its bytes; names that are UTF-8 were never stored and stay as they are.
-void apply_name_encoding(std::vector<ArchiveItem>& items, const StoredNames& stored, std::string_view code_page);
+// The listing with every stored name read in `code_page`. A name the code
+// page cannot read keeps its bytes; names that are UTF-8 were never stored and
+// stay as they are.
+Listing with_name_encoding(const Listing& items, const StoredNames& stored, std::string_view code_page);

@@ -90,14 +90,14 @@ bool cancelled(const std::shared_ptr<JobControl>& job) { return job && job->canc
 
 // A stream that stores no name (every `tar czf` archive) is named after the
 // archive, and dated like it when it stores no time either.
-void name_single_stream(std::vector<ArchiveItem>& items, const std::filesystem::path& archive,
-                        const FormatInfo& format) {
+void name_single_stream(Listing& items, const std::filesystem::path& archive, const FormatInfo& format) {
   if (items.size() != 1) return;
-  ArchiveItem& item = items.front();
+  ItemFields item = items.fields(0);
   if (item.unnamed) item.path = stream_item_name(archive.filename().string(), format.extensions, format.add_extension);
   if (item.modified == 0 && !item.is_dir && (format.single_stream || item.unnamed)) {
     if (auto status = platform::file_status(archive, true)) item.modified = status->modified;
   }
+  items = Listing(std::vector<ItemFields>{std::move(item)});
 }
 
 }  // namespace
@@ -126,11 +126,12 @@ void OpenedArchive::close() {
   tarball.reset();
 }
 
-std::vector<ArchiveItem> read_listing(IInArchive& archive, const JobControl* job) {
+Listing read_listing(IInArchive& archive, const JobControl* job) {
   std::uint32_t count = 0;
   if (archive.GetNumberOfItems(&count) != S_OK) count = 0;
-  std::vector<ArchiveItem> items;
-  items.reserve(count);
+  ListingBuilder items;
+  // Paths are rarely longer on average; pages reserved and never written cost nothing.
+  items.reserve(count, std::size_t{count} * 48);
   PropVariant value;
   const auto get = [&](std::uint32_t index, PROPID id) -> const PropVariant& {
     if (archive.GetProperty(index, id, value.out()) != S_OK) value.clear();
@@ -138,7 +139,7 @@ std::vector<ArchiveItem> read_listing(IInArchive& archive, const JobControl* job
   };
   for (std::uint32_t i = 0; i < count; ++i) {
     if (job && (i & 1023u) == 0 && job->cancel.load()) break;
-    ArchiveItem item;
+    ItemFields item;
     item.index = i;
     item.path = get(i, kpid::kPath).text().value_or("");
     if (item.path.empty()) {
@@ -168,9 +169,9 @@ std::vector<ArchiveItem> read_listing(IInArchive& archive, const JobControl* job
     item.link_target = get(i, kpid::kSymLink).text().value_or("");
     item.is_symlink = !item.is_dir && (type == kSymlink || !item.link_target.empty());
     item.hard_link = get(i, kpid::kHardLink).text().value_or("");
-    items.push_back(std::move(item));
+    items.add(item);
   }
-  return items;
+  return std::move(items).finish();
 }
 
 std::expected<OpenedArchive, ArchiveError> open_archive(const std::filesystem::path& requested,
@@ -213,7 +214,7 @@ std::expected<OpenedArchive, ArchiveError> open_archive(const std::filesystem::p
       name_single_stream(opened.items, path, *format);
       opened.password = password;
       opened.any_encrypted =
-          std::any_of(opened.items.begin(), opened.items.end(), [](const ArchiveItem& i) { return i.encrypted; });
+          std::any_of(opened.items.begin(), opened.items.end(), [](const ArchiveItem& item) { return item.encrypted; });
       {
         std::lock_guard lock(volumes->lock);
         for (const auto& missing : volumes->missing) opened.problems.push_back(missing.string() + ": volume ausente");

@@ -12,34 +12,10 @@
 
 #include "engine/archive_error.h"
 #include "engine/job_control.h"
+#include "engine/listing.h"
 #include "engine/tarball.h"
 #include "sevenzip/com_ptr.h"
 #include "sevenzip/interfaces.h"
-
-struct ArchiveItem {
-  // As the engine gives it (either separator may occur); "[index]" when it gives none.
-  std::string path;
-  std::string method;
-  std::optional<std::uint32_t> crc;
-  std::uint64_t size = 0;
-  std::uint64_t packed_size = 0;
-  // FILETIME units (100 ns since 1601-01-01 UTC); 0 when not reported.
-  std::uint64_t modified = 0;
-  std::uint32_t index = 0;
-  bool is_dir = false;
-  bool encrypted = false;
-  // The POSIX permission bits of a file or folder when the archive stores
-  // them (tar, cpio, and zip or 7z made on a Unix system).
-  std::optional<std::uint32_t> permissions;
-  // The engine gave no path: `path` is made from the archive's name.
-  bool unnamed = false;
-  // A symbolic link. Its target as the listing gives it (tar, cpio); zip and
-  // 7z keep it only as the item's data, so it may be empty here.
-  bool is_symlink = false;
-  std::string link_target;
-  // A hard link: the archive path of the item whose content it shares.
-  std::string hard_link;
-};
 
 class OpenedArchive {
  public:
@@ -51,7 +27,8 @@ class OpenedArchive {
   std::filesystem::path path;
   // The catalogue name of the format that opened it.
   std::string format;
-  std::vector<ArchiveItem> items;
+  // Shared, never changed: copies of it cost nothing.
+  Listing items;
   std::optional<std::string> password;
   sevenzip::ComPtr<sevenzip::IInArchive> handle;
   bool any_encrypted = false;
@@ -87,6 +64,6 @@ std::expected<OpenedArchive, ArchiveError> open_archive(const std::filesystem::p
                                                         std::shared_ptr<JobControl> job = nullptr);
 
 // Reads every item's properties from an open engine archive.
-std::vector<ArchiveItem> read_listing(sevenzip::IInArchive& archive, const JobControl* job = nullptr);
+Listing read_listing(sevenzip::IInArchive& archive, const JobControl* job = nullptr);
 
 inline constexpr const char* kOpenCancelled = "operação cancelada";

@@ -88,7 +88,7 @@ bool escapes_destination(std::string_view path, NameRules rules) {
   return std::any_of(pieces.begin(), pieces.end(), [](std::string_view piece) { return piece == ".."; });
 }
 
-std::vector<SuspiciousItem> find_suspicious(const std::vector<ArchiveItem>& items, const Selection& selection) {
+std::vector<SuspiciousItem> find_suspicious(const Listing& items, const Selection& selection) {
   const auto set = selection_set(selection);
   std::vector<SuspiciousItem> found;
   for (const auto& item : items) {
@@ -98,7 +98,7 @@ std::vector<SuspiciousItem> find_suspicious(const std::vector<ArchiveItem>& item
     // A zip or 7z link's target is only known once its data is read.
     const bool link_outside =
         item.is_symlink && !item.link_target.empty() && !link_stays_inside(item.path, item.link_target);
-    if (risky || traversal || link_outside) found.push_back({item.path, item.index, risky, traversal, link_outside});
+    if (risky || traversal || link_outside) found.push_back({std::string(item.path), item.index, risky, traversal, link_outside});
   }
   return found;
 }
@@ -138,7 +138,7 @@ std::filesystem::path safe_relative_path(std::string_view item_path, NameRules r
   return relative;
 }
 
-std::uint64_t count_existing(const std::vector<ArchiveItem>& items, const Selection& selection,
+std::uint64_t count_existing(const Listing& items, const Selection& selection,
                              const std::filesystem::path& destination) {
   const auto set = selection_set(selection);
   std::uint64_t count = 0;

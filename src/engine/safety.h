@@ -53,7 +53,7 @@ inline constexpr NameRules kNativeNameRules = NameRules::Posix;
 bool is_risky_item(const ArchiveItem& item);
 // A leading separator, a drive ("C:") or a ".." component.
 bool escapes_destination(std::string_view path, NameRules rules = kNativeNameRules);
-std::vector<SuspiciousItem> find_suspicious(const std::vector<ArchiveItem>& items, const Selection& selection);
+std::vector<SuspiciousItem> find_suspicious(const Listing& items, const Selection& selection);
 
 // Control characters become "_"; with Windows rules also < > : " | ? *.
 std::string sanitize_component(std::string_view text, NameRules rules = kNativeNameRules);
@@ -66,7 +66,7 @@ std::filesystem::path safe_relative_path(std::string_view item_path, NameRules r
 
 // Entries other than folders (files, links, FIFOs, sockets, devices) at the
 // paths an extraction would write files to.
-std::uint64_t count_existing(const std::vector<ArchiveItem>& items, const Selection& selection,
+std::uint64_t count_existing(const Listing& items, const Selection& selection,
                              const std::filesystem::path& destination);
 
 using NameTaken = std::function<bool(const std::string&)>;

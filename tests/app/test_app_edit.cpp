@@ -144,7 +144,7 @@ TEST_F(AppEdit, AFolderWithoutAnItemOfItsOwnIsRenamedFromItsRow) {
     return row == browser.rows().end() ? std::optional<BrowserEntry>() : std::optional(*row);
   };
   ASSERT_TRUE(docs_row());
-  ASSERT_EQ(app.archive->browser.entry_item(*docs_row()), nullptr) << "the folder must have no item of its own";
+  ASSERT_FALSE(app.archive->browser.entry_item(*docs_row())) << "the folder must have no item of its own";
 
   // A name already taken is refused and the archive stays as it was.
   app.rename_entry(*docs_row());

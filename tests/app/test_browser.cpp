@@ -17,9 +17,9 @@ class Browser : public AppTest {
   void show(const std::vector<std::string>& paths) {
     OpenArchive open;
     open.path = "/data/x.zip";
-    std::vector<ArchiveItem> items;
+    std::vector<ItemFields> items;
     for (std::size_t i = 0; i < paths.size(); ++i) {
-      ArchiveItem item;
+      ItemFields item;
       item.path = paths[i];
       item.index = static_cast<std::uint32_t>(i);
       item.is_dir = item.path.ends_with('/');

@@ -18,9 +18,9 @@ struct Fixture {
 };
 
 BrowserState listing(const std::vector<Fixture>& fixtures) {
-  std::vector<ArchiveItem> items;
+  std::vector<ItemFields> items;
   for (std::size_t i = 0; i < fixtures.size(); ++i) {
-    ArchiveItem item;
+    ItemFields item;
     item.path = fixtures[i].path;
     item.is_dir = item.path.ends_with('/');
     item.index = static_cast<std::uint32_t>(i);
@@ -249,6 +249,8 @@ TEST(BrowserState, TheFilterSearchesTheWholeArchiveAndClearingItReturnsToTheFold
       {"ÁRVORE", {"Árvore/ÍNDICE.md"}},
       {"nothing like it", {}},
       {"txtdocs", {}},  // the end of one path and the start of the next
+      {"CPP", {"src/main.cpp"}},  // at the very end of the listing's text
+      {"main.cppx", {}},
       {"", {"main.cpp"}},
   };
   for (const auto& c : cases) {
@@ -329,10 +331,11 @@ TEST(BrowserState, MarksProgramsAndPathsThatLeaveTheDestination) {
       {"a/..b/c.txt", false, false, false},
   };
   for (const auto& c : cases) {
-    ArchiveItem item;
+    ItemFields item;
     item.path = c.path;
     item.is_dir = c.is_dir;
-    const BrowserState::ItemMarks marks = BrowserState::marks(item);
+    const Listing listing{item};
+    const BrowserState::ItemMarks marks = BrowserState::marks(listing[0]);
     EXPECT_EQ(marks.risky, c.risky) << c.path;
     EXPECT_EQ(marks.escapes, c.escapes) << c.path;
   }

@@ -11,8 +11,8 @@
 
 namespace {
 
-ArchiveItem item(std::string path) {
-  ArchiveItem entry;
+ItemFields item(std::string path) {
+  ItemFields entry;
   entry.path = std::move(path);
   return entry;
 }

@@ -36,3 +36,38 @@ TEST_F(NameEncodingInApp, TheChoiceIsAppliedAndRememberedForThatArchive) {
   EXPECT_EQ(again.archive->name_encoding, "CP850");
   EXPECT_FALSE(load_settings(settings_path()).name_encodings.contains(zip.string()));
 }
+
+TEST_F(NameEncodingInApp, AnotherCodePageKeepsTheFolderTheSortAndTheSelection) {
+  fixture::make_legacy_zip(dir_.path());
+  App& app = make_app();
+  app.open_recent((dir_.path() / "legacy.zip").string());
+  finish_job();
+  ASSERT_TRUE(app.archive);
+  BrowserState& before = app.archive->browser;
+  // The folder has no item of its own, and its CP850 name is not its name in CP866.
+  const auto folder = std::ranges::find_if(before.rows(), [&](BrowserEntry e) { return is_folder_entry(e); });
+  ASSERT_NE(folder, before.rows().end());
+  before.open_folder(entry_id(*folder));
+  ASSERT_EQ(before.rows().size(), 1u);
+  const BrowserEntry file = before.rows().front();
+  const std::uint32_t index = before.entry_item(file)->index;
+  before.click(file, SelectHow::Plain);
+  before.sort_by(SortColumn::Size);
+  before.sort_by(SortColumn::Size);
+
+  app.set_name_encoding("CP866");
+  const BrowserState& after = app.archive->browser;
+  EXPECT_EQ(after.tree().path(after.current_folder()), "папка");
+  EXPECT_EQ(after.sort_column(), SortColumn::Size);
+  EXPECT_FALSE(after.sort_ascending());
+  ASSERT_EQ(after.rows().size(), 1u);
+  EXPECT_EQ(after.entry_name(after.rows().front()), "файл.txt");
+  EXPECT_EQ(after.selected_items(), std::vector<std::uint32_t>{index});
+  ASSERT_TRUE(after.cursor().has_value());
+  EXPECT_EQ(after.entry_item(*after.cursor())->index, index);
+
+  // Back to the first guess: the folder is found by its path's items again.
+  app.set_name_encoding("CP850");
+  EXPECT_NE(app.archive->browser.current_folder(), FolderTree::kRoot);
+  EXPECT_EQ(app.archive->browser.selected_items(), std::vector<std::uint32_t>{index});
+}

@@ -59,16 +59,16 @@ TEST_F(Windows, ExtractOptionsDoNotNestTheArchivesTopFolderTwice) {
   App& app = make_app();
   app.archive.emplace();
   app.archive->path = "/dl/proj.7z";
-  std::vector<ArchiveItem> items;
+  std::vector<ItemFields> items;
   for (const char* path : {"proj", "proj/a.txt", "PROJ/sub/b.txt"}) {
-    ArchiveItem item;
+    ItemFields item;
     item.path = path;
     items.push_back(item);
   }
   app.archive->browser = BrowserState(items);
   app.open_extract_options(std::nullopt);
   EXPECT_EQ(app.extract_form->destination, "/dl");
-  ArchiveItem loose;
+  ItemFields loose;
   loose.path = "readme.txt";
   items.push_back(loose);
   app.archive->browser = BrowserState(items);

@@ -28,9 +28,9 @@ open("legacy.zip", "wb").write(data)
 }
 
 // The listing's paths, sorted.
-inline std::vector<std::string> sorted_paths(const std::vector<ArchiveItem>& items) {
+inline std::vector<std::string> sorted_paths(const Listing& items) {
   std::vector<std::string> paths;
-  for (const auto& item : items) paths.push_back(item.path);
+  for (const auto& item : items) paths.emplace_back(item.path);
   std::sort(paths.begin(), paths.end());
   return paths;
 }

@@ -25,8 +25,8 @@ namespace {
 
 // ---- the plan alone, over a listing made by hand ----
 
-ArchiveItem listed(std::uint32_t index, std::string path, bool is_dir = false) {
-  ArchiveItem item;
+ItemFields listed(std::uint32_t index, std::string path, bool is_dir = false) {
+  ItemFields item;
   item.index = index;
   item.path = std::move(path);
   item.is_dir = is_dir;
@@ -34,13 +34,13 @@ ArchiveItem listed(std::uint32_t index, std::string path, bool is_dir = false) {
 }
 
 // docs/sub is only implied by its file; the last item uses the other separator.
-std::vector<ArchiveItem> sample_listing() {
+std::vector<ItemFields> sample_listing() {
   return {listed(0, "docs", true), listed(1, "docs/readme.txt"), listed(2, "docs/sub/notes.txt"),
           listed(3, "top.txt"), listed(4, "data\\noise.bin")};
 }
 
 // The new archive's paths in order, "+" before an added one.
-std::string describe(const EditPlan& plan, const std::vector<ArchiveItem>& items) {
+std::string describe(const EditPlan& plan, const std::vector<ItemFields>& items) {
   std::string out;
   for (const auto& item : plan.items) {
     if (!out.empty()) out += ",";
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(EditPlan, HostileNamesCanGoButNotCome) {
-  const std::vector<ArchiveItem> items{listed(0, "../../evil.sh"), listed(1, "ok.txt")};
+  const std::vector<ItemFields> items{listed(0, "../../evil.sh"), listed(1, "ok.txt")};
   const auto deleted = plan_edit(items, edit::Delete{{"../../evil.sh"}});
   ASSERT_TRUE(deleted.has_value()) << deleted.error();
   EXPECT_EQ(describe(*deleted, items), "ok.txt");
@@ -114,8 +114,8 @@ TEST(EditPlan, HostileNamesCanGoButNotCome) {
 }
 
 TEST(EditPlan, PathsOutOfKeyFormMatchByTheirKey) {
-  const std::vector<ArchiveItem> items{listed(0, "./a//b.txt"), listed(1, "c/", true), listed(2, "c/./d.txt"),
-                                       listed(3, "a.txt")};
+  const std::vector<ItemFields> items{listed(0, "./a//b.txt"), listed(1, "c/", true), listed(2, "c/./d.txt"),
+                                      listed(3, "a.txt")};
   const auto deleted = plan_edit(items, edit::Delete{{"a"}});
   ASSERT_TRUE(deleted.has_value()) << deleted.error();
   EXPECT_EQ(describe(*deleted, items), "c/,c/./d.txt,a.txt");

@@ -8,8 +8,8 @@
 
 namespace {
 
-ArchiveItem sized(std::uint32_t index, std::uint64_t size, bool is_dir = false) {
-  ArchiveItem item;
+ItemFields sized(std::uint32_t index, std::uint64_t size, bool is_dir = false) {
+  ItemFields item;
   item.path = "f" + std::to_string(index);
   item.index = index;
   item.size = size;
@@ -22,7 +22,7 @@ TEST(DiskSpace, CountsOnlySelectedFilesAgainstTheFreeSpaceOfTheNearestExistingFo
   const auto free = std::filesystem::space(dir.path()).available;
   const std::uint64_t half = UINT64_MAX / 2;
   // Sizes come from the archive, so a sum that would wrap around counts as too much.
-  const std::vector<ArchiveItem> items{sized(0, 10), sized(1, half), sized(2, half), sized(3, half),
+  const std::vector<ItemFields> items{sized(0, 10), sized(1, half), sized(2, half), sized(3, half),
                                        sized(4, UINT64_MAX, true)};
   const auto destination = dir / "not/yet/there";
 

@@ -33,7 +33,7 @@ TEST(NameEncoding, UndeclaredZipNamesAreReadInTheChosenCodePageForListingAndExtr
   const Case cases[] = {{"CP866", "привет.txt"}, {"CP437", "»α¿óÑΓ.txt"}, {"CP1251", "ЇаЁўҐв.txt"},
                         {"CP866", "привет.txt"}};
   for (const Case& c : cases) {
-    apply_name_encoding(archive->items, stored, c.code_page);
+    archive->items = with_name_encoding(archive->items, stored, c.code_page);
     const auto paths = fixture::sorted_paths(archive->items);
     EXPECT_TRUE(std::ranges::find(paths, c.greeting) != paths.end()) << c.code_page;
     EXPECT_TRUE(std::ranges::find(paths, "caf\xC3\xA9.txt") != paths.end()) << "the flagged name stays";

@@ -27,7 +27,7 @@ std::set<std::string> listed_paths(const fs::path& archive) {
   EXPECT_TRUE(opened) << archive;
   std::set<std::string> paths;
   if (opened)
-    for (const auto& item : opened->items) paths.insert(item.path);
+    for (const auto& item : opened->items) paths.emplace(item.path);
   return paths;
 }
 

@@ -22,11 +22,11 @@ TEST_F(OpenArchive, ListsA7zArchive) {
   ASSERT_TRUE(opened.has_value()) << to_text(opened.error());
   EXPECT_EQ(opened->format, "7z");
   ASSERT_EQ(opened->items.size(), 3u);
-  const ArchiveItem* b = nullptr;
+  std::optional<ArchiveItem> b;
   for (const auto& item : opened->items) {
-    if (item.path == "sub/b.txt") b = &item;
+    if (item.path == "sub/b.txt") b = item;
   }
-  ASSERT_NE(b, nullptr);
+  ASSERT_TRUE(b.has_value());
   EXPECT_EQ(b->size, 5000u);
   EXPECT_FALSE(b->is_dir);
   EXPECT_TRUE(b->crc.has_value());

@@ -20,8 +20,8 @@ struct PathCase {
   std::optional<std::string> posix = std::nullopt;
 };
 
-ArchiveItem item(std::string path, std::uint32_t index, bool is_dir = false) {
-  ArchiveItem i;
+ItemFields item(std::string path, std::uint32_t index, bool is_dir = false) {
+  ItemFields i;
   i.path = std::move(path);
   i.index = index;
   i.is_dir = is_dir;
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"caf\xc3\xa9/\xef\xbf\xbd.txt", false, false, "caf\xc3\xa9/\xef\xbf\xbd.txt"}));
 
 TEST(Safety, FindSuspiciousHonoursTheSelectionAndSkipsRiskyFolders) {
-  std::vector<ArchiveItem> items(4);
+  std::vector<ItemFields> items(4);
   items[0] = item("tools.exe", 0, true);
   items[1] = item("setup.exe", 1);
   items[2] = item("../up.txt", 2);
@@ -96,9 +96,10 @@ TEST(Safety, AnExecutableBitMakesAFileRisky) {
                         Case{"tool", 0001u, false, true}, Case{"notes", 0644u, false, false},
                         Case{"notes", std::nullopt, false, false}, Case{"bin", 0755u, true, false},
                         Case{"run.sh", 0644u, false, true}, Case{"setup.exe", std::nullopt, false, true}}) {
-    ArchiveItem i = item(c.path, 0, c.is_dir);
+    ItemFields i = item(c.path, 0, c.is_dir);
     i.permissions = c.permissions;
-    EXPECT_EQ(is_risky_item(i), c.risky) << c.path << " " << c.permissions.value_or(0);
+    const Listing listing{i};
+    EXPECT_EQ(is_risky_item(listing[0]), c.risky) << c.path << " " << c.permissions.value_or(0);
   }
 }
 
@@ -188,7 +189,7 @@ TEST(Safety, CountExistingCountsEverythingButFoldersAtAnItemsPath) {
   std::filesystem::create_directories(dir / "c.txt");
   ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
   std::filesystem::create_symlink(dir / "nowhere", dir / "dangling");
-  std::vector<ArchiveItem> items(7);
+  std::vector<ItemFields> items(7);
   items[0] = item("a.txt", 0);
   items[1] = item("../sub/b.txt", 1);
   items[2] = item("c.txt", 2);

@@ -54,7 +54,7 @@ TEST_F(Tarballs, GnuTarballsOpenAsTheirTarAndExtractLikeTar) {
     ASSERT_TRUE(opened.has_value()) << to_text(opened.error());
     EXPECT_EQ(opened->format, c.format);
     std::vector<std::string> paths;
-    for (const auto& item : opened->items) paths.push_back(item.path);
+    for (const auto& item : opened->items) paths.emplace_back(item.path);
     std::sort(paths.begin(), paths.end());
     EXPECT_EQ(paths, (std::vector<std::string>{"proj", "proj/README", "proj/data", "proj/data/big.txt", "proj/src",
                                                "proj/src/main.c"}));

@@ -48,7 +48,7 @@ TEST_P(HostileName, IsCleanedAndFlagged) {
   EXPECT_EQ(safe_relative_path(c.path, NameRules::Posix).generic_string(), posix_cleaned);
   EXPECT_EQ(escapes_destination(c.path, NameRules::Posix), posix_traversal);
   EXPECT_EQ(is_risky_name(c.path), c.risky);
-  ArchiveItem item;
+  ItemFields item;
   item.path = c.path;
   item.index = 7;
   const auto found = find_suspicious({item}, std::nullopt);

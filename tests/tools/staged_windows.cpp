@@ -12,9 +12,9 @@ namespace {
 // 2026-05-14 10:30 UTC in FILETIME units.
 constexpr std::uint64_t kModified = 134229474000000000ull;
 
-ArchiveItem item(std::uint32_t index, std::string path, std::uint64_t size, std::uint64_t packed, bool dir = false,
+ItemFields item(std::uint32_t index, std::string path, std::uint64_t size, std::uint64_t packed, bool dir = false,
                  bool encrypted = false) {
-  ArchiveItem made;
+  ItemFields made;
   made.index = index;
   made.path = std::move(path);
   made.size = size;
@@ -30,7 +30,7 @@ void show_archive(App& app) {
   open.path = "/home/ana/Transferências/relatório anual 2026 (versão final).7z";
   open.format = "7z";
   open.any_encrypted = true;
-  std::vector<ArchiveItem> items{
+  std::vector<ItemFields> items{
       item(0, "relatório", 0, 0, true),
       item(1, "relatório/capítulo 1 — introdução e objetivos do projeto de pesquisa.docx", 1843200, 1203400),
       item(2, "relatório/vazio.txt", 0, 0),

@@ -28,7 +28,7 @@ std::string_view name_extension(std::string_view name) {
   return name.substr(dot + 1);
 }
 
-BrowserState::BrowserState(std::vector<ArchiveItem> items) : items_(std::move(items)), tree_(items_) {
+BrowserState::BrowserState(Listing items) : items_(std::move(items)), tree_(items_) {
   for (const ArchiveItem& item : items_) {
     total_size_ += item.size;
     total_packed_ += item.packed_size;
@@ -36,6 +36,69 @@ BrowserState::BrowserState(std::vector<ArchiveItem> items) : items_(std::move(it
   item_selected_.assign(items_.size(), false);
   folder_selected_.assign(tree_.folder_count(), false);
   rebuild_rows();
+}
+
+void BrowserState::keep_view_of(const BrowserState& before) {
+  const auto folder = same_entry(before, folder_entry(before.folder_));
+  folder_ = folder && is_folder_entry(*folder) ? entry_id(*folder) : FolderTree::kRoot;
+  flat_ = before.flat_;
+  sort_column_ = before.sort_column_;
+  sort_ascending_ = before.sort_ascending_;
+  filter_ = before.filter_;
+  filtered_for_ = before.filtered_for_;
+  clear_selection();
+  for (BrowserEntry entry : before.selected_entries()) {
+    if (const auto same = same_entry(before, entry)) set_key(selection_key(*same), true);
+  }
+  cursor_ = before.cursor_ ? same_entry(before, *before.cursor_) : std::nullopt;
+  anchor_ = before.anchor_ ? same_entry(before, *before.anchor_) : std::nullopt;
+  page_rows_ = before.page_rows_;
+  rebuild_rows();
+  scroll_to_cursor_ = cursor_.has_value();
+}
+
+std::optional<std::uint32_t> BrowserState::position_of_index(std::uint32_t index, std::uint32_t hint) const {
+  if (hint < items_.size() && items_[hint].index == index) return hint;
+  for (std::uint32_t position = 0; position < items_.size(); ++position) {
+    if (items_[position].index == index) return position;
+  }
+  return std::nullopt;
+}
+
+std::optional<BrowserEntry> BrowserState::same_entry(const BrowserState& before, BrowserEntry entry) const {
+  if (!is_folder_entry(entry)) {
+    const auto position = position_of_index(before.items_[entry_id(entry)].index, entry_id(entry));
+    return position ? std::optional(item_entry(*position)) : std::nullopt;
+  }
+  const std::uint32_t old_folder = entry_id(entry);
+  if (old_folder == FolderTree::kRoot) return folder_entry(FolderTree::kRoot);
+  if (const auto found = tree_.find(before.tree_.path(old_folder))) return folder_entry(*found);
+  // Renamed: its own item knows which folder it is now.
+  if (const std::uint32_t own = before.tree_.folder(old_folder).item; own != FolderTree::kNoItem) {
+    const auto position = position_of_index(before.items_[own].index, own);
+    const std::uint32_t now = position ? tree_.folder_of_item(*position) : FolderTree::kRoot;
+    return now != FolderTree::kRoot ? std::optional(folder_entry(now)) : std::nullopt;
+  }
+  // An implied folder: the one as deep on the path of an item under it.
+  std::vector<std::uint32_t> under;
+  before.tree_.collect_items(old_folder, under);
+  if (under.empty()) return std::nullopt;
+  const auto position = position_of_index(before.items_[under.front()].index, under.front());
+  if (!position) return std::nullopt;
+  std::size_t depth = before.tree_.chain(old_folder).size() - 1;
+  const std::string_view path = items_.path(*position);
+  std::size_t cut = 0;
+  for (std::size_t start = 0; depth > 0 && start < path.size();) {
+    std::size_t end = start;
+    while (end < path.size() && path[end] != '/' && path[end] != '\\') ++end;
+    const std::string_view part = path.substr(start, end - start);
+    if (!part.empty() && part != ".") --depth;
+    cut = end;
+    start = end + 1;
+  }
+  if (depth > 0) return std::nullopt;
+  const auto found = tree_.find(path.substr(0, cut));
+  return found ? std::optional(folder_entry(*found)) : std::nullopt;
 }
 
 // --- navigation -----------------------------------------------------------------------
@@ -74,23 +137,24 @@ void BrowserState::set_flat(bool flat) {
 std::string_view BrowserState::entry_name(BrowserEntry entry) const {
   const std::uint32_t id = entry_id(entry);
   if (is_folder_entry(entry)) return tree_.folder(id).name;
-  return rows_show_paths() ? std::string_view(items_[id].path) : tree_.leaf_name(items_, id);
+  return rows_show_paths() ? items_.path(id) : tree_.leaf_name(items_, id);
 }
 
 bool BrowserState::entry_is_folder(BrowserEntry entry) const {
-  return is_folder_entry(entry) || items_[entry_id(entry)].is_dir;
+  return is_folder_entry(entry) || items_.is_dir(entry_id(entry));
 }
 
-const ArchiveItem* BrowserState::entry_item(BrowserEntry entry) const {
-  if (!is_folder_entry(entry)) return &items_[entry_id(entry)];
+std::optional<ArchiveItem> BrowserState::entry_item(BrowserEntry entry) const {
+  if (!is_folder_entry(entry)) return items_[entry_id(entry)];
   const std::uint32_t item = tree_.folder(entry_id(entry)).item;
-  return item == FolderTree::kNoItem ? nullptr : &items_[item];
+  if (item == FolderTree::kNoItem) return std::nullopt;
+  return items_[item];
 }
 
 std::optional<std::uint32_t> BrowserState::folder_to_open(BrowserEntry entry) const {
   if (is_folder_entry(entry)) return entry_id(entry);
   const std::uint32_t position = entry_id(entry);
-  if (!items_[position].is_dir) return std::nullopt;
+  if (!items_.is_dir(position)) return std::nullopt;
   const std::uint32_t folder = tree_.folder_of_item(position);
   if (tree_.folder(folder).item != position) return std::nullopt;
   return folder;
@@ -113,6 +177,17 @@ void BrowserState::rebuild_rows() {
 }
 
 void BrowserState::sort_by_name() {
+  // Listings are often in order already (folders aside): one pass over the
+  // names, with nothing built, spares the sort.
+  const auto folders_end = std::stable_partition(by_name_.begin(), by_name_.end(),
+                                                 [this](BrowserEntry entry) { return entry_is_folder(entry); });
+  const auto in_order = [this](BrowserEntry a, BrowserEntry b) {
+    const int order = natural_compare(entry_name(a), entry_name(b));
+    return order < 0 || (order == 0 && a < b);
+  };
+  if (std::is_sorted(by_name_.begin(), folders_end, in_order) && std::is_sorted(folders_end, by_name_.end(), in_order))
+    return;
+
   // Natural-order keys in one buffer: the sort compares bytes, and only
   // names equal but for case or leading zeros go back to the names.
   struct Keyed {
@@ -136,8 +211,7 @@ void BrowserState::sort_by_name() {
     if (const int order = natural_compare(entry_name(a.entry), entry_name(b.entry)); order != 0) return order < 0;
     return a.entry < b.entry;
   };
-  // Listings are often in order already: one pass instead of a sort.
-  if (!std::is_sorted(keyed.begin(), keyed.end(), before)) std::sort(keyed.begin(), keyed.end(), before);
+  std::sort(keyed.begin(), keyed.end(), before);
   for (std::size_t i = 0; i < keyed.size(); ++i) by_name_[i] = keyed[i].entry;
 }
 
@@ -166,7 +240,7 @@ void BrowserState::sort_rows() {
   for (std::uint32_t rank = 0; rank < rows_.size(); ++rank) {
     const BrowserEntry entry = rows_[rank];
     Keyed key{0, {}, rank, entry};
-    const ArchiveItem* item = entry_item(entry);
+    const std::optional<ArchiveItem> item = entry_item(entry);
     const TreeFolder* folder = is_folder_entry(entry) ? &tree_.folder(entry_id(entry)) : nullptr;
     switch (sort_column_) {
       case SortColumn::Size: key.number = folder ? folder->size : item->size; break;

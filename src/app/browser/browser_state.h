@@ -30,15 +30,19 @@ std::string_view name_extension(std::string_view name);
 class BrowserState {
  public:
   BrowserState() = default;
-  explicit BrowserState(std::vector<ArchiveItem> items);
-  // The tree points into the listing's strings: moves keep them in place,
-  // copies would not.
+  // Shares the listing (the tree points into its paths).
+  explicit BrowserState(Listing items);
   BrowserState(BrowserState&&) noexcept = default;
   BrowserState& operator=(BrowserState&&) noexcept = default;
   BrowserState(const BrowserState&) = delete;
   BrowserState& operator=(const BrowserState&) = delete;
 
-  const std::vector<ArchiveItem>& items() const { return items_; }
+  // The same items under other names (a zip read in another code page): the
+  // folder in view (by its path, else by its own item), the flat list, the
+  // sort, the filter, the selection and the cursor (by item index) stay.
+  void keep_view_of(const BrowserState& before);
+
+  const Listing& items() const { return items_; }
   const FolderTree& tree() const { return tree_; }
   std::uint64_t total_size() const { return total_size_; }
   std::uint64_t total_packed() const { return total_packed_; }
@@ -62,7 +66,7 @@ class BrowserState {
   // The entry is a folder, or an item that is one.
   bool entry_is_folder(BrowserEntry entry) const;
   // The item behind the entry: the folder's own item, if it has one.
-  const ArchiveItem* entry_item(BrowserEntry entry) const;
+  std::optional<ArchiveItem> entry_item(BrowserEntry entry) const;
   // The folder an entry opens; none for a file.
   std::optional<std::uint32_t> folder_to_open(BrowserEntry entry) const;
 
@@ -133,8 +137,11 @@ class BrowserState {
   void set_key(BrowserEntry key, bool on);
   void select_range(std::size_t from, std::size_t to);
   void move_cursor_to(std::size_t row, SelectHow how);
+  // Where an entry of `before` is in this state's listing; none when gone.
+  std::optional<BrowserEntry> same_entry(const BrowserState& before, BrowserEntry entry) const;
+  std::optional<std::uint32_t> position_of_index(std::uint32_t index, std::uint32_t hint) const;
 
-  std::vector<ArchiveItem> items_;
+  Listing items_;
   FolderTree tree_;
   std::uint64_t total_size_ = 0;
   std::uint64_t total_packed_ = 0;

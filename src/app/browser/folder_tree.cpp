@@ -42,7 +42,7 @@ bool leaves_the_tree(std::string_view path) {
 
 FolderTree::FolderTree() { folders_.push_back(TreeFolder{.name = {}, .parent = kRoot, .item = kNoItem}); }
 
-FolderTree::FolderTree(const std::vector<ArchiveItem>& items) : FolderTree() {
+FolderTree::FolderTree(const Listing& items) : FolderTree() {
   std::unordered_map<FolderKey, std::uint32_t, FolderKeyHash> by_name;
   const auto folder_named = [&](std::uint32_t parent, std::string_view name) {
     const auto [at, added] = by_name.try_emplace(FolderKey{parent, name}, static_cast<std::uint32_t>(folders_.size()));
@@ -71,12 +71,12 @@ FolderTree::FolderTree(const std::vector<ArchiveItem>& items) : FolderTree() {
   std::uint32_t last_parent = kRoot;
   bool have_last = false;
   for (std::uint32_t position = 0; position < items.size(); ++position) {
-    if (leaves_the_tree(items[position].path)) {
+    if (leaves_the_tree(items.path(position))) {
       leaf_start_[position] = 0;
       item_parent[position] = kRoot;
       continue;
     }
-    const std::string_view path = without_trailing_separators(items[position].path);
+    const std::string_view path = without_trailing_separators(items.path(position));
     std::size_t cut = path.size();
     while (cut > 0 && !is_separator(path[cut - 1])) --cut;
     const std::string_view prefix = path.substr(0, cut);
@@ -88,7 +88,7 @@ FolderTree::FolderTree(const std::vector<ArchiveItem>& items) : FolderTree() {
     }
     item_parent[position] = last_parent;
     const std::string_view leaf = path.substr(cut);
-    if (!items[position].is_dir || leaf.empty()) continue;
+    if (!items.is_dir(position) || leaf.empty()) continue;
     const std::uint32_t folder = leaf == "." ? last_parent : folder_named(last_parent, leaf);
     // A second item for the same folder stays an item of its own.
     if (folders_[folder].item != kNoItem) continue;
@@ -115,7 +115,7 @@ FolderTree::FolderTree(const std::vector<ArchiveItem>& items) : FolderTree() {
     children_[parent.first_child + parent.child_count++] = folder_entry(id);
   }
   for (std::uint32_t position = 0; position < items.size(); ++position) {
-    const ArchiveItem& item = items[position];
+    const ArchiveItem item = items[position];
     const std::uint32_t parent = item_parent[position];
     TreeFolder& home = folders_[parent == kIsFolder ? folder_of_item(position) : parent];
     home.size += item.size;
@@ -140,16 +140,35 @@ std::span<const BrowserEntry> FolderTree::children(std::uint32_t id) const {
   return std::span<const BrowserEntry>(children_).subspan(folder.first_child, folder.child_count);
 }
 
-std::string_view FolderTree::leaf_name(const std::vector<ArchiveItem>& items, std::uint32_t position) const {
-  const std::string_view path = without_trailing_separators(items[position].path);
+std::string_view FolderTree::leaf_name(const Listing& items, std::uint32_t position) const {
+  const std::string_view whole = items.path(position);
+  const std::string_view path = without_trailing_separators(whole);
   const std::string_view leaf = path.substr(std::min<std::size_t>(leaf_start_[position], path.size()));
   // A file named only by separators keeps its path as its name.
-  return leaf.empty() ? std::string_view(items[position].path) : leaf;
+  return leaf.empty() ? whole : leaf;
 }
 
 std::uint32_t FolderTree::folder_of_item(std::uint32_t position) const {
   const auto found = std::lower_bound(item_folders_.begin(), item_folders_.end(), std::pair(position, 0u));
   return found != item_folders_.end() && found->first == position ? found->second : kRoot;
+}
+
+std::optional<std::uint32_t> FolderTree::find(std::string_view path) const {
+  std::uint32_t folder = kRoot;
+  std::size_t start = 0;
+  while (start < path.size()) {
+    std::size_t end = start;
+    while (end < path.size() && !is_separator(path[end])) ++end;
+    const std::string_view part = path.substr(start, end - start);
+    start = end + 1;
+    if (part.empty() || part == ".") continue;
+    const auto found = std::ranges::find_if(children(folder), [&](BrowserEntry child) {
+      return is_folder_entry(child) && folders_[entry_id(child)].name == part;
+    });
+    if (found == children(folder).end()) return std::nullopt;
+    folder = entry_id(*found);
+  }
+  return folder;
 }
 
 std::vector<std::uint32_t> FolderTree::chain(std::uint32_t id) const {

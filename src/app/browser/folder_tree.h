@@ -1,9 +1,9 @@
 #pragma once
 // The folders of a listing, built once when the archive opens. Folders that
-// only deeper paths imply are folders too. Names are views into the items'
-// own paths, so the listing must outlive the tree and stay where it is (a
-// moved vector keeps its elements in place).
+// only deeper paths imply are folders too. Names are views into the
+// listing's paths, so the listing must outlive the tree.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -39,7 +39,7 @@ class FolderTree {
   static constexpr std::uint32_t kNoItem = 0xFFFF'FFFFu;
 
   FolderTree();
-  explicit FolderTree(const std::vector<ArchiveItem>& items);
+  explicit FolderTree(const Listing& items);
 
   const TreeFolder& folder(std::uint32_t id) const { return folders_[id]; }
   std::size_t folder_count() const { return folders_.size(); }
@@ -47,11 +47,14 @@ class FolderTree {
   // folder, not a child).
   std::span<const BrowserEntry> children(std::uint32_t id) const;
   // The last part of an item's path, without trailing separators.
-  std::string_view leaf_name(const std::vector<ArchiveItem>& items, std::uint32_t position) const;
+  std::string_view leaf_name(const Listing& items, std::uint32_t position) const;
   // The folder an item of a folder stands for; kRoot when it is none.
   std::uint32_t folder_of_item(std::uint32_t position) const;
   // "docs/manual": the names from the root down, joined with '/'.
   std::string path(std::uint32_t id) const;
+  // The folder at "docs/manual" (either separator, empty and "." parts
+  // skipped); none when there is no such folder.
+  std::optional<std::uint32_t> find(std::string_view path) const;
   // The folders from the root down to `id`, both included.
   std::vector<std::uint32_t> chain(std::uint32_t id) const;
   // Adds the position of every item in or under the folder, its own included.

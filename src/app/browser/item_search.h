@@ -9,5 +9,5 @@
 // Fills `positions` with the positions of the items whose lower-cased path
 // contains `lowered_filter`, in listing order (every position for an empty
 // filter). Reuses the vector's memory: a rebuild allocates nothing.
-void filter_items(const std::vector<ArchiveItem>& items, std::string_view lowered_filter,
+void filter_items(const Listing& items, std::string_view lowered_filter,
                   std::vector<std::uint32_t>& positions);

@@ -263,7 +263,7 @@ void item_row(const BrowserState& browser, BrowserEntry entry, const BrowserColu
   }
   if (browser.cursor() == entry) list->AddRect(min, max, rgb(0x2f81f7, 0.8f), 4.0f, 0, 1.0f);
 
-  const ArchiveItem* item = browser.entry_item(entry);
+  const std::optional<ArchiveItem> item = browser.entry_item(entry);
   const bool folder = browser.entry_is_folder(entry);
   const bool link = item && item->is_symlink;
   const BrowserState::ItemMarks marks = item ? BrowserState::marks(*item) : BrowserState::ItemMarks{};
@@ -289,14 +289,14 @@ void item_row(const BrowserState& browser, BrowserEntry entry, const BrowserColu
     // The target follows the name, in the muted colour, as far as it fits.
     const float used = text_size(body, kBodySize, shown).x;
     const std::string target =
-        fit_text(body, kBodySize, " → " + item->link_target, name_width - used);
+        fit_text(body, kBodySize, " → " + std::string(item->link_target), name_width - used);
     text_at(list, body, kBodySize, ImVec2(columns.text_left + used, name_top), colours.muted, target);
     cut = target.size() != item->link_target.size() + std::string_view(" → ").size();
   }
   // A shortened name shows whole under the pointer.
   if (cut && hovered) {
     std::string whole(name);
-    if (link && !item->link_target.empty()) whole += " → " + item->link_target;
+    if (link && !item->link_target.empty()) whole += " → " + std::string(item->link_target);
     ImGui::SetTooltip("%s", whole.c_str());
   }
 
@@ -335,11 +335,14 @@ void row_menu(App& app, OpenArchive& open, Lang lang) {
   if (!ImGui::BeginPopup("row_menu")) return;
   const BrowserState& browser = open.browser;
   const std::optional<BrowserEntry> entry = browser.cursor();
-  const ArchiveItem* item = entry ? browser.entry_item(*entry) : nullptr;
+  std::optional<std::uint32_t> item;
+  if (entry) {
+    if (const auto found = browser.entry_item(*entry)) item = found->index;
+  }
   const bool folder = entry && browser.entry_is_folder(*entry);
   if (entry && ImGui::MenuItem(label(lang, "row_open").c_str())) app.open_entry(*entry);
   if (item && !folder && ImGui::MenuItem(label(lang, "open_default_app").c_str())) {
-    app.open_item_with_default_app(item->index);
+    app.open_item_with_default_app(*item);
   }
   ImGui::Separator();
   if (ImGui::MenuItem(label(lang, "extract_dots").c_str())) app.extract_selected();

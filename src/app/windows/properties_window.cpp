@@ -38,7 +38,7 @@ using Lines = std::vector<std::pair<std::string, std::string>>;
 Lines property_lines(const BrowserState& browser, BrowserEntry entry, Lang lang) {
   const auto text = [lang](std::string_view key) { return std::string(tr(lang, key)); };
   Lines lines;
-  const ArchiveItem* item = browser.entry_item(entry);
+  const std::optional<ArchiveItem> item = browser.entry_item(entry);
   const bool folder = browser.entry_is_folder(entry);
   if (const auto opened = browser.folder_to_open(entry)) {
     lines.emplace_back(text("prop_path"), browser.tree().path(*opened));
