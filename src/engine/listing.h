@@ -15,12 +15,14 @@
 #include <string_view>
 #include <vector>
 
-// One item as the listing gives it. The views point into the listing, which
-// must outlive them.
-struct ArchiveItem {
+// One item of a listing. `Text` is std::string_view for the items a listing
+// gives (ArchiveItem: views into the listing, which must outlive them) and
+// std::string for the items a listing is built from (ItemFields).
+template <class Text>
+struct ListedItem {
   // As the engine gives it (either separator may occur); "[index]" when it gives none.
-  std::string_view path;
-  std::string_view method;
+  Text path;
+  Text method;
   std::optional<std::uint32_t> crc;
   std::uint64_t size = 0;
   std::uint64_t packed_size = 0;
@@ -37,35 +39,18 @@ struct ArchiveItem {
   // A symbolic link. Its target as the listing gives it (tar, cpio); zip and
   // 7z keep it only as the item's data, so it may be empty here.
   bool is_symlink = false;
-  std::string_view link_target;
+  Text link_target;
   // A hard link: the archive path of the item whose content it shares.
-  std::string_view hard_link;
+  Text hard_link;
   // Only when the archive stores them (FILETIME units).
   std::optional<std::uint64_t> created;
   std::optional<std::uint64_t> accessed;
+
+  bool operator==(const ListedItem&) const = default;
 };
 
-// An item with its own strings, to build a listing from.
-struct ItemFields {
-  std::string path;
-  std::string method;
-  std::optional<std::uint32_t> crc;
-  std::uint64_t size = 0;
-  std::uint64_t packed_size = 0;
-  std::uint64_t modified = 0;
-  std::uint32_t index = 0;
-  bool is_dir = false;
-  bool encrypted = false;
-  std::optional<std::uint32_t> permissions;
-  bool unnamed = false;
-  bool is_symlink = false;
-  std::string link_target;
-  std::string hard_link;
-  std::optional<std::uint64_t> created;
-  std::optional<std::uint64_t> accessed;
-
-  bool operator==(const ItemFields&) const = default;
-};
+using ArchiveItem = ListedItem<std::string_view>;
+using ItemFields = ListedItem<std::string>;
 
 class Listing {
   struct Store;

@@ -85,18 +85,14 @@ std::optional<BrowserEntry> BrowserState::same_entry(const BrowserState& before,
   if (under.empty()) return std::nullopt;
   const auto position = position_of_index(before.items_[under.front()].index, under.front());
   if (!position) return std::nullopt;
-  std::size_t depth = before.tree_.chain(old_folder).size() - 1;
+  const std::size_t depth = before.tree_.chain(old_folder).size() - 1;
   const std::string_view path = items_.path(*position);
-  std::size_t cut = 0;
-  for (std::size_t start = 0; depth > 0 && start < path.size();) {
-    std::size_t end = start;
-    while (end < path.size() && path[end] != '/' && path[end] != '\\') ++end;
-    const std::string_view part = path.substr(start, end - start);
-    if (!part.empty() && part != ".") --depth;
-    cut = end;
-    start = end + 1;
-  }
-  if (depth > 0) return std::nullopt;
+  std::size_t parts = 0, cut = 0;
+  for_each_folder_part(path, [&](std::string_view, std::size_t end) {
+    if (++parts == depth) cut = end;
+  });
+  // The item itself is the last part, not a folder.
+  if (parts <= depth) return std::nullopt;
   const auto found = tree_.find(path.substr(0, cut));
   return found ? std::optional(folder_entry(*found)) : std::nullopt;
 }

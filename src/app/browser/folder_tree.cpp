@@ -49,17 +49,9 @@ FolderTree::FolderTree(const Listing& items) : FolderTree() {
     if (added) folders_.push_back(TreeFolder{.name = name, .parent = parent, .item = kNoItem});
     return at->second;
   };
-  // Empty and "." parts name no folder of their own ("./a//b" is a/b).
   const auto folder_of_prefix = [&](std::string_view prefix) {
     std::uint32_t folder = kRoot;
-    std::size_t start = 0;
-    while (start < prefix.size()) {
-      std::size_t end = start;
-      while (end < prefix.size() && !is_separator(prefix[end])) ++end;
-      const std::string_view part = prefix.substr(start, end - start);
-      if (!part.empty() && part != ".") folder = folder_named(folder, part);
-      start = end + 1;
-    }
+    for_each_folder_part(prefix, [&](std::string_view part, std::size_t) { folder = folder_named(folder, part); });
     return folder;
   };
 
@@ -154,20 +146,14 @@ std::uint32_t FolderTree::folder_of_item(std::uint32_t position) const {
 }
 
 std::optional<std::uint32_t> FolderTree::find(std::string_view path) const {
-  std::uint32_t folder = kRoot;
-  std::size_t start = 0;
-  while (start < path.size()) {
-    std::size_t end = start;
-    while (end < path.size() && !is_separator(path[end])) ++end;
-    const std::string_view part = path.substr(start, end - start);
-    start = end + 1;
-    if (part.empty() || part == ".") continue;
-    const auto found = std::ranges::find_if(children(folder), [&](BrowserEntry child) {
+  std::optional<std::uint32_t> folder = kRoot;
+  for_each_folder_part(path, [&](std::string_view part, std::size_t) {
+    if (!folder) return;
+    const auto found = std::ranges::find_if(children(*folder), [&](BrowserEntry child) {
       return is_folder_entry(child) && folders_[entry_id(child)].name == part;
     });
-    if (found == children(folder).end()) return std::nullopt;
-    folder = entry_id(*found);
-  }
+    folder = found != children(*folder).end() ? std::optional(entry_id(*found)) : std::nullopt;
+  });
   return folder;
 }
 

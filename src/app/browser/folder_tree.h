@@ -20,6 +20,20 @@ constexpr BrowserEntry folder_entry(std::uint32_t folder) { return folder | kFol
 constexpr BrowserEntry item_entry(std::uint32_t position) { return position; }
 constexpr std::uint32_t entry_id(BrowserEntry entry) { return entry & ~kFolderEntry; }
 
+// Calls `part` with each part of `path` that names a folder: either
+// separator splits, empty and "." parts name none ("./a//b" is a/b).
+template <class Part>
+void for_each_folder_part(std::string_view path, Part&& part) {
+  std::size_t start = 0;
+  while (start < path.size()) {
+    std::size_t end = start;
+    while (end < path.size() && path[end] != '/' && path[end] != '\\') ++end;
+    const std::string_view name = path.substr(start, end - start);
+    if (!name.empty() && name != ".") part(name, end);
+    start = end + 1;
+  }
+}
+
 struct TreeFolder {
   std::string_view name;  // empty for the root
   std::uint32_t parent = 0;

@@ -10,26 +10,34 @@ namespace {
 constexpr unsigned char fold(unsigned char c) { return static_cast<unsigned char>(base::ascii_lower(static_cast<char>(c))); }
 
 // Boyer-Moore-Horspool over the listing's one path buffer with ASCII case
-// folded on the fly: no per-item copy, and most of the text is skipped.
+// folded on the fly: no per-item copy, and most of the text is skipped. The
+// tables are indexed by the raw byte, so the hot loop folds nothing.
 class FoldedSearch {
  public:
   explicit FoldedSearch(std::string_view lowered) : pattern_(lowered) {
-    shift_.fill(pattern_.size());
-    for (std::size_t i = 0; i + 1 < pattern_.size(); ++i)
-      shift_[static_cast<unsigned char>(pattern_[i])] = pattern_.size() - 1 - i;
+    const std::size_t length = pattern_.size();
+    for (std::size_t c = 0; c < 256; ++c) {
+      folded_[c] = fold(static_cast<unsigned char>(c));
+      shift_[c] = length;
+    }
+    for (std::size_t c = 0; c < 256; ++c) {
+      for (std::size_t i = 0; i + 1 < length; ++i) {
+        if (folded_[c] == static_cast<unsigned char>(pattern_[i])) shift_[c] = length - 1 - i;
+      }
+    }
   }
 
   // The first match at or after `from`; npos when none.
   std::size_t find(std::string_view text, std::size_t from) const {
-    const std::size_t length = pattern_.size();
-    const std::size_t last = length - 1;
-    while (from + length <= text.size()) {
-      const unsigned char end = fold(static_cast<unsigned char>(text[from + last]));
-      if (end == static_cast<unsigned char>(pattern_[last])) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* pattern = reinterpret_cast<const unsigned char*>(pattern_.data());
+    const std::size_t last = pattern_.size() - 1;
+    const unsigned char pattern_end = pattern[last];
+    while (from + last < text.size()) {
+      const unsigned char end = bytes[from + last];
+      if (folded_[end] == pattern_end) {
         std::size_t i = last;
-        while (i > 0 && fold(static_cast<unsigned char>(text[from + i - 1])) ==
-                            static_cast<unsigned char>(pattern_[i - 1]))
-          --i;
+        while (i > 0 && folded_[bytes[from + i - 1]] == pattern[i - 1]) --i;
         if (i == 0) return from;
       }
       from += shift_[end];
@@ -39,6 +47,7 @@ class FoldedSearch {
 
  private:
   std::string_view pattern_;
+  std::array<unsigned char, 256> folded_{};
   std::array<std::size_t, 256> shift_{};
 };
 
