@@ -117,9 +117,11 @@ void App::handle_opened(job_event::Opened& event) {
     outer_archives.push_back(std::move(*archive));
   } else {
     outer_archives.clear();
-    // The same archive read again (after an edit): files opened from it stay
-    // where their applications have them, and stay watched.
+    // The same archive read again (after an edit): the user stays where they
+    // were, and files opened from it stay where their applications have
+    // them, and stay watched.
     if (archive && archive->path == open.path) {
+      open.browser.keep_place_of(archive->browser);
       open.private_folder = std::move(archive->private_folder);
       open.opened_copies = std::move(archive->opened_copies);
     }

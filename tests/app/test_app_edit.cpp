@@ -54,6 +54,33 @@ TEST_F(AppEdit, AnEditRunsAsAJobAndTheListingIsReadAgain) {
   EXPECT_TRUE(app.archive->shared->archive.handle) << "a refused edit keeps the jobs' handle";
 }
 
+// After an edit the browser stays where the user was; a folder that went
+// leaves its parent in view.
+TEST_F(AppEdit, TheBrowserKeepsItsPlaceAcrossAnEdit) {
+  App& app = open("");
+  BrowserState& before = app.archive->browser;
+  const auto docs = before.tree().find("docs");
+  ASSERT_TRUE(docs);
+  before.open_folder(*docs);
+  before.sort_by(SortColumn::Size);
+  before.sort_by(SortColumn::Size);  // descending
+  app.start_edit(edit::Add{{dir_.path() / "src" / "top.txt"}, "docs", false});
+  finish_job();
+  finish_job();
+  ASSERT_TRUE(app.archive);
+  const BrowserState& after = app.archive->browser;
+  EXPECT_EQ(after.tree().path(after.current_folder()), "docs");
+  EXPECT_EQ(after.sort_column(), SortColumn::Size);
+  EXPECT_FALSE(after.sort_ascending());
+  EXPECT_EQ(after.rows().size(), 2u) << "note.txt and the added top.txt";
+
+  app.start_edit(edit::Delete{{"docs"}});
+  finish_job();
+  finish_job();
+  EXPECT_EQ(app.archive->browser.current_folder(), FolderTree::kRoot);
+  EXPECT_EQ(app.archive->browser.sort_column(), SortColumn::Size);
+}
+
 // Windows cannot replace a file that is open, so the jobs' handle on the old
 // archive goes before the new one takes its place, and comes back when the
 // replacement fails.

@@ -57,6 +57,24 @@ void BrowserState::keep_view_of(const BrowserState& before) {
   scroll_to_cursor_ = cursor_.has_value();
 }
 
+void BrowserState::keep_place_of(const BrowserState& before) {
+  folder_ = FolderTree::kRoot;
+  const std::vector<std::uint32_t> chain = before.tree_.chain(before.folder_);
+  for (auto folder = chain.rbegin(); folder != chain.rend() && *folder != FolderTree::kRoot; ++folder) {
+    if (const auto found = tree_.find(before.tree_.path(*folder))) {
+      folder_ = *found;
+      break;
+    }
+  }
+  flat_ = before.flat_;
+  sort_column_ = before.sort_column_;
+  sort_ascending_ = before.sort_ascending_;
+  filter_ = before.filter_;
+  filtered_for_ = before.filtered_for_;
+  page_rows_ = before.page_rows_;
+  rebuild_rows();
+}
+
 std::optional<std::uint32_t> BrowserState::position_of_index(std::uint32_t index, std::uint32_t hint) const {
   if (hint < items_.size() && items_[hint].index == index) return hint;
   for (std::uint32_t position = 0; position < items_.size(); ++position) {

@@ -41,6 +41,10 @@ class BrowserState {
   // folder in view (by its path, else by its own item), the flat list, the
   // sort, the filter, the selection and the cursor (by item index) stay.
   void keep_view_of(const BrowserState& before);
+  // The archive read again after it changed: its items are other ones, so
+  // only the folder in view (else the nearest one above it that is left),
+  // the flat list, the sort and the filter stay.
+  void keep_place_of(const BrowserState& before);
 
   const Listing& items() const { return items_; }
   const FolderTree& tree() const { return tree_; }
