@@ -40,14 +40,21 @@ struct Listing::Store {
     std::string link_target;
     std::string hard_link;
     std::string method;  // only past the interned ids
-    std::optional<std::uint64_t> created;
-    std::optional<std::uint64_t> accessed;
   };
 
   std::vector<Record> records;
   std::string names;
   std::vector<std::string> methods;
   std::vector<Rare> rare;  // by position
+  // Created and accessed times, by position, 0 for none: a column only for an
+  // archive that stores them (often every item of it, so not in `rare`).
+  std::vector<std::uint64_t> created;
+  std::vector<std::uint64_t> accessed;
+
+  static std::optional<std::uint64_t> time_at(const std::vector<std::uint64_t>& column, std::size_t position) {
+    if (position >= column.size() || column[position] == 0) return std::nullopt;
+    return column[position];
+  }
 
   std::string_view name(std::size_t position) const {
     const std::size_t start = records[position].name_offset;
@@ -131,9 +138,9 @@ ArchiveItem Listing::operator[](std::size_t position) const {
     item.link_target = rare->link_target;
     item.hard_link = rare->hard_link;
     if (record.method == kRareMethod) item.method = rare->method;
-    item.created = rare->created;
-    item.accessed = rare->accessed;
   }
+  item.created = Store::time_at(store.created, position);
+  item.accessed = Store::time_at(store.accessed, position);
   return item;
 }
 
@@ -233,14 +240,20 @@ void ListingBuilder::add(const ItemFields& item) {
   }
   record.method = method != methods_->ids.end() ? method->second : kRareMethod;
 
-  const bool rare = record.method == kRareMethod || !item.link_target.empty() || !item.hard_link.empty() ||
-                    item.created || item.accessed;
+  const bool rare = record.method == kRareMethod || !item.link_target.empty() || !item.hard_link.empty();
   if (rare) {
     record.flags |= kHasRare;
     store.rare.push_back(Listing::Store::Rare{position, item.link_target, item.hard_link,
-                                               record.method == kRareMethod ? item.method : std::string(),
-                                               item.created, item.accessed});
+                                               record.method == kRareMethod ? item.method : std::string()});
   }
+  const auto add_time = [&](std::vector<std::uint64_t>& column, std::optional<std::uint64_t> time) {
+    if (!time && column.empty()) return;
+    if (column.empty()) column.reserve(store.records.capacity());
+    column.resize(position, 0);
+    column.push_back(time.value_or(0));
+  };
+  add_time(store.created, item.created);
+  add_time(store.accessed, item.accessed);
   store.records.push_back(record);
 }
 

@@ -148,6 +148,8 @@ Listing read_listing(IInArchive& archive, const JobControl* job) {
     }
     item.method = get(i, kpid::kMethod).text().value_or("");
     item.modified = get(i, kpid::kMTime).filetime().value_or(0);
+    item.created = get(i, kpid::kCTime).filetime();
+    item.accessed = get(i, kpid::kATime).filetime();
     item.is_dir = get(i, kpid::kIsDir).is_true();
     item.size = get(i, kpid::kSize).u64().value_or(0);
     item.packed_size = get(i, kpid::kPackSize).u64().value_or(0);

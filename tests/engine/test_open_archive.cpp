@@ -31,7 +31,20 @@ TEST_F(OpenArchive, ListsA7zArchive) {
   EXPECT_FALSE(b->is_dir);
   EXPECT_TRUE(b->crc.has_value());
   EXPECT_GT(b->modified, 116444736000000000ull);
+  EXPECT_FALSE(b->created) << "stored only when asked for";
   EXPECT_FALSE(opened->any_encrypted);
+}
+
+TEST_F(OpenArchive, CreatedAndAccessedTimesAreListedWhenStored) {
+  fixture::seven_zip(dir / "src", dir / "t.7z", "a.txt", "-mtc=on -mta=on");
+  auto opened = open_archive(dir / "t.7z", std::nullopt);
+  ASSERT_TRUE(opened.has_value()) << to_text(opened.error());
+  ASSERT_EQ(opened->items.size(), 1u);
+  const ArchiveItem item = opened->items[0];
+  ASSERT_TRUE(item.created);
+  ASSERT_TRUE(item.accessed);
+  EXPECT_GT(*item.created, 116444736000000000ull);
+  EXPECT_GT(*item.accessed, 116444736000000000ull);
 }
 
 TEST_F(OpenArchive, ZipStoredUnderA7zNameOpensBySignature) {

@@ -58,6 +58,8 @@ Lines property_lines(const BrowserState& browser, BrowserEntry entry, Lang lang)
   }
   if (!item) return lines;
   if (item->modified != 0) lines.emplace_back(text("modified"), format_file_time(item->modified, lang));
+  if (item->created) lines.emplace_back(text("created"), format_file_time(*item->created, lang));
+  if (item->accessed) lines.emplace_back(text("accessed"), format_file_time(*item->accessed, lang));
   if (item->crc) lines.emplace_back("CRC", crc_text(*item->crc));
   if (!item->method.empty()) lines.emplace_back(text("prop_method"), item->method);
   if (item->permissions) lines.emplace_back(text("prop_mode"), mode_text(*item->permissions));
