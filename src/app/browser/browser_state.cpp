@@ -41,18 +41,13 @@ BrowserState::BrowserState(Listing items) : items_(std::move(items)), tree_(item
 void BrowserState::keep_view_of(const BrowserState& before) {
   const auto folder = same_entry(before, folder_entry(before.folder_));
   folder_ = folder && is_folder_entry(*folder) ? entry_id(*folder) : FolderTree::kRoot;
-  flat_ = before.flat_;
-  sort_column_ = before.sort_column_;
-  sort_ascending_ = before.sort_ascending_;
-  filter_ = before.filter_;
-  filtered_for_ = before.filtered_for_;
+  take_view_settings(before);
   clear_selection();
   for (BrowserEntry entry : before.selected_entries()) {
     if (const auto same = same_entry(before, entry)) set_key(selection_key(*same), true);
   }
   cursor_ = before.cursor_ ? same_entry(before, *before.cursor_) : std::nullopt;
   anchor_ = before.anchor_ ? same_entry(before, *before.anchor_) : std::nullopt;
-  page_rows_ = before.page_rows_;
   rebuild_rows();
   scroll_to_cursor_ = cursor_.has_value();
 }
@@ -66,13 +61,17 @@ void BrowserState::keep_place_of(const BrowserState& before) {
       break;
     }
   }
+  take_view_settings(before);
+  rebuild_rows();
+}
+
+void BrowserState::take_view_settings(const BrowserState& before) {
   flat_ = before.flat_;
   sort_column_ = before.sort_column_;
   sort_ascending_ = before.sort_ascending_;
   filter_ = before.filter_;
   filtered_for_ = before.filtered_for_;
   page_rows_ = before.page_rows_;
-  rebuild_rows();
 }
 
 std::optional<std::uint32_t> BrowserState::position_of_index(std::uint32_t index, std::uint32_t hint) const {

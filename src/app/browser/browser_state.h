@@ -129,6 +129,8 @@ class BrowserState {
 
  private:
   void rebuild_rows();
+  // The flat list, the sort, the filter and the page size of `before`.
+  void take_view_settings(const BrowserState& before);
   // by_name_ in natural name order, folders first.
   void sort_by_name();
   // rows_ from by_name_ in the chosen order.
