@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -72,12 +73,15 @@ void check_unique_name(std::string_view input) {
   const std::string name(input.substr(1));
   std::size_t asked = 0;
   std::string last_free;
-  const std::string result = unique_name(name, [&](const std::string& candidate) {
+  const std::optional<std::string> found = unique_name(name, [&](const std::string& candidate) {
     ++asked;
     if (asked <= taken_count) return true;
     last_free = candidate;
     return false;
   });
+  // At most 255 names are taken: far below the point where it gives up.
+  FUZZ_CHECK(found.has_value(), input);
+  const std::string& result = *found;
   FUZZ_CHECK(asked == taken_count + 1, input);
   FUZZ_CHECK(result == last_free, input);
   FUZZ_CHECK(result != name, input);
