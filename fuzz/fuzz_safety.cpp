@@ -1,8 +1,10 @@
 // Item paths from a hostile archive through the naming rules of extraction.
 //
 // Invariants:
+// Under both the Linux and the Windows naming rules:
 // - safe_relative_path is relative, has no empty, "." or ".." component, no
-//   separator, drive, control or reserved character inside a component, and
+//   separator, drive, control character (nor, under Windows rules, a
+//   character Windows reserves) inside a component, and
 //   no component that starts or ends with a blank or ends with a dot; joined
 //   to any destination it stays strictly inside it; cleaning it again changes
 //   nothing and escapes_destination never flags it.
@@ -23,30 +25,33 @@
 
 namespace {
 
-bool is_reserved(char c) {
-  return static_cast<unsigned char>(c) < 32 || c == '<' || c == '>' || c == ':' || c == '"' || c == '|' ||
-         c == '?' || c == '*';
+// Control characters everywhere; the characters Windows forbids in names
+// only under its rules (a Linux file name may hold them).
+bool is_reserved(char c, NameRules rules) {
+  if (static_cast<unsigned char>(c) < 32) return true;
+  return rules == NameRules::Windows &&
+         (c == '<' || c == '>' || c == ':' || c == '"' || c == '|' || c == '?' || c == '*');
 }
 
-void check_component(const std::string& component, std::string_view input) {
+void check_component(const std::string& component, std::string_view input, NameRules rules) {
   FUZZ_CHECK(!component.empty(), input);
   FUZZ_CHECK(component != "." && component != "..", input);
   FUZZ_CHECK(component.find_first_of("/\\") == std::string::npos, input);
-  for (const char c : component) FUZZ_CHECK(!is_reserved(c), input);
+  for (const char c : component) FUZZ_CHECK(!is_reserved(c, rules), input);
   FUZZ_CHECK(component.front() != ' ', input);
   FUZZ_CHECK(component.back() != ' ' && component.back() != '.', input);
 }
 
-void check_relative_path(std::string_view input) {
-  const auto components = safe_components(input);
-  const std::filesystem::path relative = safe_relative_path(input);
-  for (const auto& component : components) check_component(component, input);
+void check_relative_path(std::string_view input, NameRules rules) {
+  const auto components = safe_components(input, rules);
+  const std::filesystem::path relative = safe_relative_path(input, rules);
+  for (const auto& component : components) check_component(component, input, rules);
   FUZZ_CHECK(relative.is_relative() && !relative.has_root_name() && !relative.has_root_directory(), input);
   FUZZ_CHECK(components.empty() == relative.empty(), input);
 
   const std::string text = relative.generic_string();
-  FUZZ_CHECK(!escapes_destination(text), input);
-  FUZZ_CHECK(safe_relative_path(text) == relative, input);
+  FUZZ_CHECK(!escapes_destination(text, rules), input);
+  FUZZ_CHECK(safe_relative_path(text, rules) == relative, input);
 
   for (const std::filesystem::path destination : {"/", "/srv/dest", "relative/dest"}) {
     const auto joined = (destination / relative).lexically_normal();
@@ -58,11 +63,11 @@ void check_relative_path(std::string_view input) {
   if (!components.empty() && is_risky_name(components.back())) FUZZ_CHECK(is_risky_name(input), input);
 }
 
-void check_sanitize(std::string_view input) {
-  const std::string clean = sanitize_component(input);
+void check_sanitize(std::string_view input, NameRules rules) {
+  const std::string clean = sanitize_component(input, rules);
   FUZZ_CHECK(clean.size() == input.size(), input);
   for (std::size_t i = 0; i < input.size(); ++i) {
-    FUZZ_CHECK(is_reserved(input[i]) ? clean[i] == '_' : clean[i] == input[i], input);
+    FUZZ_CHECK(is_reserved(input[i], rules) ? clean[i] == '_' : clean[i] == input[i], input);
   }
 }
 
@@ -97,8 +102,10 @@ void check_unique_name(std::string_view input) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  check_relative_path(input);
-  check_sanitize(input);
+  for (const NameRules rules : {NameRules::Posix, NameRules::Windows}) {
+    check_relative_path(input, rules);
+    check_sanitize(input, rules);
+  }
   check_unique_name(input);
   return 0;
 }

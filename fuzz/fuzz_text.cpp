@@ -2,12 +2,13 @@
 // error texts come from archives in any encoding, and wide strings from the
 // engine may hold surrogates or values past U+10FFFF.
 //
-// Invariants:
-// - utf8_to_wide gives only Unicode scalar values; well-formed UTF-8 comes
-//   back unchanged through wide_to_utf8, and anything else differs.
-// - wide_to_utf8 of any wide string is well-formed UTF-8, keeps every scalar
-//   value, joins well-formed surrogate pairs and is stable on a second pass.
-// - An engine string (BSTR) made from UTF-8 reads back as the same text, and
+// Invariants (this platform's engine convention: UTF-16 units in wchar_t,
+// bytes that are not UTF-8 as the escape units U+EF80..U+EFFF):
+// - utf8_to_wide gives UTF-16: units up to U+FFFF, surrogates only in pairs;
+//   wide_to_utf8 gives every byte string back as it was, byte for byte.
+// - wide_to_utf8 of any wide string is stable on a second pass, and
+//   well-formed UTF-8 when it holds no escape unit.
+// - An engine string (BSTR) made from UTF-8 reads back as the same bytes, and
 //   reading one never goes past its stored byte length, even an odd one.
 #include <cstddef>
 #include <cstdint>
@@ -25,10 +26,9 @@ namespace {
 
 using namespace sevenzip;
 
-bool is_scalar(wchar_t c) {
-  const auto value = static_cast<std::uint32_t>(c);
-  return value <= 0x10FFFF && !(value >= 0xD800 && value <= 0xDFFF);
-}
+bool is_high_surrogate(std::uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool is_low_surrogate(std::uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+bool is_escape(std::uint32_t unit) { return unit >= 0xEF80 && unit <= 0xEFFF; }
 
 // BSTRs the way the engine lays them out: a 4-byte byte length just before
 // the characters, a terminating NUL after them.
@@ -49,41 +49,51 @@ void free_bstr(BSTR text) {
 
 void check_from_utf8(std::string_view input) {
   const std::wstring wide = utf8_to_wide(input);
-  for (const wchar_t c : wide) FUZZ_CHECK(is_scalar(c), input);
+  for (std::size_t i = 0; i < wide.size(); ++i) {
+    const auto unit = static_cast<std::uint32_t>(wide[i]);
+    FUZZ_CHECK(unit <= 0xFFFF, input);
+    FUZZ_CHECK(!is_low_surrogate(unit), input);
+    if (is_high_surrogate(unit)) {
+      FUZZ_CHECK(i + 1 < wide.size() && is_low_surrogate(static_cast<std::uint32_t>(wide[i + 1])), input);
+      ++i;
+    }
+  }
   const std::string back = wide_to_utf8(wide);
-  FUZZ_CHECK(fuzz::is_well_formed_utf8(back), input);
-  FUZZ_CHECK((back == input) == fuzz::is_well_formed_utf8(input), input);
-  FUZZ_CHECK(utf8_to_wide(back) == wide, input);
+  FUZZ_CHECK(back == input, input);
 
   Bstr bstr = Bstr::from_utf8(input);
   FUZZ_CHECK(bstr.get() != nullptr, input);
-  FUZZ_CHECK(bstr.utf8() == back, input);
+  FUZZ_CHECK(bstr.utf8() == input, input);
 }
 
 void check_from_wide(std::string_view input) {
   std::wstring wide(input.size() / sizeof(wchar_t), L'\0');
   std::memcpy(wide.data(), input.data(), wide.size() * sizeof(wchar_t));
   const std::string utf8 = wide_to_utf8(wide);
-  FUZZ_CHECK(fuzz::is_well_formed_utf8(utf8), input);
-  const std::wstring again = utf8_to_wide(utf8);
-  FUZZ_CHECK(wide_to_utf8(again) == utf8, input);
-  std::size_t w = 0;
-  for (std::size_t i = 0; i < wide.size(); ++i, ++w) {
-    FUZZ_CHECK(w < again.size(), input);
-    const auto c = static_cast<std::uint32_t>(wide[i]);
-    const bool pair = c >= 0xD800 && c <= 0xDBFF && i + 1 < wide.size() &&
-                      static_cast<std::uint32_t>(wide[i + 1]) >= 0xDC00 && static_cast<std::uint32_t>(wide[i + 1]) <= 0xDFFF;
-    if (pair) {
-      const auto low = static_cast<std::uint32_t>(wide[i + 1]);
-      FUZZ_CHECK(static_cast<std::uint32_t>(again[w]) == 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00), input);
-      ++i;
-    } else if (is_scalar(wide[i])) {
-      FUZZ_CHECK(again[w] == wide[i], input);
-    } else {
-      FUZZ_CHECK(again[w] == 0xFFFD, input);
+  FUZZ_CHECK(wide_to_utf8(utf8_to_wide(utf8)) == utf8, input);
+  bool escapes = false;
+  for (const wchar_t unit : wide) escapes = escapes || is_escape(static_cast<std::uint32_t>(unit));
+  if (!escapes) {
+    FUZZ_CHECK(fuzz::is_well_formed_utf8(utf8), input);
+    // Pairs stay pairs, code points past U+FFFF become pairs, anything else
+    // that is not a scalar value becomes U+FFFD.
+    std::wstring expected;
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+      const auto unit = static_cast<std::uint32_t>(wide[i]);
+      if (is_high_surrogate(unit) && i + 1 < wide.size() && is_low_surrogate(static_cast<std::uint32_t>(wide[i + 1]))) {
+        expected += wide[i];
+        expected += wide[++i];
+      } else if (is_high_surrogate(unit) || is_low_surrogate(unit) || unit > 0x10FFFF) {
+        expected += static_cast<wchar_t>(0xFFFD);
+      } else if (unit > 0xFFFF) {
+        expected += static_cast<wchar_t>(0xD800 + ((unit - 0x10000) >> 10));
+        expected += static_cast<wchar_t>(0xDC00 + ((unit - 0x10000) & 0x3FF));
+      } else {
+        expected += wide[i];
+      }
     }
+    FUZZ_CHECK(utf8_to_wide(utf8) == expected, input);
   }
-  FUZZ_CHECK(w == again.size(), input);
 
   // Any byte length the engine may store, including one that is not a whole
   // number of characters.
