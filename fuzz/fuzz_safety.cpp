@@ -4,8 +4,8 @@
 // Under both the Linux and the Windows naming rules:
 // - safe_relative_path is relative, has no empty, "." or ".." component, no
 //   separator, drive, control character (nor, under Windows rules, a
-//   character Windows reserves) inside a component, and
-//   no component that starts or ends with a blank or ends with a dot; joined
+//   character Windows reserves) inside a component, and (Windows rules) no
+//   component that starts or ends with a blank or ends with a dot; joined
 //   to any destination it stays strictly inside it; cleaning it again changes
 //   nothing and escapes_destination never flags it.
 // - A file whose cleaned name is risky is flagged risky by is_risky_name on
@@ -38,8 +38,12 @@ void check_component(const std::string& component, std::string_view input, NameR
   FUZZ_CHECK(component != "." && component != "..", input);
   FUZZ_CHECK(component.find_first_of("/\\") == std::string::npos, input);
   for (const char c : component) FUZZ_CHECK(!is_reserved(c, rules), input);
-  FUZZ_CHECK(component.front() != ' ', input);
-  FUZZ_CHECK(component.back() != ' ' && component.back() != '.', input);
+  // Windows drops a trailing blank or dot (and "a." would then be "a"); a
+  // Linux name keeps them as they are.
+  if (rules == NameRules::Windows) {
+    FUZZ_CHECK(component.front() != ' ', input);
+    FUZZ_CHECK(component.back() != ' ' && component.back() != '.', input);
+  }
 }
 
 void check_relative_path(std::string_view input, NameRules rules) {
