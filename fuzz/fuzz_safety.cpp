@@ -25,10 +25,10 @@
 
 namespace {
 
-// Control characters everywhere; the characters Windows forbids in names
+// Control characters (DEL too) everywhere; the characters Windows forbids in names
 // only under its rules (a Linux file name may hold them).
 bool is_reserved(char c, NameRules rules) {
-  if (static_cast<unsigned char>(c) < 32) return true;
+  if (static_cast<unsigned char>(c) < 32 || c == 0x7F) return true;
   return rules == NameRules::Windows &&
          (c == '<' || c == '>' || c == ':' || c == '"' || c == '|' || c == '?' || c == '*');
 }
