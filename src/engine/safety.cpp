@@ -119,10 +119,12 @@ std::vector<std::string> safe_components(std::string_view item_path, NameRules r
   for (std::string_view raw : split_path(item_path)) {
     const std::string_view piece = trim(raw);
     if (piece.empty() || piece == "." || piece == "..") continue;
-    const bool drive = piece.size() == 2 && piece[1] == ':';
+    std::string clean = sanitize_component(rules == NameRules::Windows ? piece : raw, rules);
+    // What is kept must not read as a drive either: "\v:" is cleaned to "_:".
+    const auto looks_like_drive = [](std::string_view text) { return text.size() == 2 && text[1] == ':'; };
+    const bool drive = looks_like_drive(piece) || (rules == NameRules::Posix && looks_like_drive(clean));
     const bool at_start = std::exchange(first, false);
     if (drive && (rules == NameRules::Windows || at_start)) continue;
-    std::string clean = sanitize_component(rules == NameRules::Windows ? piece : raw, rules);
     if (rules == NameRules::Windows) {
       while (!clean.empty() && (clean.back() == '.' || clean.back() == ' ')) clean.pop_back();
       if (clean.empty()) continue;
