@@ -115,7 +115,6 @@ std::string sanitize_component(std::string_view text, NameRules rules) {
 
 std::vector<std::string> safe_components(std::string_view item_path, NameRules rules) {
   std::vector<std::string> components;
-  bool first = true;
   for (std::string_view raw : split_path(item_path)) {
     const std::string_view piece = trim(raw);
     if (piece.empty() || piece == "." || piece == "..") continue;
@@ -123,7 +122,8 @@ std::vector<std::string> safe_components(std::string_view item_path, NameRules r
     // What is kept must not read as a drive either: "\v:" is cleaned to "_:".
     const auto looks_like_drive = [](std::string_view text) { return text.size() == 2 && text[1] == ':'; };
     const bool drive = looks_like_drive(piece) || (rules == NameRules::Posix && looks_like_drive(clean));
-    const bool at_start = std::exchange(first, false);
+    // At the start of what is kept so far: "C:/D:/b" must not become "D:/b".
+    const bool at_start = components.empty();
     if (drive && (rules == NameRules::Windows || at_start)) continue;
     if (rules == NameRules::Windows) {
       while (!clean.empty() && (clean.back() == '.' || clean.back() == ' ')) clean.pop_back();
