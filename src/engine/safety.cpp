@@ -119,9 +119,10 @@ std::vector<std::string> safe_components(std::string_view item_path, NameRules r
     const std::string_view piece = trim(raw);
     if (piece.empty() || piece == "." || piece == "..") continue;
     std::string clean = sanitize_component(rules == NameRules::Windows ? piece : raw, rules);
-    // What is kept must not read as a drive either: "\v:" is cleaned to "_:".
+    // What is kept must not read as a drive either, blanks aside as the
+    // warning reads it: " \v:" is cleaned to " _:".
     const auto looks_like_drive = [](std::string_view text) { return text.size() == 2 && text[1] == ':'; };
-    const bool drive = looks_like_drive(piece) || (rules == NameRules::Posix && looks_like_drive(clean));
+    const bool drive = looks_like_drive(piece) || (rules == NameRules::Posix && looks_like_drive(trim(clean)));
     // At the start of what is kept so far: "C:/D:/b" must not become "D:/b".
     const bool at_start = components.empty();
     if (drive && (rules == NameRules::Windows || at_start)) continue;

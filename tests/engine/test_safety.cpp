@@ -58,6 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"x.exe. ", true, false, "x.exe", "x.exe. "},
                       PathCase{"C:/a/D:/b", false, true, "a/b", "a/D:/b"},
                       PathCase{"\v:/a", false, false, "_/a", "a"},
+                      PathCase{"  \v:/a", false, false, "_/a", "a"},
                       PathCase{"C:/D:/b", false, true, "b"},
                       PathCase{"README.EXE", true, false, "README.EXE"},
                       PathCase{".exe", true, false, ".exe"},
