@@ -13,6 +13,7 @@
 #include "platform/command_line.h"
 #include "selftest/selftest.h"
 #include "sevenzip/character_locale.h"
+#include "version.h"
 
 namespace {
 

@@ -10,7 +10,7 @@ env -u DISPLAY -u WAYLAND_DISPLAY "$build/ulmora-zip" --help > "$out"
 grep -q -- '--extract-here' "$out"
 grep -q -- '--compress' "$out"
 env -u DISPLAY -u WAYLAND_DISPLAY "$build/ulmora-zip" --version > "$out"
-grep -qx 'Ulmora Zip 0\.2' "$out"
+grep -Eqx 'Ulmora Zip [0-9]+\.[0-9]+\.[0-9]+' "$out"
 
 "$build/uz-bench" > "$out"
 for command in list test extract compress estimate; do

@@ -18,6 +18,7 @@
 #include "app/main_window.h"
 #include "sevenzip/character_locale.h"
 #include "staged_windows.h"
+#include "version.h"
 
 int main(int argc, char** argv) {
   sevenzip::use_environment_locale();

@@ -11,6 +11,7 @@
 #include "app/ui.h"
 #include "app/views/views.h"
 #include "i18n/messages.h"
+#include "version.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "app/windows/windows.h"
 #include "i18n/format.h"
 #include "i18n/messages.h"
+#include "version.h"
 
 namespace {
 
