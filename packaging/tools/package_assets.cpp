@@ -1,7 +1,10 @@
 // Writes what the packages take from the program itself, so that they cannot
 // drift from it:
-//   package-assets icons DIR    the icon theme's PNGs and the Windows .ico,
-//                               painted by the program's own icon painter
+//   package-assets icons DIR    the icon theme's PNGs up to 64 and the Windows
+//                               .ico, painted by the program's own icon painter
+//                               (its design is drawn on a 64-pixel grid; the
+//                               larger sizes come from the SVG of the same
+//                               design, and the .ico takes its 256 from there)
 //   package-assets desktop-entry IN OUT
 //                               the desktop entry IN with @MIME_TYPES@ replaced
 //                               by the archive types the program opens
@@ -24,8 +27,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The sizes the hicolor theme has folders for, up to 512.
-constexpr std::array kThemeSizes{16, 22, 24, 32, 48, 64, 128, 256, 512};
+// The hicolor theme's sizes that the painter draws sharp.
+constexpr std::array kThemeSizes{16, 22, 24, 32, 48, 64};
 // The sizes Windows asks an .ico for (small icons at 100 % to 250 %, the
 // large list views, and 256 for the tiles), as in Windows' own programs.
 constexpr std::array kIcoSizes{16, 20, 24, 32, 40, 48, 64, 256};
@@ -90,7 +93,7 @@ int write_icons(const fs::path& dir) {
       return fail(path.string() + ": " + written.error());
   }
 
-  // 256 goes in as the PNG written above, as the format allows for that size.
+  // 256 goes in as a PNG, as the format allows for that size.
   std::vector<std::vector<std::uint8_t>> entries;
   for (const int side : kIcoSizes) {
     entries.push_back(side == 256 ? read_bytes(dir / "hicolor" / "256x256" / "apps" / "ulmora-zip.png")
