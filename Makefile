@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 ARGS  ?=
 
-.PHONY: all deps build run test clean fuzz hostile windows test-windows
+.PHONY: all deps build run test clean fuzz hostile windows test-windows package test-package
 
 all: build
 
@@ -57,6 +57,20 @@ windows:
 test-windows: windows
 	scripts/test-windows $(WINDOWS_BUILD)
 
+# The release packages in dist/: the .deb (and its -dbgsym beside it), the
+# Windows installer and portable zip (and the exe's debug information),
+# SHA256SUMS. They are made from the programs `make test` and `make
+# test-windows` built and tested; the two builds here only check that they
+# are up to date. `test-package` installs and removes each one and checks it.
+DIST ?= dist
+
+package: build windows
+	@scripts/install-package-deps
+	scripts/package $(BUILD) $(WINDOWS_BUILD) $(DIST)
+
+test-package: package
+	scripts/test-package $(BUILD) $(DIST)
+
 clean:
 	rm -rf $(BUILD) $(BUILD).configure.log build-fuzz build-fuzz.configure.log build-asan build-asan.configure.log \
-	  $(WINDOWS_BUILD) $(WINDOWS_BUILD).configure.log
+	  $(WINDOWS_BUILD) $(WINDOWS_BUILD).configure.log $(DIST)

@@ -44,6 +44,9 @@ add_custom_command(OUTPUT ${ULMORA_PACKAGING_DIR}/ulmora-zip.desktop
   COMMENT "Desktop entry with the archive types the program opens")
 add_custom_target(desktop-entry ALL DEPENDS ${ULMORA_PACKAGING_DIR}/ulmora-zip.desktop)
 
+# Debian's hardening: the whole GOT read-only once loaded.
+target_link_options(ulmora-zip PRIVATE -Wl,-z,relro,-z,now)
+
 include(GNUInstallDirs)
 install(TARGETS ulmora-zip RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${ULMORA_PACKAGING_DIR}/ulmora-zip.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
