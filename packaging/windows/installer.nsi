@@ -159,6 +159,7 @@ Function DefaultFolder
   ${ElseIf} $AllUsers == 1
     StrCpy $INSTDIR "$PROGRAMFILES64\${PRODUCT}"
   ${Else}
+    SetShellVarContext current
     StrCpy $INSTDIR "$LOCALAPPDATA\Programs\${PRODUCT}"
   ${EndIf}
 FunctionEnd
@@ -181,9 +182,15 @@ Function .onInit
       ${EndIf}
     ${EndIf}
   ${EndIf}
-  !insertmacro UseScope
   ; /D= sets the folder before this runs; only the default is replaced.
+  ; ($LOCALAPPDATA names the machine's folder once the scope is everyone.)
+  SetShellVarContext current
+  StrCpy $1 0
   ${If} $INSTDIR == "$LOCALAPPDATA\Programs\${PRODUCT}"
+    StrCpy $1 1
+  ${EndIf}
+  !insertmacro UseScope
+  ${If} $1 == 1
     Call DefaultFolder
   ${EndIf}
 FunctionEnd
@@ -327,7 +334,10 @@ Section "Uninstall"
   ; program that is gone.
   DeleteRegKey HKCU "${FILES_MENU_KEY}"
   DeleteRegKey HKCU "${FOLDERS_MENU_KEY}"
+  DeleteRegKey /ifempty HKCU "${CLASSES}\*\shell"
+  DeleteRegKey /ifempty HKCU "${CLASSES}\Directory\shell"
   !insertmacro ArchiveTypes UnregisterMenu
+  DeleteRegKey /ifempty HKCU "${CLASSES}\SystemFileAssociations"
   ${If} $AllUsers == 1
     SetShellVarContext current
     !insertmacro ArchiveTypes UnregisterType
