@@ -4,7 +4,8 @@
 //                               .ico, painted by the program's own icon painter
 //                               (its design is drawn on a 64-pixel grid; the
 //                               larger sizes come from the SVG of the same
-//                               design, and the .ico takes its 256 from there)
+//                               design, and the .ico takes its 256 from there),
+//                               and the installer's side picture
 //   package-assets desktop-entry IN OUT
 //                               the desktop entry IN with @MIME_TYPES@ replaced
 //                               by the archive types the program opens
@@ -81,6 +82,39 @@ bool write_bytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
   return static_cast<bool>(out.flush());
 }
 
+// The installer's welcome and finish pages' side picture (164 x 314, the
+// size NSIS's Modern UI shows): the icon at the top on white.
+std::vector<std::uint8_t> sidebar_bitmap() {
+  constexpr std::size_t kWidth = 164, kHeight = 314, kIconSide = 128, kLeft = 18, kTop = 40;
+  const IconImage icon = program_icon(static_cast<int>(kIconSide));
+  const std::size_t row_size = (kWidth * 3 + 3) / 4 * 4;
+  std::vector<std::uint8_t> out{'B', 'M'};
+  put32(out, 14 + 40 + row_size * kHeight);
+  put32(out, 0);
+  put32(out, 14 + 40);
+  put32(out, 40);
+  put32(out, kWidth);
+  put32(out, kHeight);
+  put16(out, 1);
+  put16(out, 24);
+  for (int i = 0; i < 6; ++i) put32(out, 0);
+  for (std::size_t row = kHeight; row-- > 0;) {
+    for (std::size_t x = 0; x < kWidth; ++x) {
+      double r = 255.0, g = 255.0, b = 255.0;
+      if (row >= kTop && row < kTop + kIconSide && x >= kLeft && x < kLeft + kIconSide) {
+        const std::uint8_t* pixel = &icon.rgba[((row - kTop) * kIconSide + (x - kLeft)) * 4];
+        const double alpha = pixel[3] / 255.0;
+        r = pixel[0] * alpha + r * (1.0 - alpha);
+        g = pixel[1] * alpha + g * (1.0 - alpha);
+        b = pixel[2] * alpha + b * (1.0 - alpha);
+      }
+      for (const double channel : {b, g, r}) out.push_back(static_cast<std::uint8_t>(channel + 0.5));
+    }
+    out.insert(out.end(), row_size - kWidth * 3, 0);
+  }
+  return out;
+}
+
 int write_icons(const fs::path& dir) {
   std::error_code error;
   for (const int side : kThemeSizes) {
@@ -116,6 +150,8 @@ int write_icons(const fs::path& dir) {
   for (const auto& entry : entries) ico.insert(ico.end(), entry.begin(), entry.end());
   const fs::path ico_path = dir / "ulmora-zip.ico";
   if (!write_bytes(ico_path, ico)) return fail(ico_path.string() + ": cannot write");
+  const fs::path sidebar_path = dir / "installer-sidebar.bmp";
+  if (!write_bytes(sidebar_path, sidebar_bitmap())) return fail(sidebar_path.string() + ": cannot write");
   return 0;
 }
 

@@ -1,5 +1,5 @@
 ; The Windows installer, built with makensis by scripts/package-windows:
-;   makensis -DVERSION=0.3.0 -DPUBLISHER=... -DHOMEPAGE=... -DICON=file.ico -DSTAGE=dir \
+;   makensis -DVERSION=0.3.0 -DPUBLISHER=... -DHOMEPAGE=... -DICON=file.ico -DSIDEBAR=file.bmp -DSTAGE=dir \
 ;            -DOUTFILE=setup.exe installer.nsi
 ; STAGE holds the files to install (the layout of the portable zip).
 ;
@@ -56,6 +56,8 @@ Var SettingsBox
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${SIDEBAR}"
+!define MUI_UNWELCOMEFINISHPAGE_BITMAP "${SIDEBAR}"
 
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE.txt"
