@@ -50,14 +50,16 @@ int run_edit_command(const std::vector<std::string>& args) {
   std::string into;
   bool links = false;
   std::vector<std::string> positional;
+  bool malformed = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--password" && i + 1 < args.size()) options.password = args[++i];
     else if (args[i] == "--into" && i + 1 < args.size()) into = args[++i];
     else if (args[i] == "--links") links = true;
     else if (args[i] == "--test-all") options.test_everything = true;
+    else if (args[i].starts_with("--")) malformed = true;
     else positional.push_back(args[i]);
   }
-  const auto request = positional.size() >= 2
+  const auto request = positional.size() >= 2 && !malformed
                            ? request_for(args[0], std::vector<std::string>(positional.begin() + 1, positional.end()),
                                          into, links)
                            : std::nullopt;
@@ -74,5 +76,6 @@ int run_edit_command(const std::vector<std::string>& args) {
   if (outcome.failure) std::fprintf(stderr, "%s\n", outcome.error.c_str());
   std::printf("op=%s items=%zu warnings=%zu error=%s seconds=%.3f%s\n", args[0].c_str(), outcome.items,
               outcome.warnings.size(), outcome.failure ? "yes" : "none", seconds, outcome.cancelled ? " cancelled" : "");
-  return outcome.succeeded() ? 0 : 1;
+  // Everything asked was done only when no input was left out either.
+  return outcome.succeeded() && outcome.warnings.empty() ? 0 : 1;
 }

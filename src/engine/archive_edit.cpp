@@ -195,7 +195,7 @@ EditOutcome edit_archive(const fs::path& requested, const EditRequest& request, 
   }
 
   const std::vector<ExpectedItem> expected = expected_items(*opened, *plan);
-  auto staged = StagedArchive::create(path, std::nullopt);
+  auto staged = StagedArchive::create(path, std::nullopt, /*replace=*/true);
   if (!staged) return failed(EditFailure::Failed, staged.error());
 
   const auto count = static_cast<std::uint32_t>(plan->items.size());

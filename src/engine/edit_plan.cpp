@@ -213,21 +213,16 @@ std::expected<EditPlan, std::string> plan_add(const Listing& items, const KeyInd
       return std::unexpected(source.string() + ": " + status.error());
   }
 
-  std::optional<platform::FileIdentity> archive_identity;
+  std::vector<platform::FileIdentity> archive_identity;
   if (!archive_file.empty()) {
-    if (auto status = platform::file_status(archive_file, true)) archive_identity = status->identity;
+    if (auto status = platform::file_status(archive_file, true)) archive_identity.push_back(status->identity);
   }
 
-  CollectedItems collected = collect_update_items(request.sources, request.store_links);
+  CollectedItems collected = collect_update_items(request.sources, request.store_links, archive_identity);
   std::vector<bool> dropped(items.size(), false);
   std::vector<UpdateItem> added;
   std::unordered_set<std::string> added_keys;
   for (auto& item : collected.items) {
-    if (archive_identity && !item.is_dir && platform::FileIdentity{item.device, item.inode} == *archive_identity) {
-      collected.warnings.push_back(std::get<std::filesystem::path>(item.source).string() +
-                                   ": ignorado: é o próprio arquivo que está sendo alterado");
-      continue;
-    }
     if (!into->empty()) item.name = *into + "/" + item.name;
     const std::string key = archive_key(item.name);
     if (!added_keys.insert(key).second) return std::unexpected(key + ": aparece duas vezes entre os itens a adicionar");
@@ -242,7 +237,12 @@ std::expected<EditPlan, std::string> plan_add(const Listing& items, const KeyInd
     for (std::uint32_t i : same) dropped[i] = true;
     added.push_back(std::move(item));
   }
-  if (added.empty() && collected.warnings.empty()) return std::unexpected(std::string("nada a adicionar"));
+  // Only FIFOs, devices or the archive itself: no edit, and the reason why.
+  if (added.empty()) {
+    std::string reason = "nada a adicionar";
+    if (!collected.warnings.empty()) reason += " (" + collected.warnings.front() + ")";
+    return std::unexpected(reason);
+  }
 
   EditPlan plan = keep_all_but(items, dropped);
   for (std::size_t i = 0; i < added.size(); ++i) plan.items.push_back(added_item(i));
