@@ -98,6 +98,7 @@ std::vector<ExpectedItem> expected_items(const OpenedArchive& archive, const Edi
       item.is_dir = old.is_dir;
       item.size = old.size;
       item.crc = old.crc;
+      item.encrypted_header_rewritten = old.encrypted && planned.new_path.has_value();
     } else {
       const UpdateItem& added = plan.added[planned.added_index];
       item.key = archive_key(added.name);
@@ -254,6 +255,12 @@ EditOutcome edit_archive(const fs::path& requested, const EditRequest& request, 
     if (check.cancelled || check.error) {
       staged->discard();
       if (check.cancelled) return cancelled();
+      // Info-ZIP's ZipCrypto items (streamed, with a data descriptor) lose
+      // their password check when the engine writes their header anew.
+      if (check.broke_encrypted_item)
+        return failed(EditFailure::Failed,
+                      path.string() + ": o 7-Zip não consegue renomear itens cifrados deste zip sem estragá-los (" +
+                          *check.error + "); o arquivo não foi alterado. Extraia e comprima de novo.");
       return failed(EditFailure::Failed, path.string() + ": " + *check.error);
     }
     outcome.items = edited->items.size();

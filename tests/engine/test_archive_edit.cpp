@@ -418,6 +418,32 @@ INSTANTIATE_TEST_SUITE_P(
                       PasswordCase{"ZipAesWrongPassword", "-tzip -mem=AES256", "secret", EditFailure::WrongPassword}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// Info-ZIP's ZipCrypto (zip -P, a data descriptor on every item): the engine
+// writes a renamed item's header so that the password no longer opens it.
+// The rename is refused with the reason and the archive stays byte for byte;
+// a delete copies the other headers as they are and goes through.
+TEST(ArchiveEditInfoZip, ARenameThatWouldBreakAZipCryptoItemIsRefused) {
+  TempDir dir;
+  write_file(dir / "src/docs/a.txt", "hello\n");
+  write_file(dir / "src/b.txt", "second\n");
+  ASSERT_TRUE(run("cd " + quote((dir / "src").string()) + " && zip -q -r -P secret ../s.zip docs b.txt"));
+  const fs::path archive = dir / "s.zip";
+  const std::string before = read_file(archive);
+  EditOptions options;
+  options.password = "secret";
+  for (const EditRequest& request : {EditRequest{edit::Rename{"docs/a.txt", "docs/c.txt"}},
+                                     EditRequest{edit::Rename{"docs", "papers"}}}) {
+    const EditOutcome outcome = edit_archive(archive, request, options);
+    EXPECT_EQ(outcome.failure, EditFailure::Failed);
+    EXPECT_NE(outcome.error.find("cifrados"), std::string::npos) << outcome.error;
+    EXPECT_EQ(read_file(archive), before);
+    EXPECT_EQ(folder_entries(dir.path()), (std::set<std::string>{"src", "s.zip"}));
+  }
+  const EditOutcome deleted = edit_archive(archive, edit::Delete{{"b.txt"}}, options);
+  ASSERT_TRUE(deleted.succeeded()) << deleted.error;
+  EXPECT_TRUE(tests_ok(archive, "secret"));
+}
+
 // ---- archives that cannot be edited ----
 
 struct RefusalCase {
