@@ -222,12 +222,13 @@ EditOutcome edit_archive(const fs::path& requested, const EditRequest& request, 
   output.reset();
   outcome.warnings.insert(outcome.warnings.end(), unread.begin(), unread.end());
 
-  if (code == E_ABORT || (job && job->cancel.load())) {
+  if ((job && job->cancel.load()) || (code == E_ABORT && !staged->sink_error())) {
     staged->discard();
     outcome.cancelled = true;
     return outcome;
   }
   if (code != S_OK) {
+    // A write failure (a full disk) says more than the engine's code.
     auto reason = staged->sink_error().value_or(
         code == kDataCrcError ? path.string() + ": arquivo danificado: um item não confere com o CRC guardado"
                               : path.string() + ": o 7-Zip não conseguiu gravar o arquivo alterado (" +

@@ -102,7 +102,7 @@ CompressResult create_archive(std::vector<UpdateItem> items, const std::filesyst
     return result;
   }
 
-  if (code == E_ABORT || (job && job->cancel.load())) {
+  if ((job && job->cancel.load()) || (code == E_ABORT && !staged->sink_error())) {
     result.cancelled = true;
   } else {
     // A write failure says more than the engine's code (a full disk, say).
