@@ -181,7 +181,8 @@ EditOutcome edit_archive(const fs::path& requested, const EditRequest& request, 
     }
   }
 
-  auto plan = plan_edit(opened->items, request, path);
+  const bool tar = opened->tarball != nullptr || base::ascii_iequals(opened->format, "tar");
+  auto plan = plan_edit(opened->items, request, path, tar);
   if (!plan) return failed(EditFailure::BadRequest, plan.error());
   EditOutcome outcome;
   outcome.warnings = std::move(plan->warnings);

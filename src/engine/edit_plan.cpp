@@ -4,6 +4,7 @@
 #include <chrono>
 #include <deque>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/file_status.h"
@@ -251,6 +252,29 @@ std::expected<EditPlan, std::string> plan_add(const Listing& items, const KeyInd
   return plan;
 }
 
+// A tar link names its target by path and the engine writes a rewritten
+// link's header without it: a link whose target moves or goes, or that moves
+// itself, becomes a copy of the target's data (the target's stored data
+// copied as it is, under the link's path).
+void hard_links_as_copies(const Listing& items, const KeyIndex& index, EditPlan& plan) {
+  std::unordered_map<std::uint32_t, const PlannedItem*> planned_for;
+  for (const auto& planned : plan.items)
+    if (planned.source_index) planned_for.emplace(*planned.source_index, &planned);
+  for (auto& planned : plan.items) {
+    if (!planned.source_index || items[*planned.source_index].hard_link.empty()) continue;
+    const std::uint32_t link = *planned.source_index;
+    std::optional<std::uint32_t> data;
+    for (std::uint32_t holder : index.at(archive_key(items[link].hard_link)))
+      if (!items[holder].is_dir && items[holder].hard_link.empty() && !items[holder].is_symlink) data = holder;
+    if (!data) continue;
+    const auto target = planned_for.find(*data);
+    const bool target_stays = target != planned_for.end() && !target->second->new_path;
+    if (target_stays && !planned.new_path) continue;
+    planned.new_path = planned.new_path.value_or(std::string(index.key(link)));
+    planned.source_index = *data;
+  }
+}
+
 }  // namespace
 
 std::string archive_key(std::string_view path) {
@@ -282,9 +306,9 @@ std::expected<std::string, std::string> checked_archive_path(std::string_view pa
 }
 
 std::expected<EditPlan, std::string> plan_edit(const Listing& items, const EditRequest& request,
-                                               const std::filesystem::path& archive_file) {
+                                               const std::filesystem::path& archive_file, bool tar_hard_links) {
   const KeyIndex index(items);
-  return std::visit(
+  auto plan = std::visit(
       [&](const auto& change) -> std::expected<EditPlan, std::string> {
         using Change = std::decay_t<decltype(change)>;
         if constexpr (std::is_same_v<Change, edit::Delete>) return plan_delete(items, index, change);
@@ -293,4 +317,6 @@ std::expected<EditPlan, std::string> plan_edit(const Listing& items, const EditR
         else return plan_add(items, index, change, archive_file);
       },
       request);
+  if (plan && tar_hard_links) hard_links_as_copies(items, index, *plan);
+  return plan;
 }

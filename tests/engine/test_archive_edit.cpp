@@ -444,6 +444,60 @@ TEST(ArchiveEditInfoZip, ARenameThatWouldBreakAZipCryptoItemIsRefused) {
   EXPECT_TRUE(tests_ok(archive, "secret"));
 }
 
+// ---- tar hard links ----
+
+struct HardLinkTool {
+  const char* name;
+  const char* archive;
+  // Run in a folder holding d/h, d/f (a hard link to d/h) and top (another).
+  const char* command;
+};
+
+class ArchiveEditHardLinks : public ::testing::TestWithParam<HardLinkTool> {};
+
+// Deleting or renaming what a hard link names never leaves a link to
+// nothing: every remaining name still extracts (by GNU tar) with the data.
+TEST_P(ArchiveEditHardLinks, NoLinkIsLeftPointingAtNothing) {
+  const struct {
+    EditRequest request;
+    std::set<std::string> files;
+  } cases[] = {
+      {edit::Delete{{"d/h"}}, {"d/f", "top"}},
+      {edit::Delete{{"d"}}, {"top"}},
+      {edit::Delete{{"top"}}, {"d/h", "d/f"}},
+      {edit::Rename{"d/h", "d/k"}, {"d/k", "d/f", "top"}},
+      {edit::Rename{"d/f", "d/g"}, {"d/h", "d/g", "top"}},
+      {edit::Rename{"d", "e"}, {"e/h", "e/f", "top"}},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    write_file(dir / "src/d/h", "data\n");
+    fs::create_hard_link(dir / "src/d/h", dir / "src/d/f");
+    fs::create_hard_link(dir / "src/d/h", dir / "src/top");
+    ASSERT_TRUE(run("cd " + quote((dir / "src").string()) + " && " + GetParam().command));
+    const fs::path archive = dir / GetParam().archive;
+    const EditOutcome outcome = edit_archive(archive, c.request, EditOptions{});
+    ASSERT_TRUE(outcome.succeeded()) << outcome.error;
+    fs::create_directories(dir / "out");
+    ASSERT_TRUE(run("tar xf " + quote(archive.string()) + " -C " + quote((dir / "out").string())))
+        << output_of("tar tvf " + quote(archive.string()));
+    std::set<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir / "out")) {
+      if (!entry.is_regular_file()) continue;
+      files.insert(entry.path().lexically_relative(dir / "out").string());
+      EXPECT_EQ(read_file(entry.path()), "data\n") << entry.path();
+    }
+    EXPECT_EQ(files, c.files);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ArchiveEdit, ArchiveEditHardLinks,
+    ::testing::Values(HardLinkTool{"GnuTar", "x.tar", "tar cf ../x.tar d top"},
+                      HardLinkTool{"Bsdtar", "x.tar", "bsdtar -cf ../x.tar d top"},
+                      HardLinkTool{"GnuTarGz", "x.tar.gz", "tar czf ../x.tar.gz d top"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 // ---- archives that cannot be edited ----
 
 struct RefusalCase {
