@@ -36,7 +36,7 @@ void App::handle_edited(job_event::Edited& event) {
   const EditOutcome& outcome = event.outcome;
   const bool password_refused =
       outcome.failure == EditFailure::NeedPassword || outcome.failure == EditFailure::WrongPassword;
-  if (password_refused && archive && pending_edit) {
+  if (password_refused && archive && pending_edit && archive->path == event.archive) {
     archive->password.reset();
     archive->password_wrong = outcome.failure == EditFailure::WrongPassword;
     password_prompt =
