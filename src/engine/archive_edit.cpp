@@ -228,6 +228,15 @@ EditOutcome edit_archive(const fs::path& requested, const EditRequest& request, 
     outcome.cancelled = true;
     return outcome;
   }
+  // The engine takes a zip password in ASCII only, and refuses the run
+  // (E_INVALIDARG) for one such as Info-ZIP writes from other characters.
+  if (code == E_INVALIDARG && password && base::ascii_iequals(opened->format, "zip") &&
+      std::ranges::any_of(*password, [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+    staged->discard();
+    return failed(EditFailure::NotEditable,
+                  path.string() + ": o 7-Zip não consegue regravar um zip cuja senha tem caracteres fora do ASCII; "
+                                  "extraia os arquivos e comprima-os de novo");
+  }
   if (code != S_OK) {
     // A write failure (a full disk) says more than the engine's code.
     auto reason = staged->sink_error().value_or(

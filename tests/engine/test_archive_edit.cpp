@@ -304,7 +304,10 @@ TEST_P(ArchiveEditFormats, NewFolderLikeTheTool) {
 INSTANTIATE_TEST_SUITE_P(ArchiveEdit, ArchiveEditFormats,
                          ::testing::Values(Format{"SevenZip", "7z", "-mx=9 -ms=off", true},
                                            Format{"SevenZipSolid", "7z", "-mx=9", false},
-                                           Format{"Zip", "zip", "-mx=9", true}, Format{"Tar", "tar", "", false},
+                                           Format{"Zip", "zip", "-mx=9", true},
+                                           Format{"ZipStored", "zip", "-mx=0", true},
+                                           Format{"SevenZipCopy", "7z", "-mx=0 -ms=off", true},
+                                           Format{"Tar", "tar", "", false},
                                            Format{"Wim", "wim", "", false}),
                          [](const auto& p) { return std::string(p.param.name); });
 
@@ -442,6 +445,26 @@ TEST(ArchiveEditInfoZip, ARenameThatWouldBreakAZipCryptoItemIsRefused) {
   const EditOutcome deleted = edit_archive(archive, edit::Delete{{"b.txt"}}, options);
   ASSERT_TRUE(deleted.succeeded()) << deleted.error;
   EXPECT_TRUE(tests_ok(archive, "secret"));
+}
+
+// Info-ZIP takes a password of any characters; the engine writes zip
+// passwords in ASCII only and refuses the run: the reason in words, and the
+// archive as it was.
+TEST(ArchiveEditInfoZip, ANonAsciiPasswordIsRefusedWithTheReason) {
+  TempDir dir;
+  write_file(dir / "src/a.txt", "hello\n");
+  write_file(dir / "src/b.txt", "second\n");
+  ASSERT_TRUE(run("cd " + quote((dir / "src").string()) + " && zip -q -P 'pässwörd' ../s.zip a.txt b.txt"));
+  const fs::path archive = dir / "s.zip";
+  const std::string before = read_file(archive);
+  EditOptions options;
+  options.password = "pässwörd";
+  const EditOutcome outcome = edit_archive(archive, edit::Delete{{"b.txt"}}, options);
+  EXPECT_EQ(outcome.failure, EditFailure::NotEditable);
+  EXPECT_NE(outcome.error.find("fora do ASCII"), std::string::npos) << outcome.error;
+  EXPECT_EQ(outcome.error.find("0x"), std::string::npos) << outcome.error;
+  EXPECT_EQ(read_file(archive), before);
+  EXPECT_EQ(folder_entries(dir.path()), (std::set<std::string>{"src", "s.zip"}));
 }
 
 // ---- tar hard links ----
