@@ -17,6 +17,7 @@
 #include "engine/tarball.h"
 #include "engine/tarball_writer.h"
 #include "platform/file_status.h"
+#include "platform/xattr.h"
 #include "sevenzip/engine_library.h"
 
 namespace fs = std::filesystem;
@@ -277,7 +278,11 @@ EditOutcome edit_archive(const fs::path& requested, const EditRequest& request, 
     outcome.items = edited->items.size();
   }
 
-  if (auto kept = staged->set_permissions(status->mode & 07777u); !kept) {
+  // The archive's own marks stay: its mode, the download mark and the other
+  // user attributes.
+  auto kept = staged->set_permissions(status->mode & 07777u);
+  if (kept) kept = staged->set_attributes(platform::read_user_attributes(path));
+  if (!kept) {
     staged->discard();
     return failed(EditFailure::Failed, kept.error());
   }

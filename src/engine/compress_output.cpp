@@ -101,6 +101,13 @@ std::expected<void, std::string> StagedArchive::set_permissions(std::uint32_t mo
   return {};
 }
 
+std::expected<void, std::string> StagedArchive::set_attributes(const platform::Attributes& attributes) {
+  if (!file_writer_ || attributes.empty()) return {};
+  if (!platform::write_attributes(file_writer_->file(), attributes))
+    return std::unexpected(describe(destination_, std::make_error_code(std::errc::operation_not_supported).message()));
+  return {};
+}
+
 std::expected<std::vector<fs::path>, std::string> StagedArchive::commit() {
   if (file_writer_) {
     if (auto flushed = file_writer_->flush(); !flushed) {

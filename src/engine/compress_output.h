@@ -12,6 +12,7 @@
 
 #include "engine/sink.h"
 #include "platform/file_io.h"
+#include "platform/xattr.h"
 
 class VolumeWriter;
 
@@ -49,6 +50,9 @@ class StagedArchive {
   std::expected<void, std::string> flush();
   // The permission bits the finished file gets (an edited archive keeps its own).
   std::expected<void, std::string> set_permissions(std::uint32_t mode);
+  // The extended attributes the finished file gets (an edited archive keeps
+  // its download mark and the rest).
+  std::expected<void, std::string> set_attributes(const platform::Attributes& attributes);
 
  private:
   StagedArchive() = default;

@@ -11,6 +11,7 @@
 #include "engine/compress_test_support.h"
 #include "engine/edit_job.h"
 #include "engine/job_control.h"
+#include "platform/xattr.h"
 
 namespace fs = std::filesystem;
 using compress_test::noise;
@@ -646,6 +647,32 @@ TEST_F(ArchiveEditSafety, KeepsModeAndEditsThroughALink) {
   EXPECT_EQ(fs::status(archive).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(listing(archive).count("top.txt"), 0u);
   EXPECT_TRUE(tests_ok(archive));
+}
+
+// The archive's own marks survive every edit: the download mark, other user
+// attributes and the mode, for an archive rewritten in place and a tarball
+// compressed anew alike.
+TEST(ArchiveEditMarks, TheArchiveKeepsItsAttributesAndMode) {
+  TempDir dir;
+  if (!platform::supports_user_attributes(dir.path())) GTEST_SKIP() << "no user attributes here";
+  write_sources(dir / "src");
+  for (const char* name : {"x.7z", "x.zip", "x.tar.gz"}) {
+    const fs::path archive = dir / name;
+    const std::string type = std::string(name) == "x.tar.gz" ? "-ttar" : "";
+    if (type.empty()) fixture::seven_zip(dir / "src", archive, "docs top.txt");
+    else ASSERT_TRUE(run("cd " + quote((dir / "src").string()) + " && tar czf " + quote(archive.string()) + " docs top.txt"));
+    ASSERT_TRUE(run("setfattr -n user.xdg.origin.url -v https://example.org/x " + quote(archive.string())));
+    ASSERT_TRUE(run("setfattr -n user.note -v kept " + quote(archive.string())));
+    fs::permissions(archive, fs::perms::owner_read | fs::perms::owner_write);
+    for (const EditRequest& request : {EditRequest{edit::Delete{{"top.txt"}}}, EditRequest{edit::Rename{"docs", "d"}}}) {
+      const EditOutcome outcome = edit_archive(archive, request, EditOptions{});
+      ASSERT_TRUE(outcome.succeeded()) << name << ": " << outcome.error;
+      EXPECT_EQ(output_of("getfattr --only-values -n user.xdg.origin.url " + quote(archive.string())),
+                "https://example.org/x") << name;
+      EXPECT_EQ(output_of("getfattr --only-values -n user.note " + quote(archive.string())), "kept") << name;
+      EXPECT_EQ(fs::status(archive).permissions(), fs::perms::owner_read | fs::perms::owner_write) << name;
+    }
+  }
 }
 
 TEST_F(ArchiveEditSafety, ArchiveIsNeverAddedIntoItself) {
