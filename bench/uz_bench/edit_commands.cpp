@@ -2,8 +2,9 @@
 // uz-bench delete ARCHIVE NAME...
 // uz-bench rename ARCHIVE OLD NEW
 // uz-bench mkdir ARCHIVE FOLDER
-// Each also takes [--password P] [--test-all]. Threads: all processors, as
-// `7z` uses by default.
+// Each also takes [--password P] [--test-all] [--name-encoding CP] (names as
+// the window shows them in a zip whose names are not UTF-8). Threads: all
+// processors, as `7z` uses by default.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -12,14 +13,15 @@
 #include <vector>
 
 #include "engine/archive_edit.h"
+#include "engine/name_encoding.h"
 
 namespace {
 
 constexpr const char* kEditUsage =
-    "       uz-bench add ARCHIVE PATH... [--into FOLDER] [--links] [--password P] [--test-all]\n"
-    "       uz-bench delete ARCHIVE NAME... [--password P] [--test-all]\n"
-    "       uz-bench rename ARCHIVE OLD NEW [--password P] [--test-all]\n"
-    "       uz-bench mkdir ARCHIVE FOLDER [--password P] [--test-all]\n";
+    "       uz-bench add ARCHIVE PATH... [--into FOLDER] [--links] [--password P] [--test-all] [--name-encoding CP]\n"
+    "       uz-bench delete ARCHIVE NAME... [--password P] [--test-all] [--name-encoding CP]\n"
+    "       uz-bench rename ARCHIVE OLD NEW [--password P] [--test-all] [--name-encoding CP]\n"
+    "       uz-bench mkdir ARCHIVE FOLDER [--password P] [--test-all] [--name-encoding CP]\n";
 
 std::optional<EditRequest> request_for(const std::string& operation, const std::vector<std::string>& names,
                                        const std::string& into, bool links) {
@@ -56,6 +58,10 @@ int run_edit_command(const std::vector<std::string>& args) {
     else if (args[i] == "--into" && i + 1 < args.size()) into = args[++i];
     else if (args[i] == "--links") links = true;
     else if (args[i] == "--test-all") options.test_everything = true;
+    else if (args[i] == "--name-encoding" && i + 1 < args.size()) {
+      options.name_encoding = args[++i];
+      malformed = malformed || !is_name_code_page(options.name_encoding);
+    }
     else if (args[i].starts_with("--")) malformed = true;
     else positional.push_back(args[i]);
   }

@@ -12,6 +12,7 @@
 #include "engine/edit_properties.h"
 #include "engine/engine_streams.h"
 #include "engine/extract.h"
+#include "engine/name_encoding.h"
 #include "engine/part_names.h"
 #include "engine/source_reader.h"
 #include "engine/tarball.h"
@@ -132,6 +133,12 @@ std::expected<OpenedArchive, ArchiveError> open_tarball(const fs::path& path, co
   return outer;
 }
 
+void read_names_in(OpenedArchive& archive, const std::string& code_page) {
+  if (code_page.empty()) return;
+  const StoredNames stored = undeclared_names(archive);
+  if (!stored.empty()) archive.items = with_name_encoding(archive.items, stored, code_page);
+}
+
 }  // namespace
 
 std::optional<EditRefusal> edit_refusal(const OpenedArchive& archive) {
@@ -167,6 +174,9 @@ EditOutcome edit_archive(const fs::path& requested, const EditRequest& request, 
 
   auto opened = open_archive(path, options.password, job);
   if (!opened) return open_failure(opened.error(), path);
+  // Items are matched by their names as the user sees them; kept items are
+  // still copied with the bytes they are stored with.
+  read_names_in(*opened, options.name_encoding);
   if (auto refusal = edit_refusal(*opened)) return failed(EditFailure::NotEditable, refusal->text);
 
   std::optional<std::string> password;
@@ -192,7 +202,9 @@ EditOutcome edit_archive(const fs::path& requested, const EditRequest& request, 
   if (!output) return failed(EditFailure::NotEditable, path.string() + ": o formato " + opened->format + " não pode ser alterado");
   const bool tarball = opened->tarball != nullptr;
   if (!tarball) {
-    const auto properties = edit_properties(*opened, archive_choices(*opened), password, encrypt_names, options.threads);
+    auto properties = edit_properties(*opened, archive_choices(*opened), password, encrypt_names, options.threads);
+    // New and renamed names go in UTF-8, flagged so, whatever the old ones use.
+    if (!options.name_encoding.empty() && base::ascii_iequals(opened->format, "zip")) properties.push_back({"cu", true});
     if (const HRESULT code = apply_properties(*output, properties); code != S_OK)
       return failed(EditFailure::Failed, "opções recusadas pelo 7-Zip (" + hresult_text(code) + ")");
   }
@@ -256,6 +268,7 @@ EditOutcome edit_archive(const fs::path& requested, const EditRequest& request, 
   {
     auto edited = tarball ? open_tarball(staged->staged_path(), opened->format, job)
                           : open_as_format(staged->staged_path(), opened->format, password, job);
+    if (edited) read_names_in(*edited, options.name_encoding);
     if (!edited) {
       staged->discard();
       if (job && job->cancel.load()) return cancelled();

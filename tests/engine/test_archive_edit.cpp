@@ -468,6 +468,37 @@ TEST(ArchiveEditInfoZip, ANonAsciiPasswordIsRefusedWithTheReason) {
   EXPECT_EQ(folder_entries(dir.path()), (std::set<std::string>{"src", "s.zip"}));
 }
 
+// A zip whose names are not UTF-8 (Info-ZIP on Linux, Latin-1 names on disk),
+// edited with the names read in the code page the browser shows: items are
+// matched by those names, a renamed one is written in UTF-8 with the flag,
+// the other names keep their stored bytes.
+TEST(ArchiveEditNameEncoding, ItemsAreNamedAsTheBrowserShowsThem) {
+  TempDir dir;
+  write_file(dir / "src/docs/caf\xe9.txt", "cafe");
+  write_file(dir / "src/docs/\xfc" "ber.txt", "uber");
+  write_file(dir / "src/top.txt", "top");
+  write_file(dir / "new.txt", "new");
+  ASSERT_TRUE(run("cd " + quote((dir / "src").string()) + " && zip -q -r ../l.zip docs top.txt"));
+  const fs::path archive = dir / "l.zip";
+  const std::string before = read_file(archive);
+  EXPECT_EQ(edit_archive(archive, edit::Delete{{"docs/café.txt"}}, EditOptions{}).failure, EditFailure::BadRequest);
+  EXPECT_EQ(read_file(archive), before);
+
+  EditOptions options;
+  options.name_encoding = "CP1252";
+  for (const EditRequest& request : {EditRequest{edit::Delete{{"docs/café.txt"}}},
+                                     EditRequest{edit::Rename{"docs/über.txt", "docs/ünter.txt"}},
+                                     EditRequest{edit::Add{{dir / "new.txt"}, "docs", false}},
+                                     EditRequest{edit::Add{{dir / "new.txt"}, "docs", false}}}) {
+    const EditOutcome outcome = edit_archive(archive, request, options);
+    ASSERT_TRUE(outcome.succeeded()) << outcome.error;
+  }
+  EXPECT_EQ(output_of("python3 -c \"import zipfile,sys\n"
+                      "for i in zipfile.ZipFile(sys.argv[1]).infolist(): print(i.filename, i.flag_bits & 0x800)\" " +
+                      quote(archive.string())),
+            "docs/ 0\ndocs/ünter.txt 2048\ntop.txt 0\ndocs/new.txt 0\n");
+}
+
 // ---- tar hard links ----
 
 struct HardLinkTool {

@@ -74,4 +74,13 @@ status=0; "$bench" compress 7z 5 "$work/fifo.7z" "$work/fifo" >/dev/null 2>&1 ||
 [ "$status" = 1 ] && [ ! -e "$work/fifo.7z" ] || { echo "nothing to compress passed"; exit 1; }
 status=0; "$bench" add "$work/exists.7z" "$work/fifo" >/dev/null 2>&1 || status=$?
 [ "$status" = 1 ] || { echo "nothing to add passed"; exit 1; }
+# --name-encoding: names a zip stores in Latin-1 read and edited as the window shows them.
+mkdir -p "$work/latin"
+printf x > "$work/latin/"$'caf\xe9.txt'
+(cd "$work/latin" && zip -q ../latin.zip ./*)
+"$bench" list "$work/latin.zip" --items --name-encoding CP1252 | grep -q $'\tcafé.txt$'
+"$bench" rename "$work/latin.zip" café.txt chá.txt --name-encoding CP1252 >/dev/null
+"$bench" list "$work/latin.zip" --items | grep -q $'\tchá.txt$'
+status=0; "$bench" list "$work/latin.zip" --name-encoding CP9 >/dev/null 2>&1 || status=$?
+[ "$status" = 2 ] || { echo "unknown code page: exit $status"; exit 1; }
 echo "uz-bench: ok"
