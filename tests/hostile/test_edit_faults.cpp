@@ -2,23 +2,17 @@
 // disk (never "cancelled"), the archive byte for byte, nothing staged left.
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "engine/archive_edit.h"
 #include "engine/archive_fixture.h"
 #include "engine/compress_archive.h"
+#include "engine/compress_test_support.h"
 #include "fault_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string noise(std::size_t size, unsigned seed) {
-  std::mt19937 random(seed);
-  std::string bytes(size, '\0');
-  for (char& c : bytes) c = static_cast<char>(random());
-  return bytes;
-}
+using compress_test::noise;
 
 class EditFullDisk : public ::testing::TestWithParam<const char*> {};
 
