@@ -1,7 +1,6 @@
 #include "engine/update_items.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -55,8 +54,7 @@ std::string item_name(const fs::path& source) {
 }
 
 bool was_swapped(const std::error_code& error) {
-  return error == std::errc::too_many_symbolic_link_levels || error == std::errc::not_a_directory ||
-         error.value() == ESTALE;
+  return error == std::errc::too_many_symbolic_link_levels || error == std::errc::not_a_directory;
 }
 
 class Walk {

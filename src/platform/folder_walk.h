@@ -25,7 +25,8 @@ IoResult<File> open_walk_root(const std::filesystem::path& path, const FileIdent
 
 // The folder `name` below `parent`, never through a link (or, on Windows, any
 // reparse point), only if it is still the folder `expected` names; held open,
-// so that it stays where it is on Windows.
+// so that it stays where it is on Windows. A link there fails with ELOOP,
+// anything but the folder that was listed with ENOTDIR.
 IoResult<File> open_walk_folder(const File& parent, const std::string& name, const FileIdentity& expected);
 
 // The entries of an open folder, "." and ".." left out, in no set order.

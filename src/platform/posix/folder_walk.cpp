@@ -21,7 +21,7 @@ IoResult<File> checked(File folder, const FileIdentity& expected) {
   if (!status) return std::unexpected(std::error_code{EIO, std::system_category()});
   if (status->kind != FileKind::Directory) return std::unexpected(std::error_code{ENOTDIR, std::system_category()});
   // Swapped since it was listed: not the folder the user chose.
-  if (status->identity != expected) return std::unexpected(std::error_code{ESTALE, std::system_category()});
+  if (status->identity != expected) return std::unexpected(std::error_code{ENOTDIR, std::system_category()});
   return folder;
 }
 

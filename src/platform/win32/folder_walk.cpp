@@ -55,7 +55,7 @@ IoResult<File> checked(HANDLE handle, const FileIdentity& expected) {
   if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return posix_failure(ENOTDIR);
   const FileIdentity identity{info.dwVolumeSerialNumber,
                               (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
-  if (identity != expected) return posix_failure(ESTALE);
+  if (identity != expected) return posix_failure(ENOTDIR);
   return folder;
 }
 
