@@ -1,4 +1,4 @@
-// uz-bench compress FORMAT LEVEL DEST SOURCE... [--password P] [--volume BYTES] [--links]
+// uz-bench compress FORMAT LEVEL DEST SOURCE... [--password P] [--volume SIZE] [--links] [--replace]
 // uz-bench estimate FORMAT LEVEL SOURCE...
 // Threads: all processors, as `7z a -mmtN` is run by bench/compare.
 #include <chrono>
@@ -8,13 +8,24 @@
 #include <thread>
 #include <vector>
 
+#include "arguments.h"
 #include "engine/compress_archive.h"
 #include "engine/estimate.h"
 
 namespace {
 
+constexpr const char* kCompressUsage =
+    "usage: uz-bench compress FORMAT LEVEL DEST SOURCE... [--password P] [--volume SIZE[k|M|G]] [--links] "
+    "[--replace]\n"
+    "       uz-bench estimate FORMAT LEVEL SOURCE...\n";
+
 double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+int usage() {
+  std::fputs(kCompressUsage, stderr);
+  return 2;
 }
 
 }  // namespace
@@ -24,21 +35,31 @@ int run_compress_command(const std::vector<std::string>& args) {
   if (args.empty() || (args[0] != "compress" && args[0] != "estimate")) return -1;
   const bool compress = args[0] == "compress";
   CompressOptions options;
+  bool replace = false;
   std::vector<std::string> positional;
   for (std::size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "--password" && i + 1 < args.size()) options.password = args[++i];
-    else if (args[i] == "--volume" && i + 1 < args.size()) options.split_volume = std::stoull(args[++i]);
-    else if (args[i] == "--links") options.store_links = true;
-    else positional.push_back(args[i]);
+    const bool has_value = i + 1 < args.size();
+    if (args[i] == "--password" && has_value) {
+      options.password = args[++i];
+    } else if (args[i] == "--volume" && has_value) {
+      options.split_volume = parse_size(args[++i]);
+      if (!options.split_volume) return usage();
+    } else if (args[i] == "--links") {
+      options.store_links = true;
+    } else if (args[i] == "--replace" && compress) {
+      replace = true;
+    } else if (args[i].starts_with("--")) {
+      return usage();
+    } else {
+      positional.push_back(args[i]);
+    }
   }
   const std::size_t fixed = compress ? 3 : 2;
-  if (positional.size() <= fixed) {
-    std::fprintf(stderr, "usage: uz-bench compress FORMAT LEVEL DEST SOURCE... [--password P] [--volume BYTES] [--links]\n"
-                         "       uz-bench estimate FORMAT LEVEL SOURCE...\n");
-    return 2;
-  }
+  if (positional.size() <= fixed || !is_known_format(positional[0])) return usage();
+  const auto level = parse_level(positional[1]);
+  if (!level) return usage();
   options.format = positional[0];
-  options.level = effective_level(options.format, static_cast<std::uint32_t>(std::stoul(positional[1])));
+  options.level = effective_level(options.format, *level);
   options.threads = std::max(1u, std::thread::hardware_concurrency());
   std::vector<std::filesystem::path> sources(positional.begin() + static_cast<std::ptrdiff_t>(fixed), positional.end());
 
@@ -51,13 +72,21 @@ int run_compress_command(const std::vector<std::string>& args) {
                 seconds_since(start));
     return estimate ? 0 : 1;
   }
-  const auto result = compress_target({sources, positional[2]}, options, nullptr);
+  CompressTarget target{sources, positional[2]};
+  target.replace = replace;
+  const auto result = compress_target(target, options, nullptr);
   std::uint64_t written = 0;
-  for (const auto& part : result.parts) written += std::filesystem::file_size(part);
+  for (const auto& part : result.parts) {
+    std::error_code ignored;
+    written += std::filesystem::file_size(part, ignored);
+  }
   for (const auto& warning : result.warnings) std::fprintf(stderr, "%s\n", warning.c_str());
-  std::printf("op=compress parts=%zu bytes=%llu input=%llu items=%llu warnings=%zu error=%s seconds=%.3f\n",
+  if (result.error) std::fprintf(stderr, "%s\n", result.error->c_str());
+  std::printf("op=compress parts=%zu bytes=%llu input=%llu items=%llu warnings=%zu error=%s seconds=%.3f%s\n",
               result.parts.size(), static_cast<unsigned long long>(written),
               static_cast<unsigned long long>(result.input_bytes), static_cast<unsigned long long>(result.item_count),
-              result.warnings.size(), result.error.value_or("none").c_str(), seconds_since(start));
-  return result.error || result.cancelled ? 1 : 0;
+              result.warnings.size(), result.error ? "yes" : "none", seconds_since(start),
+              result.cancelled ? " cancelled" : "");
+  // Everything asked was done only when no input was left out either.
+  return result.error || result.cancelled || !result.warnings.empty() ? 1 : 0;
 }

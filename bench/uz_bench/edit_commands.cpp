@@ -2,8 +2,9 @@
 // uz-bench delete ARCHIVE NAME...
 // uz-bench rename ARCHIVE OLD NEW
 // uz-bench mkdir ARCHIVE FOLDER
-// Each also takes [--password P] [--test-all]. Threads: all processors, as
-// `7z` uses by default.
+// Each also takes [--password P] [--test-all] [--name-encoding CP] (names as
+// the window shows them in a zip whose names are not UTF-8). Threads: all
+// processors, as `7z` uses by default.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -12,14 +13,15 @@
 #include <vector>
 
 #include "engine/archive_edit.h"
+#include "engine/name_encoding.h"
 
 namespace {
 
 constexpr const char* kEditUsage =
-    "       uz-bench add ARCHIVE PATH... [--into FOLDER] [--links] [--password P] [--test-all]\n"
-    "       uz-bench delete ARCHIVE NAME... [--password P] [--test-all]\n"
-    "       uz-bench rename ARCHIVE OLD NEW [--password P] [--test-all]\n"
-    "       uz-bench mkdir ARCHIVE FOLDER [--password P] [--test-all]\n";
+    "       uz-bench add ARCHIVE PATH... [--into FOLDER] [--links] [--password P] [--test-all] [--name-encoding CP]\n"
+    "       uz-bench delete ARCHIVE NAME... [--password P] [--test-all] [--name-encoding CP]\n"
+    "       uz-bench rename ARCHIVE OLD NEW [--password P] [--test-all] [--name-encoding CP]\n"
+    "       uz-bench mkdir ARCHIVE FOLDER [--password P] [--test-all] [--name-encoding CP]\n";
 
 std::optional<EditRequest> request_for(const std::string& operation, const std::vector<std::string>& names,
                                        const std::string& into, bool links) {
@@ -50,14 +52,20 @@ int run_edit_command(const std::vector<std::string>& args) {
   std::string into;
   bool links = false;
   std::vector<std::string> positional;
+  bool malformed = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--password" && i + 1 < args.size()) options.password = args[++i];
     else if (args[i] == "--into" && i + 1 < args.size()) into = args[++i];
     else if (args[i] == "--links") links = true;
     else if (args[i] == "--test-all") options.test_everything = true;
+    else if (args[i] == "--name-encoding" && i + 1 < args.size()) {
+      options.name_encoding = args[++i];
+      malformed = malformed || !is_name_code_page(options.name_encoding);
+    }
+    else if (args[i].starts_with("--")) malformed = true;
     else positional.push_back(args[i]);
   }
-  const auto request = positional.size() >= 2
+  const auto request = positional.size() >= 2 && !malformed
                            ? request_for(args[0], std::vector<std::string>(positional.begin() + 1, positional.end()),
                                          into, links)
                            : std::nullopt;
@@ -74,5 +82,6 @@ int run_edit_command(const std::vector<std::string>& args) {
   if (outcome.failure) std::fprintf(stderr, "%s\n", outcome.error.c_str());
   std::printf("op=%s items=%zu warnings=%zu error=%s seconds=%.3f%s\n", args[0].c_str(), outcome.items,
               outcome.warnings.size(), outcome.failure ? "yes" : "none", seconds, outcome.cancelled ? " cancelled" : "");
-  return outcome.succeeded() ? 0 : 1;
+  // Everything asked was done only when no input was left out either.
+  return outcome.succeeded() && outcome.warnings.empty() ? 0 : 1;
 }

@@ -15,6 +15,7 @@
 
 #include "platform/command_line.h"
 #include "engine/extract.h"
+#include "engine/name_encoding.h"
 #include "engine/open_archive.h"
 #include "sevenzip/character_locale.h"
 
@@ -28,14 +29,15 @@ struct Request {
   std::string destination;
   Overwrite overwrite = Overwrite::Replace;
   std::optional<std::string> password;
+  std::string name_encoding;
   bool items = false;
 };
 
 constexpr const char* kUsage =
-    "usage: uz-bench list ARCHIVE [--items] [--password P]\n"
+    "usage: uz-bench list ARCHIVE [--items] [--password P] [--name-encoding CP]\n"
     "       uz-bench test ARCHIVE [--password P]\n"
-    "       uz-bench extract ARCHIVE DEST [--overwrite replace|skip|rename] [--password P]\n"
-    "       uz-bench compress FORMAT LEVEL DEST SOURCE... [--password P] [--volume BYTES] [--links]\n"
+    "       uz-bench extract ARCHIVE DEST [--overwrite replace|skip|rename] [--password P] [--name-encoding CP]\n"
+    "       uz-bench compress FORMAT LEVEL DEST SOURCE... [--password P] [--volume SIZE[k|M|G]] [--links] [--replace]\n"
     "       uz-bench estimate FORMAT LEVEL SOURCE...\n"
     "       uz-bench browse ARCHIVE [--folder PATH] [--filter TEXT]...\n";
 
@@ -51,6 +53,9 @@ std::optional<Request> parse(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--password" && i + 1 < args.size()) {
       request.password = args[++i];
+    } else if (args[i] == "--name-encoding" && i + 1 < args.size()) {
+      request.name_encoding = args[++i];
+      if (!is_name_code_page(request.name_encoding)) return std::nullopt;
     } else if (args[i] == "--items") {
       request.items = true;
     } else if (args[i] == "--overwrite" && i + 1 < args.size()) {
@@ -67,6 +72,7 @@ std::optional<Request> parse(const std::vector<std::string>& args) {
   request.operation = positional[0];
   request.archive = positional[1];
   if (request.items && request.operation != "list") return std::nullopt;
+  if (!request.name_encoding.empty() && request.operation == "test") return std::nullopt;
   if (request.operation == "extract") {
     if (positional.size() != 3) return std::nullopt;
     request.destination = positional[2];
@@ -109,6 +115,12 @@ int main(int argc, char** argv) {
     std::printf("op=%s error=%s seconds=%.3f\n", request->operation.c_str(), to_text(opened.error()).c_str(),
                 open_seconds);
     return 1;
+  }
+
+  // The window's name-encoding choice: undeclared zip names read in that code page.
+  if (!request->name_encoding.empty()) {
+    const StoredNames stored = undeclared_names(*opened);
+    if (!stored.empty()) opened->items = with_name_encoding(opened->items, stored, request->name_encoding);
   }
 
   std::uint64_t total_size = 0;

@@ -251,6 +251,17 @@ class App final : public FrameClient {
   // The compress screen's start button: the form's options and targets, its
   // format and preset saved as the new defaults.
   void start_compress_from_form();
+  // The answer to "already exists": the next free name, replace, add the
+  // inputs to the existing archive, or nothing.
+  enum class ExistingAnswer : std::uint8_t { KeepBoth, Replace, AddTo, Cancel };
+  void answer_compress_exists(ExistingAnswer answer);
+  // The window's close button, Alt+F4 or Ctrl+Q: closes at once unless a job
+  // runs, and then asks first.
+  bool may_close() override;
+  void request_close();
+  // "Stop and close": cancels the job and closes once it has ended (a
+  // cancelled compression removes its partial archive).
+  void stop_job_and_close(Clock::time_point now);
   // Changes the open archive in place (add, delete, rename, new folder) on a
   // worker with the progress window; asks for the password first when the
   // archive has encrypted items and none is known; reads the listing again
@@ -431,6 +442,17 @@ class App final : public FrameClient {
   std::optional<PasswordPrompt> password_prompt;
   std::optional<ResultSummary> result;
   std::optional<std::string> error_notice;
+  // Compress was pressed while a destination already exists.
+  struct PendingCompressExists {
+    std::vector<CompressTarget> targets;
+    CompressOptions options;
+    bool verify = true;
+    std::string name;  // the first destination taken, as shown
+    bool can_add = false;  // one archive of the chosen format that can be updated
+  };
+  std::optional<PendingCompressExists> compress_exists;
+  bool close_question = false;
+  bool close_when_job_ends = false;
   bool about_open = false;
   bool settings_open = false;
   std::optional<ScreenshotState> screenshot;
@@ -458,6 +480,8 @@ class App final : public FrameClient {
   void handle_estimated(std::optional<SizeEstimate> estimate, std::uint64_t request,
                         std::uint64_t input_bytes, std::uint64_t input_count);
   void launch_estimate();
+  // An archive of `format` at `existing` that an update run can add to.
+  bool can_add_to(const std::filesystem::path& existing, const std::string& format) const;
 
   AppServices services_;
   std::optional<StartMode> pending_start_;

@@ -5,8 +5,12 @@
 #include <string_view>
 
 #include "app/app.h"
+#include "engine/archive_edit.h"
+#include "engine/compress_destination.h"
 #include "engine/compress_formats.h"
 #include "engine/compress_job.h"
+#include "engine/edit_job.h"
+#include "platform/file_io.h"
 #include "i18n/messages.h"
 #include "sevenzip/engine_library.h"
 
@@ -69,7 +73,58 @@ void App::start_compress_from_form() {
   settings.format = compress.format();
   settings.preset = compress.preset();
   save_settings_now();
-  start_compress(compress.targets(), compress.options(), compress.verify());
+  auto targets = compress.targets();
+  const CompressOptions options = compress.options();
+  const bool split = options.split_volume.has_value();
+  const auto taken = std::ranges::find_if(
+      targets, [&](const CompressTarget& target) { return destination_taken(target.destination, split); });
+  if (taken == targets.end()) return start_compress(std::move(targets), options, compress.verify());
+  PendingCompressExists question{{}, options, compress.verify(), taken->destination.filename().string(), false};
+  question.can_add = targets.size() == 1 && !split && can_add_to(taken->destination, options.format);
+  question.targets = std::move(targets);
+  compress_exists = std::move(question);
+}
+
+bool App::can_add_to(const std::filesystem::path& existing, const std::string& format) const {
+  if (!engine.loaded || !platform::is_regular_file(existing)) return false;
+  const auto opened = open_archive(existing, std::nullopt);
+  return opened && equals_ascii_nocase(opened->format, format) && !edit_refusal(*opened);
+}
+
+void App::answer_compress_exists(ExistingAnswer answer) {
+  if (!compress_exists) return;
+  PendingCompressExists question = std::move(*compress_exists);
+  compress_exists.reset();
+  const bool split = question.options.split_volume.has_value();
+  switch (answer) {
+    case ExistingAnswer::Cancel: return;
+    case ExistingAnswer::KeepBoth: {
+      std::vector<std::filesystem::path> reserved;
+      for (const auto& target : question.targets) reserved.push_back(target.destination);
+      for (auto& target : question.targets) {
+        if (!destination_taken(target.destination, split)) continue;
+        target.destination = free_destination(target.destination, split, reserved);
+        reserved.push_back(target.destination);
+      }
+      break;
+    }
+    case ExistingAnswer::Replace:
+      for (auto& target : question.targets) target.replace = true;
+      break;
+    case ExistingAnswer::AddTo: {
+      if (!question.can_add || question.targets.size() != 1) return;
+      EditOptions options;
+      options.password = question.options.password;
+      options.threads = question.options.threads;
+      options.test_everything = question.verify;
+      const CompressTarget& target = question.targets.front();
+      pending_edit = edit::Add{target.sources, "", question.options.store_links};
+      running.emplace("editing", Clock::now());
+      start_edit_job(channel, target.destination, *pending_edit, std::move(options), running->control, running->phase);
+      return;
+    }
+  }
+  start_compress(std::move(question.targets), std::move(question.options), question.verify);
 }
 
 void App::start_compress(std::vector<CompressTarget> targets, CompressOptions options, bool verify) {

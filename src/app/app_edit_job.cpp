@@ -20,6 +20,8 @@ void App::start_edit(EditRequest request) {
   }
   EditOptions options;
   options.password = archive->password;
+  // The request names items as the browser shows them.
+  if (!archive->stored_names.empty()) options.name_encoding = archive->name_encoding;
   options.threads = settings.threads != 0 ? settings.threads : std::max(1u, std::thread::hardware_concurrency());
   // The listing on screen stays; the engine's handle on the old file goes, so
   // the new file can take its place. The listing is read again afterwards.
@@ -36,7 +38,7 @@ void App::handle_edited(job_event::Edited& event) {
   const EditOutcome& outcome = event.outcome;
   const bool password_refused =
       outcome.failure == EditFailure::NeedPassword || outcome.failure == EditFailure::WrongPassword;
-  if (password_refused && archive && pending_edit) {
+  if (password_refused && archive && pending_edit && archive->path == event.archive) {
     archive->password.reset();
     archive->password_wrong = outcome.failure == EditFailure::WrongPassword;
     password_prompt =

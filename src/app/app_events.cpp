@@ -29,6 +29,8 @@ void App::drain_job_events() {
     handle_event(std::move(event));
     events_handled_ = true;
   }
+  // "Stop and close": the job has ended and cleaned up after itself.
+  if (close_when_job_ends && !running && services_.host) services_.host->close();
 }
 
 void App::handle_event(JobEvent event) {

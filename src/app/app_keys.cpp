@@ -44,6 +44,12 @@ void App::handle_keys(Clock::time_point now) {
 
   const bool enter = pressed(ImGui::GetKeyIndex(ImGuiKey_Enter)) || pressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter));
   const bool escape = pressed(ImGui::GetKeyIndex(ImGuiKey_Escape));
+  const bool quit = io.KeyCtrl && !io.KeyAlt && pressed('Q');
+  // Ctrl+Q works while a job runs too (and then asks first).
+  if (quit && (open_windows().empty() || (running && !close_question))) {
+    request_close();
+    return;
+  }
   if (!open_windows().empty()) {
     if (escape)
       press_escape(now);

@@ -43,6 +43,8 @@ std::vector<WindowKind> App::open_windows() const {
   if (changed_copy) kinds.push_back(WindowKind::PutBack);
   if (about_open) kinds.push_back(WindowKind::About);
   if (settings_open) kinds.push_back(WindowKind::Settings);
+  if (compress_exists) kinds.push_back(WindowKind::CompressExists);
+  if (close_question) kinds.push_back(WindowKind::CloseQuestion);
   return kinds;
 }
 
@@ -122,6 +124,17 @@ void App::answer(WindowKind window, WindowAnswer answer, Clock::time_point now) 
     case WindowKind::Settings:
       answer_settings(answer);
       break;
+    case WindowKind::CompressExists:
+      if (cancel) answer_compress_exists(ExistingAnswer::Cancel);
+      if (choice == WindowChoice::Ok) answer_compress_exists(ExistingAnswer::KeepBoth);
+      if (choice == WindowChoice::ReplaceExisting) answer_compress_exists(ExistingAnswer::Replace);
+      if (choice == WindowChoice::AddToExisting) answer_compress_exists(ExistingAnswer::AddTo);
+      break;
+    case WindowKind::CloseQuestion:
+      // Keeping the job is the default and what Escape does.
+      if (cancel || choice == WindowChoice::Ok) close_question = false;
+      if (choice == WindowChoice::StopAndClose) stop_job_and_close(now);
+      break;
   }
 }
 
@@ -151,7 +164,7 @@ void App::use_shortcut(Shortcut shortcut) {
       if (archive) close_archive();
       break;
     case Shortcut::Quit:
-      if (services_.host) services_.host->close();
+      request_close();
       break;
     case Shortcut::About: open_about_window(); break;
   }

@@ -57,6 +57,8 @@ struct MainWindow::Impl {
   std::shared_ptr<Waker> waker = std::make_shared<Waker>();
   std::vector<std::filesystem::path> dropped;
   std::optional<Clock::time_point> redraw_at;
+  // The program itself closes the window: the client is not asked.
+  bool close_confirmed = false;
   std::function<void(CapturedImage)> capture_done;
   bool input_seen = false;
 
@@ -249,9 +251,17 @@ void MainWindow::Impl::wait_for_work(int& settle_frames) {
 
 void MainWindow::run(FrameClient& client) {
   int settle_frames = 2;
-  while (!glfwWindowShouldClose(impl_->window)) {
+  // The close button and Alt+F4 set the close flag; the client may hold the
+  // window open to ask first (a job is running).
+  const auto closing = [&] {
+    if (!glfwWindowShouldClose(impl_->window)) return false;
+    if (impl_->close_confirmed || client.may_close()) return true;
+    glfwSetWindowShouldClose(impl_->window, GLFW_FALSE);
+    return false;
+  };
+  while (!closing()) {
     impl_->draw_frame(client);
-    if (glfwWindowShouldClose(impl_->window)) break;
+    if (closing()) break;
     impl_->wait_for_work(settle_frames);
   }
 }
@@ -276,4 +286,7 @@ void MainWindow::request_capture(std::function<void(CapturedImage)> done) {
   impl_->capture_done = std::move(done);
 }
 
-void MainWindow::close() { glfwSetWindowShouldClose(impl_->window, GLFW_TRUE); }
+void MainWindow::close() {
+  impl_->close_confirmed = true;
+  glfwSetWindowShouldClose(impl_->window, GLFW_TRUE);
+}

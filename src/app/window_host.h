@@ -35,7 +35,7 @@ class WindowHost {
   // to `done` on the interface thread.
   virtual void request_capture(std::function<void(CapturedImage)> done) = 0;
 
-  // Closes the window after the current frame.
+  // Closes the window after the current frame, without asking the client.
   virtual void close() = 0;
 };
 
@@ -45,4 +45,7 @@ class FrameClient {
  public:
   virtual ~FrameClient() = default;
   virtual void frame() = 0;
+  // The user asked to close the window (its close button, Alt+F4): whether
+  // it may close now. Otherwise the client asks first and closes it itself.
+  virtual bool may_close() { return true; }
 };

@@ -12,11 +12,13 @@
 #include "engine/edit_properties.h"
 #include "engine/engine_streams.h"
 #include "engine/extract.h"
+#include "engine/name_encoding.h"
 #include "engine/part_names.h"
 #include "engine/source_reader.h"
 #include "engine/tarball.h"
 #include "engine/tarball_writer.h"
 #include "platform/file_status.h"
+#include "platform/xattr.h"
 #include "sevenzip/engine_library.h"
 
 namespace fs = std::filesystem;
@@ -98,6 +100,7 @@ std::vector<ExpectedItem> expected_items(const OpenedArchive& archive, const Edi
       item.is_dir = old.is_dir;
       item.size = old.size;
       item.crc = old.crc;
+      item.encrypted_header_rewritten = old.encrypted && planned.new_path.has_value();
     } else {
       const UpdateItem& added = plan.added[planned.added_index];
       item.key = archive_key(added.name);
@@ -128,6 +131,12 @@ std::expected<OpenedArchive, ArchiveError> open_tarball(const fs::path& path, co
   open_as_tarball(*outer, job);
   if (outer->format != tarball_format) return std::unexpected(archive_error::NotArchive{});
   return outer;
+}
+
+void read_names_in(OpenedArchive& archive, const std::string& code_page) {
+  if (code_page.empty()) return;
+  const StoredNames stored = undeclared_names(archive);
+  if (!stored.empty()) archive.items = with_name_encoding(archive.items, stored, code_page);
 }
 
 }  // namespace
@@ -165,6 +174,9 @@ EditOutcome edit_archive(const fs::path& requested, const EditRequest& request, 
 
   auto opened = open_archive(path, options.password, job);
   if (!opened) return open_failure(opened.error(), path);
+  // Items are matched by their names as the user sees them; kept items are
+  // still copied with the bytes they are stored with.
+  read_names_in(*opened, options.name_encoding);
   if (auto refusal = edit_refusal(*opened)) return failed(EditFailure::NotEditable, refusal->text);
 
   std::optional<std::string> password;
@@ -180,7 +192,8 @@ EditOutcome edit_archive(const fs::path& requested, const EditRequest& request, 
     }
   }
 
-  auto plan = plan_edit(opened->items, request, path);
+  const bool tar = opened->tarball != nullptr || base::ascii_iequals(opened->format, "tar");
+  auto plan = plan_edit(opened->items, request, path, tar);
   if (!plan) return failed(EditFailure::BadRequest, plan.error());
   EditOutcome outcome;
   outcome.warnings = std::move(plan->warnings);
@@ -189,13 +202,15 @@ EditOutcome edit_archive(const fs::path& requested, const EditRequest& request, 
   if (!output) return failed(EditFailure::NotEditable, path.string() + ": o formato " + opened->format + " não pode ser alterado");
   const bool tarball = opened->tarball != nullptr;
   if (!tarball) {
-    const auto properties = edit_properties(*opened, archive_choices(*opened), password, encrypt_names, options.threads);
+    auto properties = edit_properties(*opened, archive_choices(*opened), password, encrypt_names, options.threads);
+    // New and renamed names go in UTF-8, flagged so, whatever the old ones use.
+    if (!options.name_encoding.empty() && base::ascii_iequals(opened->format, "zip")) properties.push_back({"cu", true});
     if (const HRESULT code = apply_properties(*output, properties); code != S_OK)
       return failed(EditFailure::Failed, "opções recusadas pelo 7-Zip (" + hresult_text(code) + ")");
   }
 
   const std::vector<ExpectedItem> expected = expected_items(*opened, *plan);
-  auto staged = StagedArchive::create(path, std::nullopt);
+  auto staged = StagedArchive::create(path, std::nullopt, /*replace=*/true);
   if (!staged) return failed(EditFailure::Failed, staged.error());
 
   const auto count = static_cast<std::uint32_t>(plan->items.size());
@@ -221,12 +236,22 @@ EditOutcome edit_archive(const fs::path& requested, const EditRequest& request, 
   output.reset();
   outcome.warnings.insert(outcome.warnings.end(), unread.begin(), unread.end());
 
-  if (code == E_ABORT || (job && job->cancel.load())) {
+  if ((job && job->cancel.load()) || (code == E_ABORT && !staged->sink_error())) {
     staged->discard();
     outcome.cancelled = true;
     return outcome;
   }
+  // The engine takes a zip password in ASCII only, and refuses the run
+  // (E_INVALIDARG) for one such as Info-ZIP writes from other characters.
+  if (code == E_INVALIDARG && password && base::ascii_iequals(opened->format, "zip") &&
+      std::ranges::any_of(*password, [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+    staged->discard();
+    return failed(EditFailure::NotEditable,
+                  path.string() + ": o 7-Zip não consegue regravar um zip cuja senha tem caracteres fora do ASCII; "
+                                  "extraia os arquivos e comprima-os de novo");
+  }
   if (code != S_OK) {
+    // A write failure (a full disk) says more than the engine's code.
     auto reason = staged->sink_error().value_or(
         code == kDataCrcError ? path.string() + ": arquivo danificado: um item não confere com o CRC guardado"
                               : path.string() + ": o 7-Zip não conseguiu gravar o arquivo alterado (" +
@@ -243,6 +268,7 @@ EditOutcome edit_archive(const fs::path& requested, const EditRequest& request, 
   {
     auto edited = tarball ? open_tarball(staged->staged_path(), opened->format, job)
                           : open_as_format(staged->staged_path(), opened->format, password, job);
+    if (edited) read_names_in(*edited, options.name_encoding);
     if (!edited) {
       staged->discard();
       if (job && job->cancel.load()) return cancelled();
@@ -254,12 +280,22 @@ EditOutcome edit_archive(const fs::path& requested, const EditRequest& request, 
     if (check.cancelled || check.error) {
       staged->discard();
       if (check.cancelled) return cancelled();
+      // Info-ZIP's ZipCrypto items (streamed, with a data descriptor) lose
+      // their password check when the engine writes their header anew.
+      if (check.broke_encrypted_item)
+        return failed(EditFailure::Failed,
+                      path.string() + ": o 7-Zip não consegue renomear itens cifrados deste zip sem estragá-los (" +
+                          *check.error + "); o arquivo não foi alterado. Extraia e comprima de novo.");
       return failed(EditFailure::Failed, path.string() + ": " + *check.error);
     }
     outcome.items = edited->items.size();
   }
 
-  if (auto kept = staged->set_permissions(status->mode & 07777u); !kept) {
+  // The archive's own marks stay: its mode, the download mark and the other
+  // user attributes.
+  auto kept = staged->set_permissions(status->mode & 07777u);
+  if (kept) kept = staged->set_attributes(platform::read_user_attributes(path));
+  if (!kept) {
     staged->discard();
     return failed(EditFailure::Failed, kept.error());
   }

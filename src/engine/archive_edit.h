@@ -24,6 +24,9 @@ struct EditOptions {
   std::uint32_t threads = 1;
   // Test every item of the new archive, not only the data this run packed.
   bool test_everything = false;
+  // The code page a zip's undeclared (not UTF-8) names are read in, as the
+  // browser shows them; the request names items that way. Empty: as stored.
+  std::string name_encoding;
   // Called once the new archive has checked out, just before it replaces the
   // old one: whoever else holds the old file open lets go of it (Windows
   // refuses to replace a file that is open).

@@ -3,6 +3,7 @@
 #include <numeric>
 
 #include "engine/archive_error.h"
+#include "engine/compress_destination.h"
 #include "engine/compress_output.h"
 #include "engine/engine_streams.h"
 #include "engine/tarball_writer.h"
@@ -55,7 +56,7 @@ std::expected<ComPtr<IOutArchive>, std::string> make_output_handler(const Compre
 }
 
 CompressResult create_archive(std::vector<UpdateItem> items, const std::filesystem::path& destination,
-                              const CompressOptions& options, std::shared_ptr<JobControl> job) {
+                              const CompressOptions& options, std::shared_ptr<JobControl> job, bool replace) {
   CompressResult result;
   result.item_count = items.size();
   result.input_bytes = std::accumulate(items.begin(), items.end(), std::uint64_t{0},
@@ -70,7 +71,7 @@ CompressResult create_archive(std::vector<UpdateItem> items, const std::filesyst
   }
 
   const bool split = options.split_volume && *options.split_volume > 0;
-  auto staged = StagedArchive::create(destination, split ? options.split_volume : std::nullopt);
+  auto staged = StagedArchive::create(destination, split ? options.split_volume : std::nullopt, replace);
   if (!staged) {
     result.error = staged.error();
     return result;
@@ -101,7 +102,7 @@ CompressResult create_archive(std::vector<UpdateItem> items, const std::filesyst
     return result;
   }
 
-  if (code == E_ABORT || (job && job->cancel.load())) {
+  if ((job && job->cancel.load()) || (code == E_ABORT && !staged->sink_error())) {
     result.cancelled = true;
   } else {
     // A write failure says more than the engine's code (a full disk, say).
@@ -113,9 +114,18 @@ CompressResult create_archive(std::vector<UpdateItem> items, const std::filesyst
 
 CompressResult compress_target(const CompressTarget& target, const CompressOptions& options,
                                std::shared_ptr<JobControl> job) {
-  CollectedItems collected =
-      collect_update_items(target.sources, options.store_links && format_holds_links(options.format));
-  CompressResult result = create_archive(std::move(collected.items), target.destination, options, std::move(job));
+  const bool split = options.split_volume && *options.split_volume > 0;
+  CollectedItems collected = collect_update_items(
+      target.sources, options.store_links && format_holds_links(options.format), destination_files(target.destination, split));
+  if (collected.items.empty()) {
+    CompressResult result;
+    result.warnings = std::move(collected.warnings);
+    result.error = "nada a comprimir";
+    if (!result.warnings.empty()) *result.error += " (" + result.warnings.front() + ")";
+    return result;
+  }
+  CompressResult result =
+      create_archive(std::move(collected.items), target.destination, options, std::move(job), target.replace);
   result.warnings.insert(result.warnings.begin(), collected.warnings.begin(), collected.warnings.end());
   return result;
 }

@@ -24,13 +24,15 @@ std::expected<sevenzip::ComPtr<sevenzip::IOutArchive>, std::string> make_output_
 
 // Writes `items` into a new archive at `destination` (volumes destination.001,
 // .002, ... when the options split it). The archive is written under a
-// temporary name and replaces any file of that name only when it is
-// complete; a failed or cancelled run leaves no new file behind and the old
-// one untouched.
+// temporary name and moved into place only when it is complete; a file
+// already there is an error unless `replace`, and is replaced only then. A
+// failed or cancelled run leaves no new file behind and the old one untouched.
 CompressResult create_archive(std::vector<UpdateItem> items, const std::filesystem::path& destination,
-                              const CompressOptions& options, std::shared_ptr<JobControl> job);
+                              const CompressOptions& options, std::shared_ptr<JobControl> job, bool replace = false);
 
 // Collects the target's sources and creates its archive; the inputs left out
-// while collecting come first among the result's warnings.
+// while collecting come first among the result's warnings. Sources that give
+// nothing to store (only FIFOs, devices, the destination itself) are an
+// error, not an empty archive.
 CompressResult compress_target(const CompressTarget& target, const CompressOptions& options,
                                std::shared_ptr<JobControl> job);

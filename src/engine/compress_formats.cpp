@@ -53,6 +53,8 @@ std::uint32_t effective_level(std::string_view format, std::uint32_t requested) 
   return 0;
 }
 
+bool is_known_format(std::string_view format) { return find_rule(format) != nullptr; }
+
 std::string_view archive_extension(std::string_view format) {
   const FormatRule* rule = find_rule(format);
   return rule ? rule->extension : "7z";

@@ -9,6 +9,10 @@
 // lowest permitted level.
 std::uint32_t effective_level(std::string_view format, std::uint32_t requested);
 
+// One of the formats we write (7z, zip, tar, wim, gzip, bzip2, xz and the
+// three tarballs).
+bool is_known_format(std::string_view format);
+
 // The file extension of an archive in `format`, without the dot; "7z" for
 // formats we do not know.
 std::string_view archive_extension(std::string_view format);

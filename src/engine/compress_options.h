@@ -39,6 +39,9 @@ struct CompressOptions {
 struct CompressTarget {
   std::vector<std::filesystem::path> sources;
   std::filesystem::path destination;
+  // Whether a file already at the destination (with every volume of a set of
+  // that name) is replaced; otherwise the run refuses to touch it.
+  bool replace = false;
 
   bool operator==(const CompressTarget&) const = default;
 };

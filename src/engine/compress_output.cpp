@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <random>
 
+#include "engine/compress_destination.h"
 #include "engine/volume_writer.h"
 
 namespace fs = std::filesystem;
@@ -23,8 +24,13 @@ std::string describe(const fs::path& destination, const std::string& reason) {
 }  // namespace
 
 std::expected<StagedArchive, std::string> StagedArchive::create(const fs::path& destination,
-                                                                std::optional<std::uint64_t> volume_size) {
+                                                                std::optional<std::uint64_t> volume_size,
+                                                                bool replace) {
+  const bool split = volume_size && *volume_size > 0;
+  if (!replace && destination_taken(destination, split))
+    return std::unexpected(describe(destination, std::make_error_code(std::errc::file_exists).message()));
   StagedArchive staged;
+  staged.replace_ = replace;
   staged.destination_ = destination;
   staged.final_name_ = destination.filename().string();
   staged.folder_path_ = destination.parent_path().empty() ? fs::path{"."} : destination.parent_path();
@@ -35,7 +41,7 @@ std::expected<StagedArchive, std::string> StagedArchive::create(const fs::path& 
   if (!folder) return std::unexpected(describe(destination, folder.error().message()));
   staged.folder_ = std::make_shared<const platform::File>(std::move(*folder));
 
-  if (volume_size && *volume_size > 0) {
+  if (split) {
     staged.staged_name_ = "." + staged.final_name_ + "." + random_tag() + ".uz-part";
     staged.volume_writer_ = std::make_shared<VolumeWriter>(staged.folder_, staged.staged_name_, *volume_size);
     staged.sink_ = staged.volume_writer_;
@@ -95,6 +101,13 @@ std::expected<void, std::string> StagedArchive::set_permissions(std::uint32_t mo
   return {};
 }
 
+std::expected<void, std::string> StagedArchive::set_attributes(const platform::Attributes& attributes) {
+  if (!file_writer_ || attributes.empty()) return {};
+  if (!platform::write_attributes(file_writer_->file(), attributes))
+    return std::unexpected(describe(destination_, std::make_error_code(std::errc::operation_not_supported).message()));
+  return {};
+}
+
 std::expected<std::vector<fs::path>, std::string> StagedArchive::commit() {
   if (file_writer_) {
     if (auto flushed = file_writer_->flush(); !flushed) {
@@ -115,7 +128,10 @@ std::expected<std::vector<fs::path>, std::string> StagedArchive::commit() {
     finals.push_back(numbered ? volume_file_name(final_name_, i + 1) : final_name_);
 
   for (std::size_t i = 0; i < staged.size(); ++i) {
-    if (auto moved = platform::rename_in(*folder_, staged[i], finals[i]); !moved) {
+    // A name taken since the run started is still not ours to replace.
+    auto moved = replace_ ? platform::rename_in(*folder_, staged[i], finals[i])
+                          : platform::rename_new_in(*folder_, staged[i], finals[i]);
+    if (!moved) {
       // A half-moved set is no archive: take back what was moved.
       for (std::size_t k = 0; k < i; ++k) (void)platform::remove_in(*folder_, finals[k]);
       for (std::size_t k = i; k < staged.size(); ++k) (void)platform::remove_in(*folder_, staged[k]);
@@ -124,7 +140,7 @@ std::expected<std::vector<fs::path>, std::string> StagedArchive::commit() {
     }
   }
 
-  if (volume_writer_) {
+  if (volume_writer_ && replace_) {
     // An older set under this name would otherwise mix with the new one, or
     // stand beside the single file as if it were the same archive.
     for (std::size_t n = numbered ? staged.size() + 1 : 1;; ++n) {
@@ -132,6 +148,8 @@ std::expected<std::vector<fs::path>, std::string> StagedArchive::commit() {
       if (platform::entry_kind_in(*folder_, old) != platform::EntryKind::File) break;
       (void)platform::remove_in(*folder_, old);
     }
+    if (numbered && platform::entry_kind_in(*folder_, final_name_) == platform::EntryKind::File)
+      (void)platform::remove_in(*folder_, final_name_);
   }
   done_ = true;
 

@@ -12,6 +12,7 @@
 
 #include "engine/sink.h"
 #include "platform/file_io.h"
+#include "platform/xattr.h"
 
 class VolumeWriter;
 
@@ -19,9 +20,10 @@ class StagedArchive {
  public:
   // Opens the destination's folder (creating it with its parents) and the
   // staging sink: one file, or volumes of `volume_size` bytes when given and
-  // non-zero. The error reads "<destination>: <system's reason>".
+  // non-zero. Without `replace`, a destination already taken is refused, now
+  // and again at commit(). The error reads "<destination>: <system's reason>".
   static std::expected<StagedArchive, std::string> create(const std::filesystem::path& destination,
-                                                          std::optional<std::uint64_t> volume_size);
+                                                          std::optional<std::uint64_t> volume_size, bool replace);
 
   StagedArchive(StagedArchive&&) noexcept = default;
   StagedArchive& operator=(StagedArchive&&) = delete;
@@ -33,8 +35,9 @@ class StagedArchive {
   std::optional<std::string> sink_error() const;
 
   // Moves the finished parts to their final names (destination, or
-  // destination.001, .002, ...) and removes the surplus volumes of an older,
-  // longer set. Returns the final paths in order; on failure nothing staged
+  // destination.001, .002, ...). When replacing, whatever stood under the
+  // destination's name goes: the surplus volumes of an older, longer set, and
+  // the single file a set takes the name of. Returns the final paths in order; on failure nothing staged
   // is left behind.
   std::expected<std::vector<std::filesystem::path>, std::string> commit();
 
@@ -47,6 +50,9 @@ class StagedArchive {
   std::expected<void, std::string> flush();
   // The permission bits the finished file gets (an edited archive keeps its own).
   std::expected<void, std::string> set_permissions(std::uint32_t mode);
+  // The extended attributes the finished file gets (an edited archive keeps
+  // its download mark and the rest).
+  std::expected<void, std::string> set_attributes(const platform::Attributes& attributes);
 
  private:
   StagedArchive() = default;
@@ -60,5 +66,6 @@ class StagedArchive {
   std::shared_ptr<Sink> sink_;
   std::shared_ptr<BufferedFileWriter> file_writer_;
   std::shared_ptr<VolumeWriter> volume_writer_;
+  bool replace_ = false;
   bool done_ = false;
 };

@@ -4,6 +4,7 @@
 #include <array>
 #include <system_error>
 
+#include "engine/compress_destination.h"
 #include "engine/password_rules.h"
 
 namespace fs = std::filesystem;
@@ -101,10 +102,29 @@ std::vector<CompressTarget> plan_targets(const std::vector<fs::path>& sources,
                                          std::string_view destination, std::string_view format,
                                          bool each_separate) {
   if (!each_separate) return {CompressTarget{sources, fs::path{destination}}};
+  const std::string extension = "." + std::string{archive_extension(format)};
+  // Stems that clash (report.txt, report.csv) name their archives after the
+  // whole item name; a clash left after that is numbered. Compared without
+  // case, as Windows and macOS file systems compare names.
+  std::vector<std::string> names;
+  for (const auto& source : sources) names.push_back(archive_base_name(source, format));
+  const auto count_of = [&](const std::string& name) {
+    return std::ranges::count_if(names, [&](const std::string& other) { return ascii_lowercase(other) == ascii_lowercase(name); });
+  };
+  std::vector<std::string> chosen;
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    std::string name = names[i];
+    if (count_of(name) > 1) name = without_trailing_separator(sources[i]).filename().string();
+    chosen.push_back(name + extension);
+  }
   std::vector<CompressTarget> targets;
-  for (const auto& source : sources) {
-    const std::string name = archive_base_name(source, format) + "." + std::string{archive_extension(format)};
-    targets.push_back({{source}, fs::path{destination} / name});
+  std::vector<std::string> used;
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    std::string name = chosen[i];
+    for (std::size_t n = 2; std::ranges::find(used, ascii_lowercase(name)) != used.end(); ++n)
+      name = numbered_name(chosen[i], n);
+    used.push_back(ascii_lowercase(name));
+    targets.push_back({{sources[i]}, fs::path{destination} / name});
   }
   return targets;
 }

@@ -27,7 +27,9 @@ std::string suggest_destination(const std::vector<std::filesystem::path>& source
                                 std::string_view current, bool edited);
 
 // The archives the request writes: one for all sources, or with
-// `each_separate` one per source inside the destination folder.
+// `each_separate` one per source inside the destination folder, each under a
+// name of its own (sources whose stems clash are named after their whole
+// name, and any clash left is numbered).
 std::vector<CompressTarget> plan_targets(const std::vector<std::filesystem::path>& sources,
                                          std::string_view destination, std::string_view format,
                                          bool each_separate);

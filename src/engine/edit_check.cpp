@@ -66,7 +66,7 @@ CheckResult check_edited(OpenedArchive& edited, const std::vector<ExpectedItem>&
   listed.reserve(edited.items.size());
   for (const auto& item : edited.items) listed.emplace(archive_key(item.path), item.index);
 
-  std::vector<std::uint32_t> to_test;
+  std::vector<std::uint32_t> to_test, rewritten;
   for (const auto& wanted : expected) {
     auto [first, last] = listed.equal_range(wanted.key);
     auto match = std::find_if(first, last, [&](const auto& entry) { return same_data(edited.items[entry.second], wanted); });
@@ -76,6 +76,7 @@ CheckResult check_edited(OpenedArchive& edited, const std::vector<ExpectedItem>&
       return result;
     }
     if (wanted.added && !wanted.is_dir) to_test.push_back(match->second);
+    if (wanted.encrypted_header_rewritten && !wanted.is_dir) rewritten.push_back(match->second);
     listed.erase(match);
   }
   // Some formats (wim) store the folders a new path implies as items of their own.
@@ -92,6 +93,18 @@ CheckResult check_edited(OpenedArchive& edited, const std::vector<ExpectedItem>&
     }
   }
 
+  if (!rewritten.empty()) {
+    const ExtractOutcome outcome = run_extract(edited, rewritten, ".", true, password, Overwrite::Replace, job);
+    if (outcome.cancelled) {
+      result.cancelled = true;
+      return result;
+    }
+    if (!outcome.errors.empty()) {
+      result.error = outcome.errors.front();
+      result.broke_encrypted_item = true;
+      return result;
+    }
+  }
   if (test_everything) {
     to_test.clear();
     for (const auto& item : edited.items)

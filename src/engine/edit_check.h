@@ -29,17 +29,23 @@ struct ExpectedItem {
   // Kept items: what the old archive listed.
   std::uint64_t size = 0;
   std::optional<std::uint32_t> crc;
+  // An encrypted item the run wrote a new header for (renamed): the engine
+  // may write it so that the password no longer opens it, so it is tested.
+  bool encrypted_header_rewritten = false;
 };
 
 struct CheckResult {
   // Portuguese, the first thing found wrong; none when the archive passed.
   std::optional<std::string> error;
+  // The error is an encrypted item the run's new header made undecryptable.
+  bool broke_encrypted_item = false;
   bool cancelled = false;
 };
 
 // Checks `edited` against `expected`. Added items may be missing only when
 // `added_may_be_missing` (an input vanished before it was read, with a
-// warning). With `test_everything` every item is tested, not only the new data.
+// warning). Added data and encrypted items under a rewritten header are
+// tested; with `test_everything` every item is.
 CheckResult check_edited(OpenedArchive& edited, const std::vector<ExpectedItem>& expected, bool added_may_be_missing,
                          bool test_everything, const std::optional<std::string>& password,
                          std::shared_ptr<JobControl> job);

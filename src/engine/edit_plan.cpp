@@ -4,6 +4,7 @@
 #include <chrono>
 #include <deque>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/file_status.h"
@@ -213,21 +214,16 @@ std::expected<EditPlan, std::string> plan_add(const Listing& items, const KeyInd
       return std::unexpected(source.string() + ": " + status.error());
   }
 
-  std::optional<platform::FileIdentity> archive_identity;
+  std::vector<platform::FileIdentity> archive_identity;
   if (!archive_file.empty()) {
-    if (auto status = platform::file_status(archive_file, true)) archive_identity = status->identity;
+    if (auto status = platform::file_status(archive_file, true)) archive_identity.push_back(status->identity);
   }
 
-  CollectedItems collected = collect_update_items(request.sources, request.store_links);
+  CollectedItems collected = collect_update_items(request.sources, request.store_links, archive_identity);
   std::vector<bool> dropped(items.size(), false);
   std::vector<UpdateItem> added;
   std::unordered_set<std::string> added_keys;
   for (auto& item : collected.items) {
-    if (archive_identity && !item.is_dir && platform::FileIdentity{item.device, item.inode} == *archive_identity) {
-      collected.warnings.push_back(std::get<std::filesystem::path>(item.source).string() +
-                                   ": ignorado: é o próprio arquivo que está sendo alterado");
-      continue;
-    }
     if (!into->empty()) item.name = *into + "/" + item.name;
     const std::string key = archive_key(item.name);
     if (!added_keys.insert(key).second) return std::unexpected(key + ": aparece duas vezes entre os itens a adicionar");
@@ -242,13 +238,41 @@ std::expected<EditPlan, std::string> plan_add(const Listing& items, const KeyInd
     for (std::uint32_t i : same) dropped[i] = true;
     added.push_back(std::move(item));
   }
-  if (added.empty() && collected.warnings.empty()) return std::unexpected(std::string("nada a adicionar"));
+  // Only FIFOs, devices or the archive itself: no edit, and the reason why.
+  if (added.empty()) {
+    std::string reason = "nada a adicionar";
+    if (!collected.warnings.empty()) reason += " (" + collected.warnings.front() + ")";
+    return std::unexpected(reason);
+  }
 
   EditPlan plan = keep_all_but(items, dropped);
   for (std::size_t i = 0; i < added.size(); ++i) plan.items.push_back(added_item(i));
   plan.added = std::move(added);
   plan.warnings = std::move(collected.warnings);
   return plan;
+}
+
+// A tar link names its target by path and the engine writes a rewritten
+// link's header without it: a link whose target moves or goes, or that moves
+// itself, becomes a copy of the target's data (the target's stored data
+// copied as it is, under the link's path).
+void hard_links_as_copies(const Listing& items, const KeyIndex& index, EditPlan& plan) {
+  std::unordered_map<std::uint32_t, const PlannedItem*> planned_for;
+  for (const auto& planned : plan.items)
+    if (planned.source_index) planned_for.emplace(*planned.source_index, &planned);
+  for (auto& planned : plan.items) {
+    if (!planned.source_index || items[*planned.source_index].hard_link.empty()) continue;
+    const std::uint32_t link = *planned.source_index;
+    std::optional<std::uint32_t> data;
+    for (std::uint32_t holder : index.at(archive_key(items[link].hard_link)))
+      if (!items[holder].is_dir && items[holder].hard_link.empty() && !items[holder].is_symlink) data = holder;
+    if (!data) continue;
+    const auto target = planned_for.find(*data);
+    const bool target_stays = target != planned_for.end() && !target->second->new_path;
+    if (target_stays && !planned.new_path) continue;
+    planned.new_path = planned.new_path.value_or(std::string(index.key(link)));
+    planned.source_index = *data;
+  }
 }
 
 }  // namespace
@@ -282,9 +306,9 @@ std::expected<std::string, std::string> checked_archive_path(std::string_view pa
 }
 
 std::expected<EditPlan, std::string> plan_edit(const Listing& items, const EditRequest& request,
-                                               const std::filesystem::path& archive_file) {
+                                               const std::filesystem::path& archive_file, bool tar_hard_links) {
   const KeyIndex index(items);
-  return std::visit(
+  auto plan = std::visit(
       [&](const auto& change) -> std::expected<EditPlan, std::string> {
         using Change = std::decay_t<decltype(change)>;
         if constexpr (std::is_same_v<Change, edit::Delete>) return plan_delete(items, index, change);
@@ -293,4 +317,6 @@ std::expected<EditPlan, std::string> plan_edit(const Listing& items, const EditR
         else return plan_add(items, index, change, archive_file);
       },
       request);
+  if (plan && tar_hard_links) hard_links_as_copies(items, index, *plan);
+  return plan;
 }

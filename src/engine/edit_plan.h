@@ -73,7 +73,12 @@ std::expected<std::string, std::string> checked_archive_path(std::string_view pa
 
 // The plan for `request` over `items`. Added sources are walked now; the
 // file at `archive_file` (the archive itself) is never added into itself.
+// With `tar_hard_links`, a hard link whose target is renamed or deleted, or
+// that is renamed itself, is written as a file holding a copy of its
+// target's data: the engine cannot write a tar link's target anew, and a link
+// to nothing would lose the data.
 // Errors (Portuguese): a path not in the archive, a new path already taken, a
 // folder renamed into itself, a file where a folder is (or the reverse).
 std::expected<EditPlan, std::string> plan_edit(const Listing& items, const EditRequest& request,
-                                               const std::filesystem::path& archive_file = {});
+                                               const std::filesystem::path& archive_file = {},
+                                               bool tar_hard_links = false);

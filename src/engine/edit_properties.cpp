@@ -53,12 +53,15 @@ ArchiveChoices seven_zip_choices(const OpenedArchive& archive) {
   return choices;
 }
 
-// Zip items can each differ: the largest file speaks for the archive.
+// Zip items can each differ: the largest file that was compressed speaks for
+// the archive. A stored one says only that its data did not shrink (photos):
+// when nothing was compressed, new items get the default method.
 ArchiveChoices zip_choices(const OpenedArchive& archive) {
   ArchiveChoices choices;
   std::optional<ArchiveItem> largest;
   for (const auto& item : archive.items) {
-    if (!item.is_dir && (!largest || item.size > largest->size)) largest = item;
+    if (item.is_dir || stores_uncompressed(compression_method(item.method))) continue;
+    if (!largest || item.size > largest->size) largest = item;
   }
   if (largest) choices.method = compression_method(largest->method);
   for (const auto& item : archive.items) {
@@ -79,7 +82,9 @@ ArchiveChoices archive_choices(const OpenedArchive& archive) {
   ArchiveChoices choices;
   if (base::ascii_iequals(archive.format, "7z") && archive.handle) choices = seven_zip_choices(archive);
   else if (base::ascii_iequals(archive.format, "zip")) choices = zip_choices(archive);
-  if (stores_uncompressed(choices.method)) choices.level = 0;
+  // Added items are compressed as the 7z tool compresses them, even in an
+  // archive that only stores.
+  if (stores_uncompressed(choices.method)) choices.method.clear();
   return choices;
 }
 

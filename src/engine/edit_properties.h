@@ -14,7 +14,8 @@ struct ArchiveChoices {
   // The format's main compression method as the engine names it ("LZMA2",
   // "PPMD", "Deflate", "BZip2"...); empty when the format has none.
   std::string method;
-  // 0 when the archive stores its data uncompressed (Copy, Store), else 5.
+  // Levels are not stored: added items get the default one, as with the 7z
+  // tool (an archive that only stores gets its new items compressed too).
   std::uint32_t level = 5;
   bool solid = true;
   // Zip encryption as its items show it: "AES256", "AES128", "ZipCrypto".

@@ -15,6 +15,10 @@ std::string decoded(const std::string& bytes, std::string_view code_page) {
 
 }  // namespace
 
+bool is_name_code_page(std::string_view code_page) {
+  return std::ranges::find(name_code_pages, code_page) != name_code_pages.end();
+}
+
 StoredNames undeclared_names(const OpenedArchive& archive) {
   StoredNames stored;
   if (archive.format != "zip") return stored;

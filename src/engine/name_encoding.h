@@ -32,6 +32,9 @@ struct StoredNames {
   bool empty() const { return entries.empty(); }
 };
 
+// One of name_code_pages.
+bool is_name_code_page(std::string_view code_page);
+
 // The stored names of a zip whose names are not all UTF-8; empty for every
 // other archive, whose names need no choice.
 StoredNames undeclared_names(const OpenedArchive& archive);

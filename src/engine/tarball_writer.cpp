@@ -109,6 +109,9 @@ HRESULT pipe_tar(IOutArchive& tar, std::uint32_t count, IArchiveUpdateCallback& 
   // A compressor that stopped early leaves the tar writer waiting for room.
   pipe->close_reader();
   tar_thread.join();
+  // The compressor's own failure (a full disk, say) comes first: the tar
+  // writer's abort is only what closing the pipe made of it.
+  if (compressor_code != S_OK && compressor_code != E_ABORT) return compressor_code;
   return tar_code != S_OK ? tar_code : compressor_code;
 }
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <system_error>
 
-#include "platform/file_status.h"
+#include "platform/folder_walk.h"
 
 namespace fs = std::filesystem;
 
@@ -14,6 +14,8 @@ namespace {
 constexpr std::string_view NOT_REGULAR = "ignorado: não é um arquivo comum nem uma pasta";
 constexpr std::string_view LINK_LEFT_OUT = "ignorado: ligação simbólica";
 constexpr std::string_view FOLDER_UNLISTED = "pasta guardada vazia";
+constexpr std::string_view SWAPPED = "ignorado: trocado por outro arquivo depois de listado";
+constexpr std::string_view IS_OUTPUT = "ignorado: é o próprio arquivo que está sendo gravado";
 
 UpdateItem make_item(std::string name, const fs::path& path, const platform::FileStatus& status) {
   UpdateItem item;
@@ -31,13 +33,11 @@ UpdateItem make_item(std::string name, const fs::path& path, const platform::Fil
 }
 
 // The link's target, as written, is the item's data; it is never followed.
-std::optional<UpdateItem> make_link_item(std::string name, const fs::path& path, const platform::FileStatus& status) {
-  const auto target = platform::link_target(path);
-  if (!target) return std::nullopt;
-  const std::string& bytes = *target;
+UpdateItem make_link_item(std::string name, const fs::path& path, const platform::FileStatus& status,
+                          const std::string& target) {
   UpdateItem item = make_item(std::move(name), path, status);
-  item.source = std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
-  item.size = bytes.size();
+  item.source = std::make_shared<const std::vector<std::uint8_t>>(target.begin(), target.end());
+  item.size = target.size();
   return item;
 }
 
@@ -53,53 +53,97 @@ std::string item_name(const fs::path& source) {
   return name.empty() ? "item" : name;
 }
 
-void walk_folder(const fs::path& folder, const std::string& prefix, bool store_links, CollectedItems& out) {
-  std::vector<fs::path> entries;
-  std::error_code ec;
-  for (fs::directory_iterator it{folder, ec}, end; !ec && it != end; it.increment(ec))
-    entries.push_back(it->path());
-  if (ec) out.warnings.push_back(folder.string() + ": " + std::string{FOLDER_UNLISTED} + " (" + ec.message() + ")");
-  std::ranges::stable_sort(entries, [](const fs::path& a, const fs::path& b) {
-    return a.filename().native() < b.filename().native();
-  });
-
-  for (const auto& entry : entries) {
-    const auto status = platform::file_status(entry, /*follow_links=*/false);
-    if (!status) continue;
-    if (status->kind == platform::FileKind::Other) {
-      out.warnings.push_back(entry.string() + ": " + std::string{NOT_REGULAR});
-      continue;
-    }
-    std::string name = prefix + "/" + entry.filename().string();
-    if (status->kind == platform::FileKind::Symlink) {
-      auto link = store_links ? make_link_item(std::move(name), entry, *status) : std::nullopt;
-      if (link) out.items.push_back(std::move(*link));
-      else out.warnings.push_back(entry.string() + ": " + std::string{LINK_LEFT_OUT});
-      continue;
-    }
-    out.items.push_back(make_item(name, entry, *status));
-    if (status->kind == platform::FileKind::Directory) walk_folder(entry, name, store_links, out);
-  }
+bool was_swapped(const std::error_code& error) {
+  return error == std::errc::too_many_symbolic_link_levels || error == std::errc::not_a_directory;
 }
+
+class Walk {
+ public:
+  Walk(bool store_links, const std::vector<platform::FileIdentity>& excluded, CollectedItems& out)
+      : store_links_(store_links), excluded_(excluded), out_(out) {}
+
+  void source(const fs::path& source) {
+    const auto status = platform::file_status(source, /*follow_links=*/true);
+    if (!status) return warn(source, status.error());
+    if (!accepted(source, *status)) return;
+    const std::string name = item_name(source);
+    out_.items.push_back(make_item(name, source, *status));
+    out_.items.back().follow_link = true;
+    if (status->kind != platform::FileKind::Directory) return;
+    auto folder = platform::open_walk_root(source, status->identity);
+    if (!folder) return left_out_folder(source, folder.error());
+    folder_contents(*folder, source, name);
+  }
+
+ private:
+  void warn(const fs::path& path, std::string_view reason) { out_.warnings.push_back(path.string() + ": " + std::string{reason}); }
+
+  bool accepted(const fs::path& path, const platform::FileStatus& status) {
+    if (status.kind == platform::FileKind::Other) {
+      warn(path, NOT_REGULAR);
+      return false;
+    }
+    if (status.kind != platform::FileKind::Directory && std::ranges::find(excluded_, status.identity) != excluded_.end()) {
+      warn(path, IS_OUTPUT);
+      return false;
+    }
+    return true;
+  }
+
+  void left_out_folder(const fs::path& path, const std::error_code& error) {
+    // Swapped for a link or another folder since it was listed: what is
+    // there now was never chosen, so nothing of it is stored.
+    if (was_swapped(error)) {
+      out_.items.pop_back();
+      return warn(path, SWAPPED);
+    }
+    warn(path, std::string{FOLDER_UNLISTED} + " (" + error.message() + ")");
+  }
+
+  // The folder's entries in byte order of their names, each folder before
+  // its contents; links never followed.
+  void folder_contents(const platform::File& folder, const fs::path& folder_path, const std::string& prefix) {
+    auto entries = platform::list_folder(folder);
+    if (!entries) return warn(folder_path, std::string{FOLDER_UNLISTED} + " (" + entries.error().message() + ")");
+    std::ranges::sort(*entries, {}, &platform::FolderEntry::name);
+
+    for (const auto& entry : *entries) {
+      const fs::path path = folder_path / entry.name;
+      if (!accepted(path, entry.status)) continue;
+      std::string name = prefix + "/" + entry.name;
+      if (entry.status.kind == platform::FileKind::Symlink) {
+        const auto target = store_links_ ? platform::link_target_in(folder, entry.name)
+                                         : std::expected<std::string, std::string>{std::unexpect};
+        if (target) out_.items.push_back(make_link_item(std::move(name), path, entry.status, *target));
+        else warn(path, LINK_LEFT_OUT);
+        continue;
+      }
+      out_.items.push_back(make_item(name, path, entry.status));
+      if (entry.status.kind != platform::FileKind::Directory) continue;
+      auto sub = platform::open_walk_folder(folder, entry.name, entry.status.identity);
+      if (!sub) {
+        left_out_folder(path, sub.error());
+        continue;
+      }
+      folder_contents(*sub, path, name);
+    }
+  }
+
+  bool store_links_;
+  const std::vector<platform::FileIdentity>& excluded_;
+  CollectedItems& out_;
+};
 
 }  // namespace
 
-CollectedItems collect_update_items(const std::vector<fs::path>& sources, bool store_links) {
+CollectedItems collect_update_items(const std::vector<fs::path>& sources, bool store_links,
+                                    const std::vector<platform::FileIdentity>& excluded) {
   CollectedItems out;
+  Walk walk(store_links, excluded, out);
   for (const auto& given : sources) {
     fs::path source = given;
     while (source.has_relative_path() && !source.has_filename()) source = source.parent_path();
-
-    const auto status = platform::file_status(source, /*follow_links=*/true);
-    if (!status) continue;
-    if (status->kind == platform::FileKind::Other) {
-      out.warnings.push_back(source.string() + ": " + std::string{NOT_REGULAR});
-      continue;
-    }
-    std::string name = item_name(source);
-    out.items.push_back(make_item(name, source, *status));
-    out.items.back().follow_link = true;
-    if (status->kind == platform::FileKind::Directory) walk_folder(source, name, store_links, out);
+    walk.source(source);
   }
   return out;
 }

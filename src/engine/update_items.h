@@ -7,6 +7,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/file_status.h"
+
 using SharedBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
 
 struct UpdateItem {
@@ -36,7 +38,9 @@ struct CollectedItems {
   std::vector<UpdateItem> items;
   // "<path>: <reason>" for each input left out: neither a regular file nor a
   // folder (FIFOs, sockets, devices), or a link not stored; and for each
-  // folder that could not be listed (stored empty).
+  // folder that could not be listed (stored empty), and each file or folder
+  // left out because it was swapped while the walk went on, or is the file
+  // being written.
   std::vector<std::string> warnings;
 };
 
@@ -45,6 +49,10 @@ struct CollectedItems {
 // folder before its contents. Links inside folders are never followed: with
 // `store_links` each becomes an item whose data is its target and whose mode
 // says link (as the 7z tool's -snl stores them), otherwise it is left out
-// with a warning. Sources that cannot be examined are dropped.
-CollectedItems collect_update_items(const std::vector<std::filesystem::path>& sources, bool store_links = false);
+// with a warning. Folders are walked through open folders, each checked to be
+// the folder that was listed, so one swapped for a link is never followed.
+// Files that are one of `excluded` (the archive being written) are left out
+// with a warning. Sources that cannot be examined are left out with a warning.
+CollectedItems collect_update_items(const std::vector<std::filesystem::path>& sources, bool store_links = false,
+                                    const std::vector<platform::FileIdentity>& excluded = {});
 

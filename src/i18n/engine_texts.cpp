@@ -11,6 +11,25 @@ struct Phrase {
 
 // Longer phrases first, so that one holding another is replaced whole.
 constexpr std::array kPhrases{
+    // Writing archives: refused edits and inputs left out.
+    Phrase{"o 7-Zip não consegue regravar um zip cuja senha tem caracteres fora do ASCII; extraia os arquivos e "
+           "comprima-os de novo",
+           "7-Zip cannot rewrite a zip whose password has characters outside ASCII; extract the files and compress "
+           "them again",
+           "7-Zip no puede reescribir un zip cuya contraseña tiene caracteres fuera de ASCII; extraiga los archivos "
+           "y vuelva a comprimirlos"},
+    Phrase{"o 7-Zip não consegue renomear itens cifrados deste zip sem estragá-los",
+           "7-Zip cannot rename this zip's encrypted items without breaking them",
+           "7-Zip no puede renombrar los elementos cifrados de este zip sin estropearlos"},
+    Phrase{"o arquivo não foi alterado. Extraia e comprima de novo.",
+           "the archive was not changed. Extract and compress again.",
+           "el archivo no se modificó. Extraiga y comprima de nuevo."},
+    Phrase{"ignorado: é o próprio arquivo que está sendo gravado", "skipped: it is the archive being written",
+           "omitido: es el propio archivo que se está escribiendo"},
+    Phrase{"ignorado: trocado por outro arquivo depois de listado", "skipped: swapped for another file after it was listed",
+           "omitido: sustituido por otro archivo después de listarlo"},
+    Phrase{"nada a comprimir", "nothing to compress", "nada que comprimir"},
+    Phrase{"nada a adicionar", "nothing to add", "nada que añadir"},
     Phrase{"o caminho passa por um link simbólico; item não extraído",
            "the path goes through a symbolic link; item not extracted",
            "la ruta pasa por un enlace simbólico; elemento no extraído"},

@@ -16,6 +16,10 @@ using Attributes = std::vector<std::pair<std::string, std::string>>;
 // system keeps no user attributes.
 Attributes read_download_mark(const std::filesystem::path& path);
 
+// Every user attribute of the file (the download mark among them; on Windows
+// the Zone.Identifier stream), to carry over to a file that replaces it.
+Attributes read_user_attributes(const std::filesystem::path& path);
+
 // Sets each attribute on the open file; false when one could not be set.
 bool write_attributes(const File& file, const Attributes& attributes);
 

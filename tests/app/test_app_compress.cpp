@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/windows/window_answer.h"
 #include "app_fixture.h"
 #include "engine/archive_fixture.h"
 
@@ -31,6 +32,76 @@ TEST_F(AppCompress, StartsFromTheFormSavesItsChoicesAndSummarisesTheArchive) {
   EXPECT_TRUE(fs::exists(dir_ / "out.zip"));
   EXPECT_EQ(app.result->lines.front(), "Criado: " + (dir_ / "out.zip").string());
   EXPECT_EQ(app.result->digests.size(), 1u) << "verified archives carry their digest";
+}
+
+// A destination that exists is named under the field and asked about on
+// Compress: Keep both (the default, Enter) writes beside it, Replace writes
+// over it, Add to it adds the inputs to that archive, Cancel does nothing.
+TEST_F(AppCompress, AnExistingDestinationIsAskedAboutFirst) {
+  fixture::write_file(dir_ / "data" / "a.txt", std::string(10000, 'a'));
+  fixture::write_file(dir_ / "old" / "old.txt", "kept");
+  const fs::path destination = dir_ / "out.zip";
+  ASSERT_TRUE(fixture::run("cd " + fixture::quote((dir_ / "old").string()) + " && 7z a -bd -tzip " +
+                           fixture::quote(destination.string()) + " old.txt >/dev/null"));
+  const std::string before = fixture::read_file(destination);
+  const auto names_in = [](const fs::path& archive) { return fixture::output_of("7z l -ba -slt " + fixture::quote(archive.string()) + " | grep '^Path'"); };
+  const auto ask = [&](App& app) {
+    app.add_inputs({dir_ / "data" / "a.txt"});
+    app.compress.set_format("zip");
+    app.compress.edit_destination(destination.string());
+    EXPECT_EQ(app.compress.taken_destination(), "out.zip");
+    app.start_compress_from_form();
+    EXPECT_FALSE(app.running);
+    ASSERT_TRUE(app.compress_exists);
+    EXPECT_TRUE(app.compress_exists->can_add);
+    EXPECT_EQ(app.open_windows().back(), WindowKind::CompressExists);
+  };
+
+  App& app = make_app();
+  ask(app);
+  app.press_escape(Clock::now());
+  EXPECT_FALSE(app.running);
+  EXPECT_FALSE(app.compress_exists);
+  ask(app);
+  app.press_enter(Clock::now());
+  ASSERT_TRUE(app.running);
+  finish_job();
+  EXPECT_EQ(fixture::read_file(destination), before);
+  EXPECT_NE(names_in(dir_ / "out (2).zip").find("Path = a.txt"), std::string::npos);
+  app.close_result();
+
+  ask(app);
+  app.answer(WindowKind::CompressExists, WindowAnswer{WindowChoice::AddToExisting}, Clock::now());
+  ASSERT_TRUE(app.running);
+  finish_job();
+  EXPECT_EQ(names_in(destination), "Path = old.txt\nPath = a.txt\n");
+  // The archive added to opens in the browser.
+  ASSERT_TRUE(app.running);
+  finish_job();
+  EXPECT_EQ(app.screen, Screen::Browser);
+
+  ask(app);
+  app.answer(WindowKind::CompressExists, WindowAnswer{WindowChoice::ReplaceExisting}, Clock::now());
+  ASSERT_TRUE(app.running);
+  finish_job();
+  EXPECT_EQ(names_in(destination), "Path = a.txt\n");
+  EXPECT_FALSE(fs::exists(dir_ / "out (3).zip"));
+}
+
+// Add to it is offered only for an archive of the chosen format that can be updated.
+TEST_F(AppCompress, AddingIsOfferedOnlyToAnArchiveOfTheChosenFormat) {
+  fixture::write_file(dir_ / "a.txt", "a");
+  fixture::write_file(dir_ / "not an archive.7z", "plain text");
+  ASSERT_TRUE(fixture::run("cd " + fixture::quote(dir_.path().string()) + " && 7z a -bd -tzip zip.7z a.txt >/dev/null"));
+  App& app = make_app();
+  app.add_inputs({dir_ / "a.txt"});
+  for (const char* name : {"not an archive.7z", "zip.7z"}) {
+    app.compress.edit_destination((dir_ / name).string());
+    app.start_compress_from_form();
+    ASSERT_TRUE(app.compress_exists) << name;
+    EXPECT_FALSE(app.compress_exists->can_add) << name;
+    app.answer_compress_exists(App::ExistingAnswer::Cancel);
+  }
 }
 
 TEST_F(AppCompress, ARequestThatFailsItsChecksStartsNothing) {

@@ -71,3 +71,26 @@ TEST_F(NameEncodingInApp, AnotherCodePageKeepsTheFolderTheSortAndTheSelection) {
   EXPECT_NE(app.archive->browser.current_folder(), FolderTree::kRoot);
   EXPECT_EQ(app.archive->browser.selected_items(), std::vector<std::uint32_t>{index});
 }
+
+// Edits name items as the browser shows them: delete and rename in the
+// chosen code page reach the stored items, and the listing read again shows
+// the result.
+TEST_F(NameEncodingInApp, EditsFindItemsByTheNamesShown) {
+  fixture::make_legacy_zip(dir_.path());
+  App& app = make_app();
+  app.open_recent((dir_.path() / "legacy.zip").string());
+  finish_job();
+  ASSERT_TRUE(app.archive);
+  app.set_name_encoding("CP866");
+  app.start_edit(edit::Delete{{"привет.txt"}});
+  finish_job();
+  EXPECT_FALSE(app.error_notice) << *app.error_notice;
+  finish_job();  // the listing read again
+  app.start_edit(edit::Rename{"папка/файл.txt", "папка/новый.txt"});
+  finish_job();
+  EXPECT_FALSE(app.error_notice) << *app.error_notice;
+  finish_job();
+  ASSERT_TRUE(app.archive);
+  EXPECT_EQ(fixture::sorted_paths(app.archive->items()),
+            (std::vector<std::string>{"caf\xC3\xA9.txt", "папка/новый.txt"}));
+}

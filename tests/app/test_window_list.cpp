@@ -6,11 +6,15 @@
 
 #include "app/app.h"
 #include "app_fixture.h"
+#include "app/windows/window_answer.h"
+#include "engine/archive_fixture.h"
+#include "engine/compress_test_support.h"
 #include "engine/jobs.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+namespace fs = std::filesystem;
 
 class RecordingHost final : public WindowHost {
  public:
@@ -90,6 +94,37 @@ TEST_F(WindowList, ShortcutsActOnlyWithoutWindows) {
   EXPECT_EQ(app.screen, Screen::Home);
   app.use_shortcut(App::Shortcut::Quit);
   EXPECT_TRUE(host_.closed);
+}
+
+// Closing the window (its button, Alt+F4, Ctrl+Q) while a job runs asks
+// first; keeping the job is the default. Stop and close cancels the job and
+// closes once it has ended, with no partial archive left.
+TEST_F(WindowList, ClosingDuringAJobAsksFirstAndStopsCleanly) {
+  App& app = make();
+  EXPECT_TRUE(app.may_close());
+  fixture::write_file(dir_ / "in" / "big.bin", compress_test::noise(64u << 20, 7));
+  app.add_inputs({dir_ / "in" / "big.bin"});
+  app.compress.edit_destination((dir_ / "out" / "big.7z").string());
+  app.start_compress_from_form();
+  ASSERT_TRUE(app.running);
+
+  EXPECT_FALSE(app.may_close());
+  EXPECT_EQ(app.open_windows().back(), WindowKind::CloseQuestion);
+  app.press_enter(Clock::now());
+  EXPECT_FALSE(app.close_question);
+  EXPECT_TRUE(app.running);
+  app.request_close();
+  EXPECT_TRUE(app.close_question);
+  EXPECT_FALSE(host_.closed);
+
+  app.answer(WindowKind::CloseQuestion, WindowAnswer{WindowChoice::StopAndClose}, Clock::now());
+  const auto deadline = Clock::now() + std::chrono::seconds(30);
+  while (app.running && Clock::now() < deadline) {
+    app.drain_job_events();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(host_.closed);
+  EXPECT_TRUE(fs::is_empty(dir_ / "out")) << "a partial archive was left";
 }
 
 TEST_F(WindowList, FramesKeepComingWhileAWindowSettles) {

@@ -11,6 +11,7 @@
 #include "engine/compress_test_support.h"
 #include "engine/edit_job.h"
 #include "engine/job_control.h"
+#include "platform/xattr.h"
 
 namespace fs = std::filesystem;
 using compress_test::noise;
@@ -304,7 +305,10 @@ TEST_P(ArchiveEditFormats, NewFolderLikeTheTool) {
 INSTANTIATE_TEST_SUITE_P(ArchiveEdit, ArchiveEditFormats,
                          ::testing::Values(Format{"SevenZip", "7z", "-mx=9 -ms=off", true},
                                            Format{"SevenZipSolid", "7z", "-mx=9", false},
-                                           Format{"Zip", "zip", "-mx=9", true}, Format{"Tar", "tar", "", false},
+                                           Format{"Zip", "zip", "-mx=9", true},
+                                           Format{"ZipStored", "zip", "-mx=0", true},
+                                           Format{"SevenZipCopy", "7z", "-mx=0 -ms=off", true},
+                                           Format{"Tar", "tar", "", false},
                                            Format{"Wim", "wim", "", false}),
                          [](const auto& p) { return std::string(p.param.name); });
 
@@ -416,6 +420,137 @@ INSTANTIATE_TEST_SUITE_P(
                       PasswordCase{"DataEncryptedWrongPassword", "", "secret", EditFailure::WrongPassword},
                       PasswordCase{"ZipAes", "-tzip -mem=AES256", "Secret", std::nullopt},
                       PasswordCase{"ZipAesWrongPassword", "-tzip -mem=AES256", "secret", EditFailure::WrongPassword}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// Info-ZIP's ZipCrypto (zip -P, a data descriptor on every item): the engine
+// writes a renamed item's header so that the password no longer opens it.
+// The rename is refused with the reason and the archive stays byte for byte;
+// a delete copies the other headers as they are and goes through.
+TEST(ArchiveEditInfoZip, ARenameThatWouldBreakAZipCryptoItemIsRefused) {
+  TempDir dir;
+  write_file(dir / "src/docs/a.txt", "hello\n");
+  write_file(dir / "src/b.txt", "second\n");
+  ASSERT_TRUE(run("cd " + quote((dir / "src").string()) + " && zip -q -r -P secret ../s.zip docs b.txt"));
+  const fs::path archive = dir / "s.zip";
+  const std::string before = read_file(archive);
+  EditOptions options;
+  options.password = "secret";
+  for (const EditRequest& request : {EditRequest{edit::Rename{"docs/a.txt", "docs/c.txt"}},
+                                     EditRequest{edit::Rename{"docs", "papers"}}}) {
+    const EditOutcome outcome = edit_archive(archive, request, options);
+    EXPECT_EQ(outcome.failure, EditFailure::Failed);
+    EXPECT_NE(outcome.error.find("cifrados"), std::string::npos) << outcome.error;
+    EXPECT_EQ(read_file(archive), before);
+    EXPECT_EQ(folder_entries(dir.path()), (std::set<std::string>{"src", "s.zip"}));
+  }
+  const EditOutcome deleted = edit_archive(archive, edit::Delete{{"b.txt"}}, options);
+  ASSERT_TRUE(deleted.succeeded()) << deleted.error;
+  EXPECT_TRUE(tests_ok(archive, "secret"));
+}
+
+// Info-ZIP takes a password of any characters; the engine writes zip
+// passwords in ASCII only and refuses the run: the reason in words, and the
+// archive as it was.
+TEST(ArchiveEditInfoZip, ANonAsciiPasswordIsRefusedWithTheReason) {
+  TempDir dir;
+  write_file(dir / "src/a.txt", "hello\n");
+  write_file(dir / "src/b.txt", "second\n");
+  ASSERT_TRUE(run("cd " + quote((dir / "src").string()) + " && zip -q -P 'pässwörd' ../s.zip a.txt b.txt"));
+  const fs::path archive = dir / "s.zip";
+  const std::string before = read_file(archive);
+  EditOptions options;
+  options.password = "pässwörd";
+  const EditOutcome outcome = edit_archive(archive, edit::Delete{{"b.txt"}}, options);
+  EXPECT_EQ(outcome.failure, EditFailure::NotEditable);
+  EXPECT_NE(outcome.error.find("fora do ASCII"), std::string::npos) << outcome.error;
+  EXPECT_EQ(outcome.error.find("0x"), std::string::npos) << outcome.error;
+  EXPECT_EQ(read_file(archive), before);
+  EXPECT_EQ(folder_entries(dir.path()), (std::set<std::string>{"src", "s.zip"}));
+}
+
+// A zip whose names are not UTF-8 (Info-ZIP on Linux, Latin-1 names on disk),
+// edited with the names read in the code page the browser shows: items are
+// matched by those names, a renamed one is written in UTF-8 with the flag,
+// the other names keep their stored bytes.
+TEST(ArchiveEditNameEncoding, ItemsAreNamedAsTheBrowserShowsThem) {
+  TempDir dir;
+  write_file(dir / "src/docs/caf\xe9.txt", "cafe");
+  write_file(dir / "src/docs/\xfc" "ber.txt", "uber");
+  write_file(dir / "src/top.txt", "top");
+  write_file(dir / "new.txt", "new");
+  ASSERT_TRUE(run("cd " + quote((dir / "src").string()) + " && zip -q -r ../l.zip docs top.txt"));
+  const fs::path archive = dir / "l.zip";
+  const std::string before = read_file(archive);
+  EXPECT_EQ(edit_archive(archive, edit::Delete{{"docs/café.txt"}}, EditOptions{}).failure, EditFailure::BadRequest);
+  EXPECT_EQ(read_file(archive), before);
+
+  EditOptions options;
+  options.name_encoding = "CP1252";
+  for (const EditRequest& request : {EditRequest{edit::Delete{{"docs/café.txt"}}},
+                                     EditRequest{edit::Rename{"docs/über.txt", "docs/ünter.txt"}},
+                                     EditRequest{edit::Add{{dir / "new.txt"}, "docs", false}},
+                                     EditRequest{edit::Add{{dir / "new.txt"}, "docs", false}}}) {
+    const EditOutcome outcome = edit_archive(archive, request, options);
+    ASSERT_TRUE(outcome.succeeded()) << outcome.error;
+  }
+  EXPECT_EQ(output_of("python3 -c \"import zipfile,sys\n"
+                      "for i in zipfile.ZipFile(sys.argv[1]).infolist(): print(i.filename, i.flag_bits & 0x800)\" " +
+                      quote(archive.string())),
+            "docs/ 0\ndocs/ünter.txt 2048\ntop.txt 0\ndocs/new.txt 0\n");
+}
+
+// ---- tar hard links ----
+
+struct HardLinkTool {
+  const char* name;
+  const char* archive;
+  // Run in a folder holding d/h, d/f (a hard link to d/h) and top (another).
+  const char* command;
+};
+
+class ArchiveEditHardLinks : public ::testing::TestWithParam<HardLinkTool> {};
+
+// Deleting or renaming what a hard link names never leaves a link to
+// nothing: every remaining name still extracts (by GNU tar) with the data.
+TEST_P(ArchiveEditHardLinks, NoLinkIsLeftPointingAtNothing) {
+  const struct {
+    EditRequest request;
+    std::set<std::string> files;
+  } cases[] = {
+      {edit::Delete{{"d/h"}}, {"d/f", "top"}},
+      {edit::Delete{{"d"}}, {"top"}},
+      {edit::Delete{{"top"}}, {"d/h", "d/f"}},
+      {edit::Rename{"d/h", "d/k"}, {"d/k", "d/f", "top"}},
+      {edit::Rename{"d/f", "d/g"}, {"d/h", "d/g", "top"}},
+      {edit::Rename{"d", "e"}, {"e/h", "e/f", "top"}},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    write_file(dir / "src/d/h", "data\n");
+    fs::create_hard_link(dir / "src/d/h", dir / "src/d/f");
+    fs::create_hard_link(dir / "src/d/h", dir / "src/top");
+    ASSERT_TRUE(run("cd " + quote((dir / "src").string()) + " && " + GetParam().command));
+    const fs::path archive = dir / GetParam().archive;
+    const EditOutcome outcome = edit_archive(archive, c.request, EditOptions{});
+    ASSERT_TRUE(outcome.succeeded()) << outcome.error;
+    fs::create_directories(dir / "out");
+    ASSERT_TRUE(run("tar xf " + quote(archive.string()) + " -C " + quote((dir / "out").string())))
+        << output_of("tar tvf " + quote(archive.string()));
+    std::set<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir / "out")) {
+      if (!entry.is_regular_file()) continue;
+      files.insert(entry.path().lexically_relative(dir / "out").string());
+      EXPECT_EQ(read_file(entry.path()), "data\n") << entry.path();
+    }
+    EXPECT_EQ(files, c.files);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ArchiveEdit, ArchiveEditHardLinks,
+    ::testing::Values(HardLinkTool{"GnuTar", "x.tar", "tar cf ../x.tar d top"},
+                      HardLinkTool{"Bsdtar", "x.tar", "bsdtar -cf ../x.tar d top"},
+                      HardLinkTool{"GnuTarGz", "x.tar.gz", "tar czf ../x.tar.gz d top"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // ---- archives that cannot be edited ----
@@ -543,6 +678,32 @@ TEST_F(ArchiveEditSafety, KeepsModeAndEditsThroughALink) {
   EXPECT_EQ(fs::status(archive).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(listing(archive).count("top.txt"), 0u);
   EXPECT_TRUE(tests_ok(archive));
+}
+
+// The archive's own marks survive every edit: the download mark, other user
+// attributes and the mode, for an archive rewritten in place and a tarball
+// compressed anew alike.
+TEST(ArchiveEditMarks, TheArchiveKeepsItsAttributesAndMode) {
+  TempDir dir;
+  if (!platform::supports_user_attributes(dir.path())) GTEST_SKIP() << "no user attributes here";
+  write_sources(dir / "src");
+  for (const char* name : {"x.7z", "x.zip", "x.tar.gz"}) {
+    const fs::path archive = dir / name;
+    const std::string type = std::string(name) == "x.tar.gz" ? "-ttar" : "";
+    if (type.empty()) fixture::seven_zip(dir / "src", archive, "docs top.txt");
+    else ASSERT_TRUE(run("cd " + quote((dir / "src").string()) + " && tar czf " + quote(archive.string()) + " docs top.txt"));
+    ASSERT_TRUE(run("setfattr -n user.xdg.origin.url -v https://example.org/x " + quote(archive.string())));
+    ASSERT_TRUE(run("setfattr -n user.note -v kept " + quote(archive.string())));
+    fs::permissions(archive, fs::perms::owner_read | fs::perms::owner_write);
+    for (const EditRequest& request : {EditRequest{edit::Delete{{"top.txt"}}}, EditRequest{edit::Rename{"docs", "d"}}}) {
+      const EditOutcome outcome = edit_archive(archive, request, EditOptions{});
+      ASSERT_TRUE(outcome.succeeded()) << name << ": " << outcome.error;
+      EXPECT_EQ(output_of("getfattr --only-values -n user.xdg.origin.url " + quote(archive.string())),
+                "https://example.org/x") << name;
+      EXPECT_EQ(output_of("getfattr --only-values -n user.note " + quote(archive.string())), "kept") << name;
+      EXPECT_EQ(fs::status(archive).permissions(), fs::perms::owner_read | fs::perms::owner_write) << name;
+    }
+  }
 }
 
 TEST_F(ArchiveEditSafety, ArchiveIsNeverAddedIntoItself) {

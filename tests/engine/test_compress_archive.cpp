@@ -136,9 +136,10 @@ namespace {
 class CompressArchive : public ::testing::Test {
  protected:
   CompressResult compress(const std::vector<fs::path>& sources, const fs::path& destination,
-                          const CompressOptions& options, std::shared_ptr<JobControl> job = nullptr) {
+                          const CompressOptions& options, std::shared_ptr<JobControl> job = nullptr,
+                          bool replace = true) {
     return create_archive(collect_update_items(sources).items, destination, options,
-                          job ? job : std::make_shared<JobControl>());
+                          job ? job : std::make_shared<JobControl>(), replace);
   }
   TempFolder dir;
 };
@@ -228,6 +229,72 @@ TEST_F(CompressArchive, ANewVolumeSetReplacesAnOlderLongerOneWhole) {
   EXPECT_FALSE(fs::exists(dir / "out/set.7z.001"));
   EXPECT_FALSE(fs::exists(dir / "out/set.7z.002"));
   EXPECT_TRUE(compress_test::seven_zip_tests_ok(dir / "out/set.7z", std::nullopt));
+}
+
+// Without `replace` nothing already there is touched: the file, a volume set
+// of that name, a folder, a dangling link. A set that replaces a single file
+// takes its name and removes it; files beside the set are never deleted.
+TEST_F(CompressArchive, AnExistingDestinationIsReplacedOnlyWhenAsked) {
+  write_tree(dir);
+  auto split = make_options("7z", 5);
+  split.split_volume = 4096;
+  const fs::path taken = dir.write("out/doc.7z", "yesterday");
+  dir.write("out/set.7z.001", "old part");
+  fs::create_directories(dir / "out/folder.7z");
+  fs::create_symlink(dir / "nowhere", dir / "out/dangling.7z");
+  const struct {
+    fs::path destination;
+    CompressOptions options;
+  } refused[] = {
+      {taken, make_options("7z", 5)}, {taken, split}, {dir / "out/set.7z", split},
+      {dir / "out/folder.7z", make_options("7z", 5)}, {dir / "out/dangling.7z", make_options("zip", 5)},
+  };
+  for (const auto& c : refused) {
+    const auto result = compress({dir / "data"}, c.destination, c.options, nullptr, /*replace=*/false);
+    ASSERT_TRUE(result.error) << c.destination;
+    EXPECT_NE(result.error->find("File exists"), std::string::npos) << *result.error;
+  }
+  EXPECT_EQ(compress_test::read_all(taken), "yesterday");
+  EXPECT_EQ(compress_test::read_all(dir / "out/set.7z.001"), "old part");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "out"), fs::directory_iterator{}), 4);
+
+  // A single file beside a set of the same name is no part of it.
+  EXPECT_FALSE(compress({dir / "data"}, dir / "out/set.7z", make_options("7z", 5), nullptr, false).error);
+  EXPECT_EQ(compress_test::read_all(dir / "out/set.7z.001"), "old part");
+
+  dir.write("out/doc.7z.bak", "keep");
+  dir.write("out/doc.7z.900", "not part of a set");
+  const auto replaced = compress({dir / "data"}, taken, split, nullptr, /*replace=*/true);
+  ASSERT_FALSE(replaced.error);
+  ASSERT_GT(replaced.parts.size(), 1u);
+  EXPECT_FALSE(fs::exists(taken));
+  EXPECT_EQ(compress_test::read_all(dir / "out/doc.7z.bak"), "keep");
+  EXPECT_EQ(compress_test::read_all(dir / "out/doc.7z.900"), "not part of a set");
+  EXPECT_TRUE(compress_test::seven_zip_tests_ok(dir / "out/doc.7z.001", std::nullopt));
+}
+
+// Inputs that give nothing to store are a failure with the reason, not an
+// empty archive reported as made; the destination itself is never read.
+TEST_F(CompressArchive, NothingToCompressIsAFailure) {
+  write_tree(dir);
+  ASSERT_EQ(std::system(("mkfifo " + compress_test::shell_quote((dir / "pipe").string())).c_str()), 0);
+  const fs::path taken = dir.write("out/self.7z", "itself");
+  const struct {
+    CompressTarget target;
+  } cases[] = {
+      {{{dir / "pipe"}, dir / "out/pipe.7z"}},
+      {{{dir / "pipe", dir / "missing"}, dir / "out/pipe.7z"}},
+      {{{taken}, taken, true}},
+  };
+  for (const auto& c : cases) {
+    const auto result = compress_target(c.target, make_options("7z", 5), nullptr);
+    ASSERT_TRUE(result.error) << c.target.destination;
+    EXPECT_TRUE(result.error->starts_with("nada a comprimir (")) << *result.error;
+    EXPECT_TRUE(result.parts.empty());
+    EXPECT_FALSE(result.warnings.empty());
+  }
+  EXPECT_FALSE(fs::exists(dir / "out/pipe.7z"));
+  EXPECT_EQ(compress_test::read_all(taken), "itself");
 }
 
 // A file that cannot be read when the engine asks for it is left out with a

@@ -104,4 +104,25 @@ TEST_F(CompressRequest, PlansOneTargetOrOnePerSource) {
             (std::vector<CompressTarget>{{{file}, "/out/nota.txt.gz"}}));
 }
 
+// One archive per item, never two runs into one file: stems that clash take
+// the whole name, and a clash left after that is numbered.
+TEST_F(CompressRequest, SeparateArchivesNeverShareAName) {
+  const auto names = [](const std::vector<CompressTarget>& targets) {
+    std::vector<std::string> out;
+    for (const auto& target : targets) out.push_back(target.destination.filename().string());
+    return out;
+  };
+  const struct {
+    std::vector<fs::path> sources;
+    std::vector<std::string> archives;
+  } cases[] = {
+      {{"/d/report.txt", "/d/report.csv"}, {"report.txt.7z", "report.csv.7z"}},
+      {{"/a/x.txt", "/b/x.txt"}, {"x.txt.7z", "x.txt (2).7z"}},
+      {{"/a/x.txt", "/b/x.txt", "/c/x.txt"}, {"x.txt.7z", "x.txt (2).7z", "x.txt (3).7z"}},
+      {{"/a/Notes.txt", "/b/notes.md", "/b/other.md"}, {"Notes.txt.7z", "notes.md.7z", "other.7z"}},
+      {{"/d/report.txt", "/d/report"}, {"report.txt.7z", "report.7z"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(names(plan_targets(c.sources, "/out", "7z", true)), c.archives);
+}
+
 }  // namespace

@@ -96,7 +96,8 @@ TEST_F(EstimateAgainstArchive, LandsNearTheRealSize) {
   for (const auto& [format, level] : {std::pair{"7z", 5u}, {"zip", 5u}, {"7z", 1u}, {"zip", 9u}}) {
     const auto estimate = estimate_size(items, options(format, level));
     ASSERT_TRUE(estimate.has_value()) << format;
-    const auto made = create_archive(items, dir / (std::string{"real."} + format), options(format, level), nullptr);
+    const auto made = create_archive(items, dir / (std::string{"real."} + format), options(format, level), nullptr,
+                                     /*replace=*/true);
     ASSERT_FALSE(made.error.has_value());
     const auto real = static_cast<double>(fs::file_size(made.parts[0]));
     EXPECT_NEAR(static_cast<double>(estimate->size) / real, 1.0, 0.15) << format << " " << level;

@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdio.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 
 #include "engine/compress_test_support.h"
+#include "platform/file_status.h"
 
 namespace fs = std::filesystem;
 
@@ -75,18 +81,50 @@ TEST_F(CollectUpdateItems, LeavesOutLinksInsideFoldersWithAWarningButFollowsLink
   EXPECT_TRUE(collected.warnings[1].starts_with((dir / "tree/link.txt").string() + ": "));
 }
 
-TEST_F(CollectUpdateItems, LeavesOutSpecialFilesWithAWarningAndMissingSourcesSilently) {
+TEST_F(CollectUpdateItems, LeavesOutSpecialFilesMissingSourcesAndTheOutputWithAWarning) {
   ASSERT_TRUE(make_fifo(dir / "tree/pipe"));
   ASSERT_TRUE(make_fifo(dir / "pipe given"));
+  const fs::path output = temp.write("tree/b dir/out.7z", "the archive being written");
+  const auto output_status = platform::file_status(output, false);
+  ASSERT_TRUE(output_status);
 
-  const auto collected = collect_update_items({dir / "missing", dir / "tree", dir / "pipe given"});
+  const auto collected = collect_update_items({dir / "missing", dir / "tree", dir / "pipe given"}, false,
+                                              {output_status->identity});
   const auto got = names(collected);
   EXPECT_EQ(std::ranges::count(got, "tree/pipe"), 0);
   EXPECT_EQ(std::ranges::count(got, "pipe given"), 0);
+  EXPECT_EQ(std::ranges::count(got, "tree/b dir/out.7z"), 0);
   EXPECT_EQ(got.front(), "tree");
-  ASSERT_EQ(collected.warnings.size(), 2u);
-  EXPECT_TRUE(collected.warnings[0].starts_with((dir / "tree/pipe").string() + ": "));
-  EXPECT_TRUE(collected.warnings[1].starts_with((dir / "pipe given").string() + ": "));
+  ASSERT_EQ(collected.warnings.size(), 4u);
+  EXPECT_TRUE(collected.warnings[0].starts_with((dir / "missing").string() + ": "));
+  EXPECT_TRUE(collected.warnings[1].starts_with(output.string() + ": ignorado: "));
+  EXPECT_TRUE(collected.warnings[2].starts_with((dir / "tree/pipe").string() + ": "));
+  EXPECT_TRUE(collected.warnings[3].starts_with((dir / "pipe given").string() + ": "));
+}
+
+// A folder swapped for a link to somewhere else while the walk goes on
+// (renameat2 with RENAME_EXCHANGE, over and over): nothing from outside the
+// chosen folder is ever collected.
+TEST_F(CollectUpdateItems, NeverFollowsAFolderSwappedForALinkDuringTheWalk) {
+  fs::create_directories(dir / "secret");
+  temp.write("secret/password.txt", "not to be archived");
+  for (int i = 0; i < 40; ++i) temp.write("tree/sub/f" + std::to_string(i), "x");
+  fs::create_directory_symlink(dir / "secret", dir / "tree/decoy");
+
+  std::atomic<bool> stop{false};
+  std::thread swapper([&] {
+    const std::string a = (dir / "tree/sub").string(), b = (dir / "tree/decoy").string();
+    while (!stop.load()) ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
+  });
+  int leaks = 0;
+  for (int round = 0; round < 300; ++round) {
+    const auto collected = collect_update_items({dir / "tree"});
+    for (const auto& item : collected.items)
+      if (item.name.ends_with("password.txt")) ++leaks;
+  }
+  stop.store(true);
+  swapper.join();
+  EXPECT_EQ(leaks, 0);
 }
 
 TEST_F(CollectUpdateItems, NamesSourcesByTheirLastComponent) {

@@ -144,7 +144,7 @@ TEST_P(CompressFullDisk, KeepsTheEarlierArchive) {
   options.level = 0;
   if (split) options.split_volume = 256 << 10;
   const auto descriptors = fault::open_descriptors();
-  const auto result = compress_target({{dir / "src/big.bin"}, disk / "backup.7z"}, options, nullptr);
+  const auto result = compress_target({{dir / "src/big.bin"}, disk / "backup.7z", true}, options, nullptr);
 
   ASSERT_TRUE(result.error.has_value()) << "a full disk went unnoticed";
   EXPECT_NE(result.error->find("No space left on device"), std::string::npos) << *result.error;
@@ -189,7 +189,7 @@ TEST(CompressCancel, AtRandomPointsOfCompressingAndVerifying) {
     auto channel = std::make_shared<JobChannel>();
     auto job = std::make_shared<JobControl>();
     auto phase = std::make_shared<JobPhase>("compressing");
-    start_compress_job(channel, {{{dir / "src"}, destination}}, options, true, job, phase);
+    start_compress_job(channel, {{{dir / "src"}, destination, true}}, options, true, job, phase);
     const auto share = static_cast<double>(random() % 1000) / 1000.0;
     const bool pause = random() % 2;
     std::optional<JobEvent> event;

@@ -56,4 +56,31 @@ printf x > "$work/cafe/café.txt"
 (cd "$work/cafe" && zip -q ../cafe.zip café.txt)
 env -u LANG -u LC_ALL -u LC_CTYPE "$bench" list "$work/cafe.zip" --items | grep -q $'\tcafé.txt$'
 LANG=C LC_ALL=C "$bench" list "$work/cafe.zip" --items | grep -q $'\tcafé.txt$'
+# compress: an existing destination is refused (exit 1, one line) unless
+# --replace; malformed arguments give the usage and exit 2; sizes take k/M/G.
+printf 'old' > "$work/exists.7z"
+status=0; "$bench" compress 7z 5 "$work/exists.7z" "$work/src" >/dev/null 2>"$work/err" || status=$?
+[ "$status" = 1 ] && [ "$(wc -l < "$work/err")" = 1 ] && [ "$(cat "$work/exists.7z")" = old ] || { echo "existing destination replaced"; exit 1; }
+"$bench" compress 7z 5 "$work/exists.7z" "$work/src" --replace >/dev/null
+7z t "$work/exists.7z" >/dev/null
+"$bench" compress 7z 0 "$work/vol.7z" "$work/src" --volume 64k | grep -q '^op=compress parts=4 '
+for bad in "7z max" "rar 5" "7z 12" "7z 5 --volume 10X" "7z 5 --volume 0" "7z 5 --volume k" "7z 5 --bogus"; do
+  status=0; "$bench" compress $bad "$work/bad.7z" "$work/src" >/dev/null 2>"$work/err" || status=$?
+  [ "$status" = 2 ] && grep -q '^usage' "$work/err" || { echo "compress $bad: exit $status"; cat "$work/err"; exit 1; }
+done
+[ ! -e "$work/bad.7z" ]
+mkfifo "$work/fifo"
+status=0; "$bench" compress 7z 5 "$work/fifo.7z" "$work/fifo" >/dev/null 2>&1 || status=$?
+[ "$status" = 1 ] && [ ! -e "$work/fifo.7z" ] || { echo "nothing to compress passed"; exit 1; }
+status=0; "$bench" add "$work/exists.7z" "$work/fifo" >/dev/null 2>&1 || status=$?
+[ "$status" = 1 ] || { echo "nothing to add passed"; exit 1; }
+# --name-encoding: names a zip stores in Latin-1 read and edited as the window shows them.
+mkdir -p "$work/latin"
+printf x > "$work/latin/"$'caf\xe9.txt'
+(cd "$work/latin" && zip -q ../latin.zip ./*)
+"$bench" list "$work/latin.zip" --items --name-encoding CP1252 | grep -q $'\tcafé.txt$'
+"$bench" rename "$work/latin.zip" café.txt chá.txt --name-encoding CP1252 >/dev/null
+"$bench" list "$work/latin.zip" --items | grep -q $'\tchá.txt$'
+status=0; "$bench" list "$work/latin.zip" --name-encoding CP9 >/dev/null 2>&1 || status=$?
+[ "$status" = 2 ] || { echo "unknown code page: exit $status"; exit 1; }
 echo "uz-bench: ok"

@@ -95,6 +95,15 @@ bool stage_window(App& app, std::string_view name) {
     };
     return true;
   }
+  if (name == "compress-exists") {
+    app.compress_exists = App::PendingCompressExists{{}, {}, true, "relatorio.7z", true};
+    return true;
+  }
+  if (name == "close-question") {
+    app.running.emplace("compressing", Clock::now() - std::chrono::seconds(12));
+    app.close_question = true;
+    return true;
+  }
   if (name == "overwrite") {
     app.pending_overwrite = PendingOverwrite{request(), 3};
     return true;

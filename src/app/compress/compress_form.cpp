@@ -4,6 +4,7 @@
 
 #include "app/split_size.h"
 #include "base/text.h"
+#include "engine/compress_destination.h"
 #include "engine/compress_formats.h"
 #include "engine/compress_request.h"
 
@@ -133,6 +134,14 @@ std::optional<std::string_view> CompressForm::message() const {
 std::optional<std::string> CompressForm::proposed_tarball() const {
   if (message() != "single_file_tarball") return std::nullopt;
   return std::string(tarball_of(format_));
+}
+
+std::optional<std::string> CompressForm::taken_destination() const {
+  if (inputs_.empty() || base::trim(destination_).empty()) return std::nullopt;
+  const bool split = volume_size().has_value();
+  for (const auto& target : targets())
+    if (destination_taken(target.destination, split)) return target.destination.filename().string();
+  return std::nullopt;
 }
 
 bool CompressForm::complete() const {

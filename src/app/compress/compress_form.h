@@ -95,6 +95,9 @@ class CompressForm {
   // The tarball format offered instead when a single-stream format meets a
   // folder or several items ("tar.gz" for gzip); none otherwise.
   std::optional<std::string> proposed_tarball() const;
+  // The name of the first archive the request would write where something
+  // already is; none when every destination is free.
+  std::optional<std::string> taken_destination() const;
   // Every check passes and the destination is not blank.
   bool complete() const;
 

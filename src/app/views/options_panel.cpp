@@ -104,6 +104,9 @@ void draw_destination(App& app, Lang lang, float width) {
   if (ImGui::InputText("##destination", &destination)) form.edit_destination(std::move(destination));
   ImGui::SameLine();
   if (ImGui::Button(text(lang, "browse").c_str()) && !app.busy()) app.browse_destination();
+  // Said before Compress is pressed, which then asks what to do.
+  if (const auto taken = form.taken_destination())
+    text_coloured(fill_placeholder(tr(lang, "dest_exists"), "{name}", *taken), accent::amber);
 }
 
 void draw_format(App& app, Lang lang) {

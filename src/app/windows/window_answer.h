@@ -24,6 +24,11 @@ enum class WindowChoice : std::uint8_t {
   SetVerify,
   SetOpenFolderAfter,
   ClearHistory,
+  // The destination-exists question's other answers (Ok keeps both).
+  ReplaceExisting,
+  AddToExisting,
+  // The close question: stop the job and close (Ok keeps it running).
+  StopAndClose,
 };
 
 struct WindowAnswer {

@@ -17,4 +17,6 @@ enum class WindowKind : std::uint8_t {
   PutBack,
   About,
   Settings,
+  CompressExists,
+  CloseQuestion,
 };

@@ -31,6 +31,8 @@ std::optional<WindowAnswer> draw_window(App& app, WindowKind kind) {
     case WindowKind::PutBack: return draw_put_back_window(app);
     case WindowKind::About: return draw_about_window(app);
     case WindowKind::Settings: return draw_settings_window(app);
+    case WindowKind::CompressExists: return draw_compress_exists_window(app);
+    case WindowKind::CloseQuestion: return draw_close_question_window(app);
   }
   return std::nullopt;
 }

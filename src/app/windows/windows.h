@@ -31,3 +31,5 @@ std::optional<WindowAnswer> draw_confirm_delete_window(const App& app);
 std::optional<WindowAnswer> draw_name_entry_window(App& app);
 std::optional<WindowAnswer> draw_put_back_window(const App& app);
 std::optional<WindowAnswer> draw_settings_window(const App& app);
+std::optional<WindowAnswer> draw_compress_exists_window(const App& app);
+std::optional<WindowAnswer> draw_close_question_window(const App& app);

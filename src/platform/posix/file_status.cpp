@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <system_error>
 
+#include "platform/posix/status_at.h"
+
 namespace platform {
 
 namespace {
@@ -32,11 +34,11 @@ FileKind kind_of(std::uint32_t mode) {
 
 }  // namespace
 
-std::expected<FileStatus, std::string> file_status(const std::filesystem::path& path,
-                                                   bool follow_links) {
+namespace posix {
+
+std::expected<FileStatus, std::string> status_at(int folder, const char* name, int flags) {
   struct statx info {};
-  const int flags = follow_links ? 0 : AT_SYMLINK_NOFOLLOW;
-  if (statx(AT_FDCWD, path.c_str(), flags, STATX_BASIC_STATS | STATX_BTIME, &info) != 0)
+  if (statx(folder, name, flags, STATX_BASIC_STATS | STATX_BTIME, &info) != 0)
     return std::unexpected(std::system_category().message(errno));
 
   FileStatus status;
@@ -48,6 +50,13 @@ std::expected<FileStatus, std::string> file_status(const std::filesystem::path& 
   status.created = to_filetime((info.stx_mask & STATX_BTIME) ? info.stx_btime : info.stx_ctime);
   status.identity = {makedev(info.stx_dev_major, info.stx_dev_minor), info.stx_ino};
   return status;
+}
+
+}  // namespace posix
+
+std::expected<FileStatus, std::string> file_status(const std::filesystem::path& path,
+                                                   bool follow_links) {
+  return posix::status_at(AT_FDCWD, path.c_str(), follow_links ? 0 : AT_SYMLINK_NOFOLLOW);
 }
 
 std::expected<std::string, std::string> link_target(const std::filesystem::path& path) {

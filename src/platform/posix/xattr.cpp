@@ -8,7 +8,9 @@
 
 namespace platform {
 
-Attributes read_download_mark(const std::filesystem::path& path) {
+namespace {
+
+Attributes read_attributes_named(const std::filesystem::path& path, std::string_view prefix) {
   Attributes found;
   const ssize_t list_size = ::listxattr(path.c_str(), nullptr, 0);
   if (list_size <= 0) return found;
@@ -16,12 +18,11 @@ Attributes read_download_mark(const std::filesystem::path& path) {
   const ssize_t got = ::listxattr(path.c_str(), names.data(), names.size());
   if (got <= 0) return found;
   names.resize(static_cast<std::size_t>(got));
-  constexpr std::string_view kPrefix = "user.xdg.";
   std::size_t at = 0;
   while (at < names.size()) {
     const std::string name = names.c_str() + at;
     at += name.size() + 1;
-    if (name.rfind(kPrefix, 0) != 0) continue;
+    if (!name.starts_with(prefix)) continue;
     const ssize_t value_size = ::getxattr(path.c_str(), name.c_str(), nullptr, 0);
     if (value_size < 0) continue;
     std::string value(static_cast<std::size_t>(value_size), '\0');
@@ -32,6 +33,12 @@ Attributes read_download_mark(const std::filesystem::path& path) {
   }
   return found;
 }
+
+}  // namespace
+
+Attributes read_download_mark(const std::filesystem::path& path) { return read_attributes_named(path, "user.xdg."); }
+
+Attributes read_user_attributes(const std::filesystem::path& path) { return read_attributes_named(path, "user."); }
 
 bool write_attributes(const File& file, const Attributes& attributes) {
   bool all = true;

@@ -46,6 +46,9 @@ Attributes read_download_mark(const std::filesystem::path& path) {
   return {{kZoneStream, std::move(data)}};
 }
 
+// The download mark is the only stream a replaced archive keeps.
+Attributes read_user_attributes(const std::filesystem::path& path) { return read_download_mark(path); }
+
 bool write_attributes(const File& file, const Attributes& attributes) {
   const std::wstring path = path_of(win32::handle_of(file));
   if (path.empty()) return attributes.empty();

@@ -194,6 +194,7 @@ struct MainWindow::Impl {
   bool screenshot = false;
   std::optional<platform::win32::Offscreen> offscreen;  // screenshot mode only
   bool closing = false;
+  bool close_requested = false;
   int min_width = 0;
   int min_height = 0;
   std::shared_ptr<Waker> waker = std::make_shared<Waker>();
@@ -250,7 +251,8 @@ LRESULT CALLBACK MainWindow::Impl::procedure(HWND hwnd, UINT message, WPARAM w, 
 LRESULT MainWindow::Impl::handle(UINT message, WPARAM w, LPARAM l) {
   switch (message) {
     case WM_CLOSE:
-      closing = true;
+      // The client may ask first (a job is running): see run().
+      close_requested = true;
       return 0;
     case WM_GETMINMAXINFO: {
       RECT frame{0, 0, static_cast<LONG>(std::lround(static_cast<float>(min_width) * content_scale())),
@@ -472,9 +474,13 @@ void MainWindow::Impl::wait_for_work(int& settle_frames) {
 void MainWindow::run(FrameClient& client) {
   int settle_frames = 2;
   impl_->pump();
-  while (!impl_->closing) {
+  const auto closing = [&] {
+    if (std::exchange(impl_->close_requested, false) && client.may_close()) impl_->closing = true;
+    return impl_->closing;
+  };
+  while (!closing()) {
     impl_->draw_frame(client);
-    if (impl_->closing) break;
+    if (closing()) break;
     impl_->wait_for_work(settle_frames);
   }
 }
