@@ -277,8 +277,10 @@ with tarfile.open('twice.tar', 'w') as t:
     EXPECT_EQ(fixture::read_file(dir / "out/a.txt"), "first");
     EXPECT_EQ(fixture::read_file(dir / "out/a_1.txt"), "second");
     EXPECT_EQ(fixture::read_file(dir / "out/b_1.txt"), "two");
-    EXPECT_EQ(fixture::read_file(dir / "out/c/d_1.txt"), "slash");
-    ASSERT_EQ(outcome.warnings.size(), 3u);
+    // In a tar the backslash is part of the name: "c\\d.txt" is its own file.
+    EXPECT_EQ(fixture::read_file(dir / "out/c\\d.txt"), "back");
+    EXPECT_EQ(fixture::read_file(dir / "out/c/d.txt"), "slash");
+    ASSERT_EQ(outcome.warnings.size(), 2u);
     EXPECT_TRUE(outcome.warnings[0].ends_with("a.txt: outro item desta extração já foi gravado com este nome; "
                                               "gravado como a_1.txt"));
   }
@@ -287,7 +289,7 @@ with tarfile.open('twice.tar', 'w') as t:
   const auto again = extract(dir / "twice.tar", Overwrite::Replace);
   EXPECT_EQ(fixture::read_file(dir / "out/a.txt"), "first");
   EXPECT_EQ(fixture::read_file(dir / "out/a_2.txt"), "second");
-  EXPECT_EQ(again.warnings.size(), 3u);
+  EXPECT_EQ(again.warnings.size(), 2u);
 }
 
 // On Linux the characters Windows refuses, and trailing dots and blanks, are
@@ -302,7 +304,11 @@ with tarfile.open('names.tar', 'w') as t:
 )");
   const auto outcome = extract(dir / "names.tar");
   EXPECT_TRUE(outcome.errors.empty());
-  EXPECT_TRUE(outcome.warnings.empty());
+  // Only the leading drive and the control character change a name, each
+  // with its line.
+  ASSERT_EQ(outcome.warnings.size(), 2u);
+  EXPECT_TRUE(outcome.warnings[0].starts_with("C:/drive.txt: ")) << outcome.warnings[0];
+  EXPECT_TRUE(outcome.warnings[1].starts_with("ctl\x01.txt: ")) << outcome.warnings[1];
   EXPECT_EQ(tree(dir / "out"), (std::set<std::string>{"x?.txt", "x*.txt", "x:.txt", "x_.txt", "trail. ",
                                                        "lt<gt>|\"q", "drive.txt", "a", "a/C:", "a/C:/b.txt",
                                                        "C:rel.txt", "ctl_.txt"}));
