@@ -850,6 +850,6 @@ ExtractOutcome run_extract(OpenedArchive& archive, const std::optional<std::vect
   } else if (result != S_OK && outcome.errors.empty()) {
     outcome.errors.push_back("o motor do 7-Zip retornou " + hresult_text(result));
   }
-  if (!outcome.cancelled) add_run_problems(archive, !selection, outcome.errors);
+  if (!outcome.cancelled) add_run_problems(archive, !selection, outcome.errors, outcome.warnings);
   return outcome;
 }

@@ -219,6 +219,8 @@ std::expected<OpenedArchive, ArchiveError> open_archive(const std::filesystem::p
 
   auto asked = std::make_shared<std::atomic<bool>>(false);
   auto volumes = std::make_shared<VolumeRequests>();
+  // The first format that recognised the file but found it cut short.
+  std::optional<std::string> failure_reason;
   for (const FormatInfo* format : candidates(*engine, lower_extension(path.string()), *header)) {
     if (cancelled(job)) return std::unexpected(archive_error::Engine{kOpenCancelled});
     auto archive = engine->create<IInArchive>(format->class_id);
@@ -250,13 +252,15 @@ std::expected<OpenedArchive, ArchiveError> open_archive(const std::filesystem::p
         if (volumes->opened.empty()) opened.stream_size = stream_size(*stream);
         opened.other_parts = volumes->opened;
       }
-      merge_problems(opened.problems, archive_problems(*archive, path.string(), opened.stream_size));
+      merge_problems(opened.problems, archive_problems(*archive, path.string(), opened.stream_size,
+                                                       reports_exact_size(format->name)));
       opened.handle = std::move(archive);
       open_as_tarball(opened, job);
       if (cancelled(job)) return std::unexpected(archive_error::Engine{kOpenCancelled});
       read_links(opened);
       return opened;
     }
+    if (!failure_reason) failure_reason = open_failure_reason(*archive);
     archive->Close();
     if (asked->load()) {
       if (password) return std::unexpected(archive_error::WrongPassword{});
@@ -269,5 +273,6 @@ std::expected<OpenedArchive, ArchiveError> open_archive(const std::filesystem::p
       return std::unexpected(archive_error::Io{volumes->missing.front().string() + ": volume ausente"});
     }
   }
-  return std::unexpected(archive_error::NotArchive{});
+  if (!failure_reason) failure_reason = unsupported_format(*header);
+  return std::unexpected(archive_error::NotArchive{failure_reason.value_or("")});
 }
