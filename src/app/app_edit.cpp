@@ -25,11 +25,9 @@ std::string joined(const std::string& folder, const std::string& name) {
   return folder.empty() ? name : folder + "/" + name;
 }
 
-// A name for one item: not empty, no separator, not "." or ".." even with
-// blanks around (" .." would be cleaned away on extraction).
+// A name for one item: not empty, no separator, not "." or "..".
 bool usable_name(const std::string& name) {
-  const std::string_view core = base::trim(name);
-  return !core.empty() && core != "." && core != ".." && name.find_first_of("/\\") == std::string::npos;
+  return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
 }
 
 }  // namespace

@@ -368,4 +368,31 @@ TEST_F(Faithful, TimesOutsideThe32BitRangeComeBack) {
   }
 }
 
+
+// A WIM keeps one stream for every file of the same content: each file still
+// gets its own mode and time, and none becomes a hard link of another.
+TEST_F(Faithful, WimFilesOfTheSameContentKeepTheirOwnModes) {
+  fixture::write_file(dir / "src/private", "same");
+  fixture::write_file(dir / "src/script", "same");
+  fs::permissions(dir / "src/private", fs::perms(0600));
+  fs::permissions(dir / "src/script", fs::perms(0755));
+  ASSERT_TRUE(fixture::run("touch -d 2020-01-01 " + fixture::quote((dir / "src/private").string()) +
+                           " && touch -d 2021-06-01 " + fixture::quote((dir / "src/script").string())));
+  fixture::seven_zip(dir / "src", dir / "same.wim", "private script", "-twim");
+  const auto outcome = extract(dir / "same.wim");
+  EXPECT_TRUE(outcome.errors.empty()) << outcome.errors[0];
+  EXPECT_EQ(outcome.files_ok, 2u);
+  for (const char* name : {"private", "script"}) {
+    SCOPED_TRACE(name);
+    struct stat source {};
+    struct stat copy {};
+    ASSERT_EQ(::stat((dir / "src" / name).c_str(), &source), 0);
+    ASSERT_EQ(::stat((dir / "out" / name).c_str(), &copy), 0);
+    EXPECT_EQ(copy.st_mode & 0777, source.st_mode & 0777 & ~0022u);
+    EXPECT_EQ(copy.st_mtime, source.st_mtime);
+    EXPECT_EQ(copy.st_nlink, 1u);
+    EXPECT_EQ(fixture::read_file(dir / "out" / name), "same");
+  }
+}
+
 }  // namespace
