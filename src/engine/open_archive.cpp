@@ -195,7 +195,10 @@ Listing read_listing(IInArchive& archive, const JobControl* job) {
     const std::uint32_t type = mode ? *mode & kTypeBits : 0;
     if (mode && (type == 0 || type == kRegularFile || type == kFolder)) item.permissions = *mode & 07777u;
     item.link_target = get(i, kpid::kSymLink).text().value_or("");
-    item.is_symlink = !item.is_dir && (type == kSymlink || !item.link_target.empty());
+    // An ext4 image reports a link to a folder as a folder with a target:
+    // it is a link all the same, made (or refused) like any other.
+    item.is_symlink = type == kSymlink || !item.link_target.empty();
+    if (item.is_symlink) item.is_dir = false;
     if (!item.is_dir && !item.is_symlink) item.special = special_kind(type);
     item.hard_link = get(i, kpid::kHardLink).text().value_or("");
     items.add(item);

@@ -395,4 +395,24 @@ TEST_F(Faithful, WimFilesOfTheSameContentKeepTheirOwnModes) {
   }
 }
 
+
+// An ext4 image gives a link to a folder as a folder with a target: it is
+// made as a link when it stays inside, refused with a line when not, never
+// turned into an empty folder.
+TEST_F(Faithful, FolderLinksInAnExt4ImageAreLinks) {
+  if (!have("mke2fs")) GTEST_SKIP() << "mke2fs is not installed";
+  fixture::write_file(dir / "src/dir/f", "hi");
+  fs::create_directory_symlink("dir", dir / "src/inside");
+  fs::create_directory_symlink("../..", dir / "src/outside");
+  ASSERT_TRUE(fixture::run("mke2fs -q -t ext4 -d " + fixture::quote((dir / "src").string()) + " " +
+                           fixture::quote((dir / "img.ext4").string()) + " 4M"));
+  const auto outcome = extract(dir / "img.ext4");
+  EXPECT_TRUE(fs::is_symlink(dir / "out/inside"));
+  EXPECT_EQ(fs::read_symlink(dir / "out/inside"), "dir");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "out/outside")));
+  ASSERT_EQ(outcome.errors.size(), 1u);
+  EXPECT_TRUE(outcome.errors[0].ends_with("outside: o link simbólico aponta para fora do destino; não criado: ../.."))
+      << outcome.errors[0];
+}
+
 }  // namespace
