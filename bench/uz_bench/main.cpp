@@ -141,15 +141,15 @@ int main(int argc, char** argv) {
   const auto outcome = run_extract(*opened, std::nullopt, test ? "." : request->destination, test,
                                    request->password, request->overwrite, job);
   const double total_seconds = seconds_since(start);
-  for (std::size_t i = 0; i < outcome.errors.size() && i < 10; ++i) {
-    std::fprintf(stderr, "%s\n", outcome.errors[i].c_str());
-  }
+  // Every line the window would show, so a script sees what a user sees.
+  for (const auto& line : outcome.errors) std::fprintf(stderr, "%s\n", line.c_str());
+  for (const auto& line : outcome.warnings) std::fprintf(stderr, "%s\n", line.c_str());
   std::printf(
-      "op=%s format=%s items=%zu files_ok=%llu skipped=%llu errors=%zu bytes=%llu open_seconds=%.3f "
-      "seconds=%.3f%s\n",
+      "op=%s format=%s items=%zu files_ok=%llu skipped=%llu errors=%zu warnings=%zu bytes=%llu "
+      "open_seconds=%.3f seconds=%.3f%s\n",
       request->operation.c_str(), opened->format.c_str(), opened->items.size(),
       static_cast<unsigned long long>(outcome.files_ok), static_cast<unsigned long long>(outcome.skipped),
-      outcome.errors.size(), static_cast<unsigned long long>(outcome.total_bytes), open_seconds, total_seconds,
-      outcome.cancelled ? " cancelled" : "");
+      outcome.errors.size(), outcome.warnings.size(), static_cast<unsigned long long>(outcome.total_bytes),
+      open_seconds, total_seconds, outcome.cancelled ? " cancelled" : "");
   return outcome.errors.empty() && !outcome.cancelled ? 0 : 1;
 }

@@ -72,8 +72,11 @@ void App::handle_opened(job_event::Opened& event) {
                event.follow_up == OpenFollowUp::BrowseInside) {
       // Named like an archive but not one (most .exe files): the desktop opens it.
       if (services_.open_file) services_.open_file(event.path);
-    } else if (std::holds_alternative<archive_error::NotArchive>(error)) {
-      error_notice = std::string(tr(lang, "not_archive")) + "\n" + event.path.string();
+    } else if (const auto* not_archive = std::get_if<archive_error::NotArchive>(&error)) {
+      // Cut short, or a format the engine does not read: say which.
+      error_notice = not_archive->reason.empty()
+                         ? std::string(tr(lang, "not_archive")) + "\n" + event.path.string()
+                         : event.path.string() + ": " + not_archive->reason;
     } else if (const auto* io = std::get_if<archive_error::Io>(&error)) {
       // Always say which file: the system's reason alone does not.
       std::error_code ignored;

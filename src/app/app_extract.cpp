@@ -85,7 +85,8 @@ void App::confirm_extract(ExtractOptions request) {
 void App::continue_extract(ExtractOptions request) {
   if (!archive) return;
   if (request.ask_overwrite) {
-    const auto existing = count_existing(archive->items(), request.selection, request.destination);
+    const auto existing = count_existing(archive->items(), request.selection, request.destination,
+                                         input_identities(archive->path));
     if (existing > 0) {
       pending_overwrite = PendingOverwrite{std::move(request), existing};
       return;

@@ -76,9 +76,12 @@ void App::answer(WindowKind window, WindowAnswer answer, Clock::time_point now) 
       if (choice == WindowChoice::Ok && extract_form_ready()) confirm_extract_form();
       break;
     case WindowKind::Warning:
-      if (cancel) warning_cancel();
+      // Too little room: the default is the safe answer, Cancel.
+      if (cancel || (choice == WindowChoice::Ok && pending_warning && pending_warning->space)) {
+        warning_cancel();
       // Leaving flagged items out is the default only when there are some.
-      if (choice == WindowChoice::Ok && pending_warning && !pending_warning->flagged.empty()) {
+      } else if (choice == WindowChoice::ExtractSafe ||
+                 (choice == WindowChoice::Ok && pending_warning && !pending_warning->flagged.empty())) {
         warning_extract_safe();
       } else if (choice == WindowChoice::Ok || choice == WindowChoice::ExtractAnyway) {
         warning_extract_anyway();

@@ -30,6 +30,9 @@ ResultSummary summarize_extraction(const ExtractOutcome& outcome, Lang lang) {
   summary.lines.push_back(key_text(lang, "extract_to") + ": " + outcome.destination);
   if (outcome.skipped > 0) summary.lines.push_back(tr_n(lang, "skipped", outcome.skipped));
   if (outcome.wrong_password) summary.lines.push_back(without_trailing_colons(tr(lang, "wrong_password")));
+  // Items written under another name or not written at all are counted,
+  // and each has its line below.
+  if (!outcome.warnings.empty()) summary.lines.push_back(tr_n(lang, "warnings_n", outcome.warnings.size()));
   summary.errors = outcome.errors;
   summary.warnings = outcome.warnings;
   summary.folder = std::filesystem::path(outcome.destination);
@@ -43,7 +46,9 @@ ResultSummary summarize_test(const ExtractOutcome& outcome, Lang lang) {
                                                  : key_text(lang, "crc_fail"));
   // Said once for the whole run: every encrypted file fails alike.
   if (outcome.wrong_password) summary.lines.push_back(without_trailing_colons(tr(lang, "wrong_password")));
+  if (!outcome.warnings.empty()) summary.lines.push_back(tr_n(lang, "warnings_n", outcome.warnings.size()));
   summary.errors = outcome.errors;
+  summary.warnings = outcome.warnings;
   return summary;
 }
 

@@ -29,7 +29,9 @@ std::string quoted(const std::string& text) {
 struct Namer {
   std::string operator()(const archive_error::NeedPassword&) const { return "NeedPassword"; }
   std::string operator()(const archive_error::WrongPassword&) const { return "WrongPassword"; }
-  std::string operator()(const archive_error::NotArchive&) const { return "NotArchive"; }
+  std::string operator()(const archive_error::NotArchive& e) const {
+    return e.reason.empty() ? "NotArchive" : "NotArchive(" + quoted(e.reason) + ")";
+  }
   std::string operator()(const archive_error::Io& e) const { return "Io(" + quoted(e.text) + ")"; }
   std::string operator()(const archive_error::Engine& e) const { return "Engine(" + quoted(e.text) + ")"; }
 };

@@ -14,7 +14,10 @@ struct NeedPassword {
 struct WrongPassword {
   bool operator==(const WrongPassword&) const = default;
 };
+// No format read it. When more is known, why: the archive is cut short, or
+// it is a format the engine does not read (Portuguese, as the other texts).
 struct NotArchive {
+  std::string reason;
   bool operator==(const NotArchive&) const = default;
 };
 // Opening the file or one of its volumes failed; the system's error text.
@@ -33,7 +36,8 @@ using ArchiveError = std::variant<archive_error::NeedPassword, archive_error::Wr
                                   archive_error::NotArchive, archive_error::Io, archive_error::Engine>;
 
 // NotArchive, Io("..."), Engine("7z.so n\u00e3o encontrado"): the variant's name, and
-// for Io and Engine the text as a double-quoted string with backslash escapes.
+// for Io and Engine (and NotArchive with a reason) the text as a
+// double-quoted string with backslash escapes.
 std::string to_text(const ArchiveError& error);
 
 // The message for a per-item result code of an extraction or test run.

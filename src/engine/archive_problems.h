@@ -5,7 +5,9 @@
 // them makes a test or extraction run a failure.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/open_archive.h"
@@ -33,13 +35,32 @@ std::vector<std::string> archive_flag_messages(std::uint32_t flags);
 // warning flags, and its own error and warning texts). With the size of the
 // stream it was opened on, an archive whose own end lies beyond it is cut off,
 // and one that ends before it has data after its end.
+// With `exact_size` (formats whose reported size is the archive's whole
+// size: zip, 7z), bytes past that end are data after the end, as the 7z tool
+// says; other handlers (xar) report sizes short of a whole, valid archive.
 std::vector<std::string> archive_problems(sevenzip::IInArchive& archive, const std::string& archive_name,
-                                          std::optional<std::uint64_t> stream_size);
+                                          std::optional<std::uint64_t> stream_size, bool exact_size = false);
+
+// Whether the format reports its archives' whole size.
+bool reports_exact_size(std::string_view format);
+
+// Why a format that was tried could not open the file, when the engine says
+// (a cut-off end): the message, or none.
+std::optional<std::string> open_failure_reason(sevenzip::IInArchive& archive);
+
+// A compressed format the engine does not read, known by its first bytes
+// (lzip, LZ4, lzop): a message naming it, or none.
+std::optional<std::string> unsupported_format(std::span<const std::uint8_t> header);
+
+// Data after the archive's end: worth a warning, not a failure, as the 7z
+// tool reports it.
+bool is_warning_problem(const std::string& line);
 
 // Appends the lines of `more` that `lines` does not hold yet.
 void merge_problems(std::vector<std::string>& lines, const std::vector<std::string>& more);
 
 // After a test or extraction run (`whole_run`: over every item): the problems
 // found at opening and those the run brought to light, appended to the run's
-// error lines.
-void add_run_problems(const OpenedArchive& archive, bool whole_run, std::vector<std::string>& errors);
+// error lines (data after the end to its warning lines).
+void add_run_problems(const OpenedArchive& archive, bool whole_run, std::vector<std::string>& errors,
+                      std::vector<std::string>& warnings);

@@ -1,7 +1,10 @@
 #include "engine/disk_space.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <unordered_set>
+
+#include "platform/file_placement.h"
 
 namespace {
 
@@ -36,4 +39,16 @@ std::optional<SpaceShortfall> space_shortfall(const Listing& items, const Select
   if (ec || space.available == static_cast<std::uintmax_t>(-1)) return std::nullopt;
   if (needed <= space.available) return std::nullopt;
   return SpaceShortfall{needed, static_cast<std::uint64_t>(space.available)};
+}
+
+std::uint64_t space_margin(std::uint64_t capacity) {
+  constexpr std::uint64_t kFloor = std::uint64_t{64} << 20;
+  return std::max(capacity / 100, kFloor);
+}
+
+bool fits_with_margin(const platform::File& folder, std::uint64_t more) {
+  const auto space = platform::space_of(folder);
+  if (!space) return true;
+  const std::uint64_t margin = space_margin(space->capacity);
+  return space->available >= margin && space->available - margin >= more;
 }

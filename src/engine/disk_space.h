@@ -9,6 +9,7 @@
 
 #include "engine/open_archive.h"
 #include "engine/safety.h"
+#include "platform/file_io.h"
 
 struct SpaceShortfall {
   std::uint64_t needed = 0;     // unpacked bytes of the files to write
@@ -22,3 +23,12 @@ struct SpaceShortfall {
 // (the run then finds out by itself).
 std::optional<SpaceShortfall> space_shortfall(const Listing& items, const Selection& selection,
                                               const std::filesystem::path& destination);
+
+// What an extraction keeps free once the sizes an archive announced turn out
+// to be short (a size field that lies, a hard link that has to be copied):
+// the larger of 1 % of the file system and 64 MiB.
+std::uint64_t space_margin(std::uint64_t capacity);
+
+// Whether `more` bytes still fit on the file system of `folder` with that
+// margin left; true when its room cannot be read.
+bool fits_with_margin(const platform::File& folder, std::uint64_t more);

@@ -14,11 +14,17 @@
 #include "engine/archive_problems.h"
 #include "engine/crypto_password_callback.h"
 #include "engine/destination_tree.h"
+#include "engine/disk_space.h"
+#include "engine/extract_staging.h"
+#include "engine/extract_writer.h"
 #include "engine/engine_streams.h"
 #include "engine/link_rules.h"
 #include "engine/safety.h"
 #include "engine/sink.h"
+#include "engine/source_reader.h"
 #include "platform/file_io.h"
+#include "platform/file_placement.h"
+#include "platform/file_status.h"
 #include "platform/xattr.h"
 #include "sevenzip/com_object.h"
 #include "sevenzip/prop_variant.h"
@@ -35,32 +41,18 @@ constexpr const char* kNoFreeName = "nenhum nome livre até _99999; item não ex
 constexpr const char* kSamePath = "outro item desta extração já foi gravado com este nome; gravado como ";
 constexpr const char* kAntiItem = "marca de exclusão do 7z; nada foi gravado nem apagado";
 constexpr const char* kUnfinished = "o motor do 7-Zip não terminou este item";
+constexpr const char* kWrittenAs = "nome alterado para poder ser gravado; gravado como ";
+constexpr const char* kCaseClash =
+    "outro item desta extração tem este nome com outras maiúsculas ou minúsculas; gravado como ";
+constexpr const char* kRunInput = "é o próprio arquivo compactado lido nesta extração; gravado como ";
+constexpr const char* kAppeared = "outro arquivo apareceu com este nome durante a extração; gravado como ";
+constexpr const char* kSpecialFile = "arquivo especial (FIFO, dispositivo ou soquete) não extraído";
 // The longest path the system's path calls accept. Folders are opened one at
 // a time, so deeper paths could be written, but no other program could open
 // or remove them by name.
 constexpr std::size_t kMaxPathBytes = 4095;
 
 struct NoOutput {};
-
-// A file being written: where it goes, and for a replaced file the temporary
-// it is written under until its result is known.
-struct Output {
-  std::shared_ptr<BufferedFileWriter> writer;
-  std::shared_ptr<platform::File> folder;
-  std::string name;
-  std::string temporary;  // empty when writing the final name directly
-  std::string full_path;
-};
-
-// A symbolic link: its target arrives as the item's data, and the link is
-// made once the item is complete.
-struct LinkOutput {
-  std::shared_ptr<LinkTargetBuffer> target;
-  std::shared_ptr<platform::File> folder;
-  std::string name;
-  bool replace = false;  // an existing entry is replaced through a temporary
-  std::string full_path;
-};
 
 // Where a file or link goes once its name is settled.
 struct Placement {
@@ -70,12 +62,31 @@ struct Placement {
   bool replace = false;
 };
 
+// A file being written under its temporary name.
+struct Output {
+  std::shared_ptr<ExtractWriter> writer;
+  StagedEntry staged;
+  Placement placed;
+  std::string full_path;
+};
+
+// A symbolic link: its target arrives as the item's data, and the link is
+// made once the item is complete.
+struct LinkOutput {
+  std::shared_ptr<LinkTargetBuffer> target;
+  Placement placed;
+  std::string full_path;
+};
+
 struct Pending {
   std::uint32_t index = 0;
   std::variant<NoOutput, Output, LinkOutput> state;
-  // The item's cleaned path as the archive names it, and where it was put.
+  // The item's path as written (cleaned) before any free name, and where it
+  // was put in the end.
   std::string archive_key;
   std::vector<std::string> written_as;
+  // Cleaning changed the stored name: said once the item is in place.
+  bool name_changed = false;
   // Asked for by this run (extracted or tested), not only decoded on the way
   // to another item of a solid block.
   bool asked = false;
@@ -98,11 +109,6 @@ std::string joined(const std::vector<std::string>& components) {
     key += c;
   }
   return key;
-}
-
-std::string temporary_name(const std::string& name) {
-  static thread_local std::mt19937 random{std::random_device{}()};
-  return "." + name.substr(0, 200) + ".uz-" + std::to_string(random() % 1000000000u) + ".tmp";
 }
 
 // The destination folder, made when missing. One the program picked is
@@ -143,6 +149,8 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
     IInArchive* archive = nullptr;
     // The destination was picked by the program: a link there is not followed.
     bool root_no_follow = false;
+    // The files the run reads (the archive and its parts): never written over.
+    std::vector<platform::FileIdentity> inputs;
   };
 
   explicit ExtractCallback(Settings settings)
@@ -342,15 +350,52 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
     return written_.contains(joined(path));
   }
 
+  bool is_input(const platform::FileIdentity& identity) const {
+    return std::find(settings_.inputs.begin(), settings_.inputs.end(), identity) != settings_.inputs.end();
+  }
+
+  // A file this run wrote, found at `name`: on a file system that ignores
+  // case, the same file under a name that differs only in case.
+  bool written_by_this_run(const platform::File& folder, const std::string& name) const {
+    const auto identity = platform::identity_in(folder, name);
+    return identity && written_ids_.contains({identity->device, identity->inode});
+  }
+
   void remember_written(const Pending& pending, const std::vector<std::string>& components) {
     written_.insert(joined(components));
     written_as_[pending.archive_key] = components;
   }
 
+  void remember_identity(const platform::File& folder, const std::string& name) {
+    if (const auto identity = platform::identity_in(folder, name)) written_ids_.insert({identity->device, identity->inode});
+  }
+
+  // The next free name beside `placed`, with a line saying why and where the
+  // item went; none (with an error line) when every number is taken.
+  bool move_aside(Placement& placed, const char* reason) {
+    const std::vector<std::string> parent(placed.components.begin(), placed.components.end() - 1);
+    const auto taken = [&](const std::string& candidate) {
+      return written_here(parent, candidate) ||
+             platform::entry_kind_in(*placed.folder, candidate) != platform::EntryKind::None;
+    };
+    const std::string first = full_path_of(placed.components);
+    const auto free_name = free_names_.next(joined(parent), placed.name, taken);
+    if (!free_name) {
+      add_error(first + ": " + kNoFreeName);
+      return false;
+    }
+    placed.name = *free_name;
+    placed.components.back() = *free_name;
+    placed.replace = false;
+    warnings_.push_back(first + ": " + reason + *free_name);
+    return true;
+  }
+
   // Settles the name a file or link is written under: a second item at a
-  // path this run already wrote gets a free name and a line, whatever the
-  // policy; otherwise an existing file is replaced, skipped or renamed.
-  // Nothing (with the item counted or a line added) when it is not written.
+  // path this run already wrote, or at the archive being read, gets a free
+  // name and a line, whatever the policy; otherwise an existing entry is
+  // replaced, skipped or renamed. Nothing (with the item counted or a line
+  // added) when it is not written.
   std::optional<Placement> place(std::vector<std::string> components, bool is_link) {
     if (too_long(components, false)) return std::nullopt;
     auto folder = tree_.folder(components, components.size() - 1);
@@ -358,55 +403,71 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
       add_file_error(full_path_of(components), folder.error());
       return std::nullopt;
     }
+    Placement placed{components, *folder, components.back(), false};
     const std::vector<std::string> parent(components.begin(), components.end() - 1);
-    std::string name = components.back();
-    const auto taken = [&](const std::string& candidate) {
-      return written_here(parent, candidate) ||
-             platform::entry_kind_in(**folder, candidate) != platform::EntryKind::None;
-    };
-    bool replace = false;
-    if (written_here(parent, name)) {
-      const std::string first = full_path_of(components);
-      const auto free_name = free_names_.next(joined(parent), name, taken);
-      if (!free_name) {
-        add_error(first + ": " + kNoFreeName);
-        return std::nullopt;
-      }
-      name = *free_name;
-      warnings_.push_back(first + ": " + kSamePath + name);
+    const char* aside = nullptr;
+    if (written_here(parent, placed.name)) {
+      aside = kSamePath;
     } else {
       // Any entry but a folder counts as existing, judged without following
       // a link: a link (even dangling), a FIFO, a socket or a device is
       // replaced as an entry, skipped or renamed around, never opened.
-      const auto kind = platform::entry_kind_in(**folder, name);
-      if (kind == platform::EntryKind::Directory && !is_link) {
+      const auto kind = platform::entry_kind_in(**folder, placed.name);
+      const auto identity =
+          kind == platform::EntryKind::None ? std::nullopt : std::optional(platform::identity_in(**folder, placed.name));
+      if (identity && *identity && is_input(**identity)) {
+        aside = kRunInput;
+      } else if (identity && *identity && written_ids_.contains({(*identity)->device, (*identity)->inode})) {
+        aside = kCaseClash;
+      } else if (kind == platform::EntryKind::Directory && !is_link) {
         add_error(full_path_of(components) + ": " + std::make_error_code(std::errc::is_a_directory).message());
         return std::nullopt;
-      }
-      const bool exists = kind != platform::EntryKind::None;
-      if (exists) {
+      } else if (kind != platform::EntryKind::None) {
         switch (settings_.overwrite) {
           case Overwrite::Skip:
             ++skipped_;
             return std::nullopt;
           case Overwrite::Rename: {
-            const auto free_name = free_names_.next(joined(parent), name, taken);
+            const auto taken = [&](const std::string& candidate) {
+              return written_here(parent, candidate) ||
+                     platform::entry_kind_in(**folder, candidate) != platform::EntryKind::None;
+            };
+            const auto free_name = free_names_.next(joined(parent), placed.name, taken);
             if (!free_name) {
               add_error(full_path_of(components) + ": " + kNoFreeName);
               return std::nullopt;
             }
-            name = *free_name;
+            placed.name = *free_name;
+            placed.components.back() = *free_name;
             break;
           }
           case Overwrite::Replace:
-            replace = true;
+            placed.replace = true;
             break;
         }
       }
     }
-    components.back() = name;
-    if (too_long(components, false)) return std::nullopt;
-    return Placement{std::move(components), *folder, std::move(name), replace};
+    if (aside && !move_aside(placed, aside)) return std::nullopt;
+    if (too_long(placed.components, false)) return std::nullopt;
+    return placed;
+  }
+
+  // Moves a finished entry to its name. A name taken since it was placed is
+  // never replaced: by a file of this run (a file system that ignores case
+  // found "Case.txt" to be "case.txt") or by someone else, the entry goes to
+  // a free name with a line.
+  platform::IoResult<void> put_in_place(StagedEntry& staged, Placement& placed) {
+    for (int attempt = 0;; ++attempt) {
+      auto moved = staged.move_to(placed.name, placed.replace);
+      if (moved || moved.error() != std::errc::file_exists || attempt == 8) return moved;
+      const char* reason = written_by_this_run(*placed.folder, placed.name) ? kCaseClash : kAppeared;
+      if (!move_aside(placed, reason)) return std::unexpected(std::make_error_code(std::errc::file_exists));
+    }
+  }
+
+  // The line for an item whose stored name had to change to be written.
+  void say_name_changed(const Pending& pending, const std::string& stored) {
+    if (pending.name_changed) warnings_.push_back(stored + ": " + kWrittenAs + full_path_of(pending.written_as));
   }
 
   HRESULT get_stream(std::uint32_t index, ISequentialOutStream** out, std::int32_t mode) {
@@ -425,15 +486,26 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
       return S_OK;
     }
     if (mode != ask_mode::kExtract || settings_.test) return S_OK;
-    // A name cleaned to nothing has nowhere to go: not written, not counted.
-    auto components = safe_components(path);
+    // Never created, and never an empty file in its place.
+    if (found && found->special != SpecialKind::None) {
+      warnings_.push_back(path + ": " + kSpecialFile);
+      return S_OK;
+    }
+    const WrittenName written = written_name(path, is_dir);
+    auto components = written.components;
+    // A folder cleaned to nothing is the destination itself.
     if (components.empty()) return S_OK;
     pending_->archive_key = joined(components);
+    pending_->name_changed = written.changed;
 
     if (is_dir) {
       if (too_long(components, true)) return S_OK;
       auto folder = tree_.folder(components, components.size());
       if (!folder && folder.error().value() == ELOOP) add_error(full_path_of(components) + ": " + kThroughLink);
+      if (folder) {
+        pending_->written_as = components;
+        say_name_changed(*pending_, path);
+      }
       if (folder && (found->modified != 0 || found->permissions)) {
         folders_.push_back({components, found->modified, found->permissions});
       }
@@ -443,41 +515,40 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
     const bool is_link = found && found->is_symlink;
     // A hard link whose content this run did not write is written from its
     // own data when it has some (cpio gives every name the data).
-    const bool is_hard_link = found && !found->hard_link.empty() &&
-                              (found->size == 0 || written_as_.contains(joined(safe_components(found->hard_link))));
+    const bool is_hard_link =
+        found && !found->hard_link.empty() &&
+        (found->size == 0 || written_as_.contains(joined(written_name(found->hard_link, false).components)));
     auto placed = place(std::move(components), is_link || is_hard_link);
     if (disk_full_.load()) return E_ABORT;
     if (!placed) return S_OK;
     const std::string full_path = full_path_of(placed->components);
 
     if (is_hard_link) {
-      make_hard_link(*found, *placed, full_path);
+      make_hard_link(*found, std::move(*placed), full_path);
       return disk_full_.load() ? E_ABORT : S_OK;
     }
     if (is_link) {
       auto target = std::make_shared<LinkTargetBuffer>();
       auto stream = make_com<EngineOutStream>(target, settings_.job);
-      pending_->written_as = placed->components;
-      pending_->state = LinkOutput{std::move(target), placed->folder, placed->name, placed->replace, full_path};
+      pending_->state = LinkOutput{std::move(target), std::move(*placed), full_path};
       *out = stream.detach();
       return S_OK;
     }
 
-    const std::string temporary = placed->replace ? temporary_name(placed->name) : std::string();
-    // Exclusive either way: whatever appeared since the look-up is never
-    // opened (a FIFO would block, a device would take the data).
-    auto file = platform::create_file_in(*placed->folder, temporary.empty() ? placed->name : temporary, true);
-    if (!file) {
-      add_file_error(full_path, file.error());
+    // Exclusive: whatever appeared since the look-up is never opened (a FIFO
+    // would block, a device would take the data).
+    auto created = StagedEntry::create_file(placed->folder, placed->name);
+    if (!created) {
+      add_file_error(full_path, created.error());
       // A full disk stops the run at once: every later file would fail alike.
       return disk_full_.load() ? E_ABORT : S_OK;
     }
+    auto& [staged, file] = *created;
     // Marked before any data arrives, so whatever the run leaves carries it.
-    if (!settings_.download_mark.empty()) (void)platform::write_attributes(*file, settings_.download_mark);
-    auto writer = std::make_shared<BufferedFileWriter>(std::move(*file));
+    if (!settings_.download_mark.empty()) (void)platform::write_attributes(file, settings_.download_mark);
+    auto writer = std::make_shared<ExtractWriter>(std::move(file), placed->folder, found ? found->size : 0);
     auto stream = make_com<EngineOutStream>(writer, settings_.job);
-    pending_->written_as = placed->components;
-    pending_->state = Output{std::move(writer), placed->folder, placed->name, temporary, full_path};
+    pending_->state = Output{std::move(writer), std::move(staged), std::move(*placed), full_path};
     *out = stream.detach();
     return S_OK;
   }
@@ -486,10 +557,10 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
   // it: a second name for that file, or a copy where the file system cannot
   // link. Naming anything else (outside the archive, outside the
   // destination, not extracted) gives a line and no file.
-  void make_hard_link(const ArchiveItem& found, const Placement& placed, const std::string& full_path) {
-    const auto target_components = safe_components(found.hard_link);
+  void make_hard_link(const ArchiveItem& found, Placement placed, const std::string& full_path) {
+    const auto target_components = written_name(found.hard_link, false).components;
     const auto written = written_as_.find(joined(target_components));
-    if (target_components.empty() || written == written_as_.end()) {
+    if (written == written_as_.end()) {
       add_error(full_path + ": " + kHardLinkMissing + std::string(found.hard_link));
       return;
     }
@@ -508,39 +579,54 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
     }
     // The tree caches one folder: keep the source's before asking for ours.
     const std::shared_ptr<platform::File> from = *source_folder;
-    const std::string temporary = placed.replace ? temporary_name(placed.name) : std::string();
-    const std::string& at = temporary.empty() ? placed.name : temporary;
-    auto linked = platform::create_hard_link_in(*from, source.back(), *placed.folder, at);
-    if (!linked && linked.error().value() != EEXIST) linked = copy_file(*from, source.back(), *placed.folder, at);
-    if (linked && !temporary.empty()) linked = platform::rename_in(*placed.folder, temporary, placed.name);
-    if (!linked) {
-      add_file_error(full_path, linked.error());
-      if (!temporary.empty()) (void)platform::remove_in(*placed.folder, temporary);
+    const std::string temporary = StagedEntry::temporary_for(placed.name);
+    platform::IoResult<StagedEntry> staged = std::unexpected(std::error_code());
+    if (auto linked = platform::create_hard_link_in(*from, source.back(), *placed.folder, temporary)) {
+      staged = StagedEntry(placed.folder, temporary);
+    } else if (linked.error() == std::errc::file_exists) {
+      staged = std::unexpected(linked.error());
+    } else {
+      // Too many links, another file system: a copy, which takes room the
+      // listing never announced.
+      staged = copy_file(*from, source.back(), placed.folder, placed.name);
+    }
+    if (staged) {
+      if (auto moved = put_in_place(*staged, placed); !moved) staged = std::unexpected(moved.error());
+    }
+    if (!staged) {
+      add_file_error(full_path_of(placed.components), staged.error());
       return;
     }
     Pending& pending = *pending_;
+    pending.written_as = placed.components;
     remember_written(pending, placed.components);
+    remember_identity(*placed.folder, placed.name);
+    say_name_changed(pending, std::string(found.path));
     if (const auto link = link_targets_.find(joined(source)); link != link_targets_.end()) {
       link_targets_[joined(placed.components)] = link->second;
     }
     pending.made_without_stream = true;
   }
 
-  platform::IoResult<void> copy_file(const platform::File& from_folder, const std::string& from,
-                                     const platform::File& to_folder, const std::string& to) {
+  platform::IoResult<StagedEntry> copy_file(const platform::File& from_folder, const std::string& from,
+                                            const std::shared_ptr<platform::File>& to_folder, const std::string& to) {
     auto source = platform::open_file_in(from_folder, from);
     if (!source) return std::unexpected(source.error());
-    auto copy = platform::create_file_in(to_folder, to, true);
-    if (!copy) return std::unexpected(copy.error());
-    if (!settings_.download_mark.empty()) (void)platform::write_attributes(*copy, settings_.download_mark);
+    const auto size = platform::size_of(*source);
+    if (!size) return std::unexpected(size.error());
+    if (!fits_with_margin(*to_folder, *size)) return std::unexpected(std::make_error_code(std::errc::no_space_on_device));
+    auto created = StagedEntry::create_file(to_folder, to);
+    if (!created) return std::unexpected(created.error());
+    auto& [staged, copy] = *created;
+    if (!settings_.download_mark.empty()) (void)platform::write_attributes(copy, settings_.download_mark);
     std::vector<char> buffer(1 << 16);
     for (;;) {
       auto n = platform::read_some(*source, buffer.data(), buffer.size());
       if (!n) return std::unexpected(n.error());
       if (*n == 0) break;
-      if (auto wrote = platform::write_all(*copy, buffer.data(), *n); !wrote) return wrote;
+      if (auto wrote = platform::write_all(copy, buffer.data(), *n); !wrote) return std::unexpected(wrote.error());
     }
-    return {};
+    return std::move(staged);
   }
 
   void set_result(std::int32_t code) {
@@ -581,23 +667,24 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
     if (settings_.test) return true;
     if (output) {
       if (!complete(*output, found)) return false;
-      remember_written(pending, pending.written_as);
-      return true;
+      pending.written_as = output->placed.components;
+    } else if (auto* link = std::get_if<LinkOutput>(&pending.state)) {
+      if (!make_symlink(*link, found)) return false;
+      pending.written_as = link->placed.components;
+    } else {
+      // No stream: a hard link already made counts; a file skipped, left out
+      // or failed at creation does not.
+      return pending.made_without_stream;
     }
-    if (auto* link = std::get_if<LinkOutput>(&pending.state)) {
-      if (!make_symlink(*link, pending.written_as, found)) return false;
-      remember_written(pending, pending.written_as);
-      return true;
-    }
-    // No stream: a hard link already made counts; a file skipped, left out
-    // or failed at creation does not.
-    return pending.made_without_stream;
+    remember_written(pending, pending.written_as);
+    say_name_changed(pending, path);
+    return true;
   }
 
   // The link is made only when its target stays inside the destination; the
   // listing's target (tar, cpio) wins over the data, which some formats leave
   // empty.
-  bool make_symlink(const LinkOutput& link, const std::vector<std::string>& components, const std::optional<ArchiveItem>& found) {
+  bool make_symlink(LinkOutput& link, const std::optional<ArchiveItem>& found) {
     const bool listed = found && !found->link_target.empty();
     const std::string target = listed ? std::string(found->link_target) : link.target->text();
     if (!listed && link.target->too_long()) {
@@ -608,25 +695,30 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
       add_error(link.full_path + ": " + kLinkEmpty);
       return false;
     }
-    if (!link_stays_inside(components, target)) {
+    if (!link_stays_inside(link.placed.components, target)) {
       add_error(link.full_path + ": " + kLinkOutside + target);
       return false;
     }
-    const std::string temporary = link.replace ? temporary_name(link.name) : std::string();
-    auto made = platform::create_symlink_in(*link.folder, temporary.empty() ? link.name : temporary, target);
-    if (made && !temporary.empty()) made = platform::rename_in(*link.folder, temporary, link.name);
+    const std::string temporary = StagedEntry::temporary_for(link.placed.name);
+    auto made = platform::create_symlink_in(*link.placed.folder, temporary, target);
     if (!made) {
       add_file_error(link.full_path, made.error());
-      if (!temporary.empty()) (void)platform::remove_in(*link.folder, temporary);
       return false;
     }
-    link_targets_[joined(components)] = target;
+    StagedEntry staged(link.placed.folder, temporary);
+    if (auto moved = put_in_place(staged, link.placed); !moved) {
+      add_file_error(link.full_path, moved.error());
+      return false;
+    }
+    remember_identity(*link.placed.folder, link.placed.name);
+    link_targets_[joined(link.placed.components)] = target;
     return true;
   }
 
-  // Flushes, applies time, permissions and the download mark, and moves a
-  // replacement over the old file. False (with an error line) when the data
-  // did not all reach the disk.
+  // Flushes, applies time, permissions and the download mark, and moves the
+  // file from its temporary name to its own. False (with an error line) when
+  // the data did not all reach the disk: the temporary file is removed and
+  // an existing file of that name stays as it was.
   bool complete(Output& output, const std::optional<ArchiveItem>& found) {
     auto file = output.writer->finish();
     if (!file) {
@@ -638,24 +730,22 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
       (void)platform::set_permissions(*file, *found->permissions & 0777u & ~umask_);
     }
     if (found && found->modified != 0) (void)platform::set_modified_time(*file, found->modified);
+    const auto identity = platform::identity_of(*file);
     file->close();
-    if (!output.temporary.empty()) {
-      auto moved = platform::rename_in(*output.folder, output.temporary, output.name);
-      if (!moved) {
-        add_error(output.full_path + ": " + moved.error().message());
-        (void)platform::remove_in(*output.folder, output.temporary);
-        return false;
-      }
+    if (auto moved = put_in_place(output.staged, output.placed); !moved) {
+      add_file_error(output.full_path, moved.error());
+      discard(output);
+      return false;
     }
+    if (identity) written_ids_.insert({identity->device, identity->inode});
     return true;
   }
 
-  // A failed item: a replacement's temporary goes away and the old file stays;
-  // a new file keeps what was written.
+  // A failed item: its temporary file goes away; an existing file of that
+  // name was never touched.
   void discard(Output& output) {
-    (void)output.writer->flush();
     output.writer.reset();
-    if (!output.temporary.empty()) (void)platform::remove_in(*output.folder, output.temporary);
+    output.staged.remove();
   }
 
   Settings settings_;
@@ -671,6 +761,9 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
   std::unordered_map<std::string, std::vector<std::string>> written_as_;
   // The targets of the symbolic links this run made, by where they are.
   std::unordered_map<std::string, std::string> link_targets_;
+  // Which files this run wrote (device, inode): found again under another
+  // name, they are a case clash, never something to replace.
+  std::set<std::pair<std::uint64_t, std::uint64_t>> written_ids_;
   FreeNames free_names_;
   std::vector<std::string> errors_;
   std::vector<std::string> warnings_;
@@ -688,6 +781,18 @@ bool settings_password_given(const std::optional<std::string>& password, const O
 
 }  // namespace
 
+std::vector<platform::FileIdentity> input_identities(const std::filesystem::path& archive,
+                                                     const std::vector<std::filesystem::path>& other_parts) {
+  std::vector<std::filesystem::path> files = volume_set_of(archive);
+  if (files.empty()) files.push_back(archive);
+  files.insert(files.end(), other_parts.begin(), other_parts.end());
+  std::vector<platform::FileIdentity> identities;
+  for (const auto& path : files) {
+    if (const auto status = platform::file_status(path, true)) identities.push_back(status->identity);
+  }
+  return identities;
+}
+
 ExtractOutcome run_extract(OpenedArchive& archive, const std::optional<std::vector<std::uint32_t>>& selection,
                            const std::filesystem::path& destination, bool test,
                            const std::optional<std::string>& password, Overwrite overwrite,
@@ -702,7 +807,10 @@ ExtractOutcome run_extract(OpenedArchive& archive, const std::optional<std::vect
   settings.job = job;
   settings.archive = archive.handle.get();
   settings.root_no_follow = destination_picked;
-  if (!test) settings.download_mark = platform::read_download_mark(archive.path);
+  if (!test) {
+    settings.download_mark = platform::read_download_mark(archive.path);
+    settings.inputs = input_identities(archive.path, archive.other_parts);
+  }
 
   auto callback = make_com<ExtractCallback>(std::move(settings));
 
@@ -742,6 +850,6 @@ ExtractOutcome run_extract(OpenedArchive& archive, const std::optional<std::vect
   } else if (result != S_OK && outcome.errors.empty()) {
     outcome.errors.push_back("o motor do 7-Zip retornou " + hresult_text(result));
   }
-  if (!outcome.cancelled) add_run_problems(archive, !selection, outcome.errors);
+  if (!outcome.cancelled) add_run_problems(archive, !selection, outcome.errors, outcome.warnings);
   return outcome;
 }

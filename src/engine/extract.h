@@ -12,6 +12,7 @@
 
 #include "engine/job_control.h"
 #include "engine/open_archive.h"
+#include "platform/file_status.h"
 
 enum class Overwrite : std::uint8_t { Replace = 0, Skip = 1, Rename = 2 };
 
@@ -53,3 +54,10 @@ ExtractOutcome run_extract(OpenedArchive& archive, const std::optional<std::vect
                            const std::filesystem::path& destination, bool test,
                            const std::optional<std::string>& password, Overwrite overwrite,
                            std::shared_ptr<JobControl> job, bool destination_picked = false);
+
+// Which files the archive at `archive` is read from (it, the rest of its
+// numbered volume set, and `other_parts`), as the file system knows them: a
+// name reached through a link or another hard link is the same file. No run
+// writes over any of them.
+std::vector<platform::FileIdentity> input_identities(const std::filesystem::path& archive,
+                                                     const std::vector<std::filesystem::path>& other_parts = {});

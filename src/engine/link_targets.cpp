@@ -71,9 +71,12 @@ constexpr PROPID kINode = 91;
 constexpr PROPID kStreamId = 92;
 
 // The first item of a shared stream holds the content; the later ones are
-// hard links to it. Xar names no stream: its hard links share an inode, and
+// hard links to it (cpio). Xar names no stream: its hard links share an inode, and
 // only the first carries a size.
-void find_hard_links(IInArchive& handle, Listing& items) {
+// A WIM shares one stream among every file of the same content, hard link
+// or not (its items do not tell them apart): there each item stays a file of
+// its own, with its own mode and times.
+void find_hard_links(IInArchive& handle, Listing& items, bool shared_stream_is_link) {
   std::map<std::pair<std::uint64_t, std::uint64_t>, std::uint32_t> by_stream;
   std::map<std::uint64_t, std::uint32_t> by_inode;
   std::vector<Listing::Links> found;
@@ -89,7 +92,7 @@ void find_hard_links(IInArchive& handle, Listing& items) {
     const ArchiveItem item = items[position];
     if (item.is_dir || item.is_symlink || !item.hard_link.empty()) continue;
     // The inode too: an archive may let empty files share one empty stream.
-    if (const auto stream = u64(item.index, kStreamId)) {
+    if (const auto stream = shared_stream_is_link ? u64(item.index, kStreamId) : std::nullopt) {
       const auto [first, added] = by_stream.emplace(std::pair{*stream, u64(item.index, kINode).value_or(0)}, position);
       if (!added) link_to(position, first->second);
       continue;
@@ -131,6 +134,6 @@ void read_link_targets(OpenedArchive& archive) {
 
 void read_links(OpenedArchive& archive) {
   if (!archive.handle) return;
-  find_hard_links(*archive.handle, archive.items);
+  find_hard_links(*archive.handle, archive.items, archive.format != "wim");
   read_link_targets(archive);
 }

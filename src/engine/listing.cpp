@@ -34,6 +34,7 @@ struct Listing::Store {
     std::uint16_t permissions = 0;
     std::uint16_t method = 0;
     std::uint8_t flags = 0;
+    SpecialKind special = SpecialKind::None;  // in the padding: no growth
   };
   struct Rare {
     std::uint32_t position = 0;
@@ -134,6 +135,7 @@ ArchiveItem Listing::operator[](std::size_t position) const {
   if (record.flags & kHasPermissions) item.permissions = record.permissions;
   item.unnamed = record.flags & kUnnamed;
   item.is_symlink = record.flags & kSymlink;
+  item.special = record.special;
   if (const Store::Rare* rare = store.find_rare(position)) {
     item.link_target = rare->link_target;
     item.hard_link = rare->hard_link;
@@ -161,7 +163,8 @@ ItemFields Listing::fields(std::size_t position) const {
                     std::string(item.link_target),
                     std::string(item.hard_link),
                     item.created,
-                    item.accessed};
+                    item.accessed,
+                    item.special};
 }
 
 void Listing::set_links(std::vector<Links> changes) {
@@ -238,6 +241,7 @@ void ListingBuilder::add(const ItemFields& item) {
     method = methods_->ids.emplace(item.method, static_cast<std::uint16_t>(store.methods.size())).first;
     store.methods.push_back(item.method);
   }
+  record.special = item.special;
   record.method = method != methods_->ids.end() ? method->second : kRareMethod;
 
   const bool rare = record.method == kRareMethod || !item.link_target.empty() || !item.hard_link.empty();

@@ -15,6 +15,10 @@
 #include <string_view>
 #include <vector>
 
+// A FIFO, device or socket: never created by an extraction, nor replaced by
+// an empty file.
+enum class SpecialKind : std::uint8_t { None, Fifo, CharDevice, BlockDevice, Socket };
+
 // One item of a listing. `Text` is std::string_view for the items a listing
 // gives (ArchiveItem: views into the listing, which must outlive them) and
 // std::string for the items a listing is built from (ItemFields).
@@ -45,6 +49,7 @@ struct ListedItem {
   // Only when the archive stores them (FILETIME units).
   std::optional<std::uint64_t> created;
   std::optional<std::uint64_t> accessed;
+  SpecialKind special = SpecialKind::None;
 
   bool operator==(const ListedItem&) const = default;
 };

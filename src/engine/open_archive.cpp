@@ -114,6 +114,7 @@ OpenedArchive& OpenedArchive::operator=(OpenedArchive&& other) noexcept {
     problems = std::move(other.problems);
     stream_size = other.stream_size;
     tarball = std::move(other.tarball);
+    other_parts = std::move(other.other_parts);
   }
   return *this;
 }
@@ -125,6 +126,28 @@ void OpenedArchive::close() {
   handle.reset();
   tarball.reset();
 }
+
+namespace {
+
+constexpr PROPID kHostOS = 23;
+
+SpecialKind special_kind(std::uint32_t type) {
+  switch (type) {
+    case 0010000u: return SpecialKind::Fifo;
+    case 0020000u: return SpecialKind::CharDevice;
+    case 0060000u: return SpecialKind::BlockDevice;
+    case 0140000u: return SpecialKind::Socket;
+    default: return SpecialKind::None;
+  }
+}
+
+// The zip entry's host byte as the engine names it: these systems write "\"
+// between folders; every other keeps it as a character of the name.
+bool made_on_dos_or_windows(const std::string& host) {
+  return host == "FAT" || host == "NTFS" || host == "HPFS" || host == "VFAT";
+}
+
+}  // namespace
 
 Listing read_listing(IInArchive& archive, const JobControl* job) {
   std::uint32_t count = 0;
@@ -145,6 +168,9 @@ Listing read_listing(IInArchive& archive, const JobControl* job) {
     if (item.path.empty()) {
       item.path = "[" + std::to_string(i) + "]";
       item.unnamed = true;
+    }
+    if (item.path.find('\\') != std::string::npos && made_on_dos_or_windows(get(i, kHostOS).text().value_or(""))) {
+      std::replace(item.path.begin(), item.path.end(), '\\', '/');
     }
     item.method = get(i, kpid::kMethod).text().value_or("");
     item.modified = get(i, kpid::kMTime).filetime().value_or(0);
@@ -169,7 +195,11 @@ Listing read_listing(IInArchive& archive, const JobControl* job) {
     const std::uint32_t type = mode ? *mode & kTypeBits : 0;
     if (mode && (type == 0 || type == kRegularFile || type == kFolder)) item.permissions = *mode & 07777u;
     item.link_target = get(i, kpid::kSymLink).text().value_or("");
-    item.is_symlink = !item.is_dir && (type == kSymlink || !item.link_target.empty());
+    // An ext4 image reports a link to a folder as a folder with a target:
+    // it is a link all the same, made (or refused) like any other.
+    item.is_symlink = type == kSymlink || !item.link_target.empty();
+    if (item.is_symlink) item.is_dir = false;
+    if (!item.is_dir && !item.is_symlink) item.special = special_kind(type);
     item.hard_link = get(i, kpid::kHardLink).text().value_or("");
     items.add(item);
   }
@@ -192,6 +222,8 @@ std::expected<OpenedArchive, ArchiveError> open_archive(const std::filesystem::p
 
   auto asked = std::make_shared<std::atomic<bool>>(false);
   auto volumes = std::make_shared<VolumeRequests>();
+  // The first format that recognised the file but found it cut short.
+  std::optional<std::string> failure_reason;
   for (const FormatInfo* format : candidates(*engine, lower_extension(path.string()), *header)) {
     if (cancelled(job)) return std::unexpected(archive_error::Engine{kOpenCancelled});
     auto archive = engine->create<IInArchive>(format->class_id);
@@ -221,14 +253,17 @@ std::expected<OpenedArchive, ArchiveError> open_archive(const std::filesystem::p
         std::lock_guard lock(volumes->lock);
         for (const auto& missing : volumes->missing) opened.problems.push_back(missing.string() + ": volume ausente");
         if (volumes->opened.empty()) opened.stream_size = stream_size(*stream);
+        opened.other_parts = volumes->opened;
       }
-      merge_problems(opened.problems, archive_problems(*archive, path.string(), opened.stream_size));
+      merge_problems(opened.problems, archive_problems(*archive, path.string(), opened.stream_size,
+                                                       reports_exact_size(format->name)));
       opened.handle = std::move(archive);
       open_as_tarball(opened, job);
       if (cancelled(job)) return std::unexpected(archive_error::Engine{kOpenCancelled});
       read_links(opened);
       return opened;
     }
+    if (!failure_reason) failure_reason = open_failure_reason(*archive);
     archive->Close();
     if (asked->load()) {
       if (password) return std::unexpected(archive_error::WrongPassword{});
@@ -241,5 +276,6 @@ std::expected<OpenedArchive, ArchiveError> open_archive(const std::filesystem::p
       return std::unexpected(archive_error::Io{volumes->missing.front().string() + ": volume ausente"});
     }
   }
-  return std::unexpected(archive_error::NotArchive{});
+  if (!failure_reason) failure_reason = unsupported_format(*header);
+  return std::unexpected(archive_error::NotArchive{failure_reason.value_or("")});
 }

@@ -40,6 +40,8 @@ class OpenedArchive {
   std::optional<std::uint64_t> stream_size;
   // For a compressed tar: the stream `handle` reads the tar from.
   std::shared_ptr<Tarball> tarball;
+  // Parts the engine opened by name besides `path` (x.z01 for x.zip).
+  std::vector<std::filesystem::path> other_parts;
 
  private:
   void close();

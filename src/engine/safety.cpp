@@ -1,6 +1,8 @@
 #include "engine/safety.h"
 
 #include <algorithm>
+#include <optional>
+#include <span>
 #include <utility>
 #include <unordered_set>
 
@@ -10,7 +12,11 @@
 namespace {
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-bool is_separator(char c) { return c == '/' || c == '\\'; }
+// A backslash separates only where the system writing the names says so: on
+// Windows. Elsewhere it is part of a name (GNU tar, bsdtar and unzip agree);
+// the zips whose entries were made on DOS or Windows have theirs turned into
+// "/" when the listing is read.
+bool is_separator(char c, NameRules rules) { return c == '/' || (rules == NameRules::Windows && c == '\\'); }
 
 std::string_view trim(std::string_view text) {
   while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
@@ -18,11 +24,11 @@ std::string_view trim(std::string_view text) {
   return text;
 }
 
-std::vector<std::string_view> split_path(std::string_view path) {
+std::vector<std::string_view> split_path(std::string_view path, NameRules rules) {
   std::vector<std::string_view> pieces;
   std::size_t start = 0;
   for (std::size_t i = 0; i <= path.size(); ++i) {
-    if (i == path.size() || is_separator(path[i])) {
+    if (i == path.size() || is_separator(path[i], rules)) {
       pieces.push_back(path.substr(start, i - start));
       start = i + 1;
     }
@@ -54,7 +60,7 @@ bool has_risky_extension(std::string_view name) {
 // current folder); elsewhere "x:.txt" is an ordinary name.
 bool starts_with_drive(std::string_view text, NameRules rules) {
   if (text.size() < 2 || text[1] != ':') return false;
-  return rules == NameRules::Windows || text.size() == 2 || is_separator(text[2]);
+  return rules == NameRules::Windows || text.size() == 2 || is_separator(text[2], rules);
 }
 
 bool is_control(char c) {
@@ -82,9 +88,9 @@ bool is_risky_item(const ArchiveItem& item) {
 
 bool escapes_destination(std::string_view path, NameRules rules) {
   const std::string_view text = trim(path);
-  if (!text.empty() && is_separator(text.front())) return true;
+  if (!text.empty() && is_separator(text.front(), rules)) return true;
   if (starts_with_drive(text, rules)) return true;
-  const auto pieces = split_path(text);
+  const auto pieces = split_path(text, rules);
   return std::any_of(pieces.begin(), pieces.end(), [](std::string_view piece) { return piece == ".."; });
 }
 
@@ -113,26 +119,93 @@ std::string sanitize_component(std::string_view text, NameRules rules) {
   return out;
 }
 
-std::vector<std::string> safe_components(std::string_view item_path, NameRules rules) {
+namespace {
+
+bool looks_like_drive(std::string_view text) { return text.size() == 2 && text[1] == ':'; }
+
+// CON, PRN, AUX, NUL, COM1-9, LPT1-9, whatever follows a dot and in any
+// case: Windows opens the device instead of a file of that name.
+bool is_reserved_device_name(std::string_view name) {
+  std::string base(name.substr(0, name.find('.')));
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  for (char& c : base) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") return true;
+  return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '1' && base[3] <= '9';
+}
+
+// One piece of an item path as it is written, or none when it names no
+// component (empty, ".", "..", a drive where a drive would count).
+std::optional<std::string> clean_piece(std::string_view raw, bool at_start, NameRules rules) {
+  const std::string_view piece = trim(raw);
+  if (piece.empty() || piece == "." || piece == "..") return std::nullopt;
+  std::string clean = sanitize_component(rules == NameRules::Windows ? piece : raw, rules);
+  // What is kept must not read as a drive either, blanks aside as the
+  // warning reads it: " \v:" is cleaned to " _:". At the start of what is
+  // kept so far: "C:/D:/b" must not become "D:/b".
+  const bool drive = looks_like_drive(piece) || (rules == NameRules::Posix && looks_like_drive(trim(clean)));
+  if (drive && (rules == NameRules::Windows || at_start)) return std::nullopt;
+  if (rules == NameRules::Windows) {
+    while (!clean.empty() && (clean.back() == '.' || clean.back() == ' ')) clean.pop_back();
+    if (clean.empty()) return std::nullopt;
+    if (is_reserved_device_name(clean)) clean.insert(0, "_");
+  }
+  return clean;
+}
+
+std::vector<std::string> clean_pieces(std::span<const std::string_view> pieces, NameRules rules) {
   std::vector<std::string> components;
-  for (std::string_view raw : split_path(item_path)) {
-    const std::string_view piece = trim(raw);
-    if (piece.empty() || piece == "." || piece == "..") continue;
-    std::string clean = sanitize_component(rules == NameRules::Windows ? piece : raw, rules);
-    // What is kept must not read as a drive either, blanks aside as the
-    // warning reads it: " \v:" is cleaned to " _:".
-    const auto looks_like_drive = [](std::string_view text) { return text.size() == 2 && text[1] == ':'; };
-    const bool drive = looks_like_drive(piece) || (rules == NameRules::Posix && looks_like_drive(trim(clean)));
-    // At the start of what is kept so far: "C:/D:/b" must not become "D:/b".
-    const bool at_start = components.empty();
-    if (drive && (rules == NameRules::Windows || at_start)) continue;
-    if (rules == NameRules::Windows) {
-      while (!clean.empty() && (clean.back() == '.' || clean.back() == ' ')) clean.pop_back();
-      if (clean.empty()) continue;
-    }
-    components.push_back(std::move(clean));
+  for (std::string_view raw : pieces) {
+    if (auto clean = clean_piece(raw, components.empty(), rules)) components.push_back(std::move(*clean));
   }
   return components;
+}
+
+std::string joined(std::span<const std::string> components) {
+  std::string text;
+  for (const auto& c : components) {
+    if (!text.empty()) text += '/';
+    text += c;
+  }
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::string> safe_components(std::string_view item_path, NameRules rules) {
+  const auto pieces = split_path(item_path, rules);
+  return clean_pieces(pieces, rules);
+}
+
+WrittenName written_name(std::string_view item_path, bool is_dir, NameRules rules) {
+  const auto pieces = split_path(item_path, rules);
+  std::size_t own = pieces.size();
+  while (own > 0 && pieces[own - 1].empty()) --own;
+  WrittenName name;
+  if (is_dir || own == 0) {
+    // A folder cleaned to nothing is the destination itself: nothing is lost.
+    name.components = clean_pieces(pieces, rules);
+    if (!is_dir && name.components.empty()) name.components.emplace_back("_");
+  } else {
+    name.components = clean_pieces(std::span(pieces).first(own - 1), rules);
+    // A file's own name is never dropped: one that names no component gets a
+    // visible one, as the 7z tool writes it.
+    auto clean = clean_piece(pieces[own - 1], name.components.empty(), rules);
+    if (!clean) {
+      clean = trim(pieces[own - 1]) == ".." ? "_.." : "_";
+      if (rules == NameRules::Windows) clean = "_";
+    }
+    name.components.push_back(std::move(*clean));
+  }
+  // Separators, "." parts and a leading "/" are how paths are spelled, not
+  // names: only a part that was changed or left out counts.
+  std::vector<std::string> stored;
+  for (std::string_view piece : pieces) {
+    if (!piece.empty() && piece != ".") stored.emplace_back(piece);
+  }
+  name.changed = !name.components.empty() && joined(stored) != joined(name.components);
+  return name;
 }
 
 std::filesystem::path safe_relative_path(std::string_view item_path, NameRules rules) {
@@ -142,17 +215,20 @@ std::filesystem::path safe_relative_path(std::string_view item_path, NameRules r
 }
 
 std::uint64_t count_existing(const Listing& items, const Selection& selection,
-                             const std::filesystem::path& destination) {
+                             const std::filesystem::path& destination,
+                             std::span<const platform::FileIdentity> inputs) {
   const auto set = selection_set(selection);
   std::uint64_t count = 0;
   for (const auto& item : items) {
-    if (item.is_dir || !selected(selection, set, item.index)) continue;
-    const auto relative = safe_relative_path(item.path);
-    if (relative.empty()) continue;
+    if (item.is_dir || item.special != SpecialKind::None || !selected(selection, set, item.index)) continue;
+    std::filesystem::path path = destination;
+    for (const auto& component : written_name(item.path, false).components) path /= component;
     // Whatever the run would replace, skip or rename: a file, a link, a FIFO,
     // a socket or a device; a folder there makes the item fail instead.
-    const auto status = platform::file_status(destination / relative, false);
-    if (status && status->kind != platform::FileKind::Directory) ++count;
+    const auto status = platform::file_status(path, false);
+    if (!status || status->kind == platform::FileKind::Directory) continue;
+    if (std::find(inputs.begin(), inputs.end(), status->identity) != inputs.end()) continue;
+    ++count;
   }
   return count;
 }

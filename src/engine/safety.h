@@ -7,12 +7,14 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/open_archive.h"
+#include "platform/file_status.h"
 
 inline constexpr std::array<std::string_view, 28> RISKY_EXTENSIONS{
     "exe", "com", "bat", "cmd", "js",  "jse", "vbs", "vbe", "ps1", "psm1", "msi", "msp", "scr",  "pif",
@@ -51,7 +53,8 @@ inline constexpr NameRules kNativeNameRules = NameRules::Posix;
 // A file (not a folder) with a risky name, or with an executable bit set
 // (links excepted: their mode is always rwx).
 bool is_risky_item(const ArchiveItem& item);
-// A leading separator, a drive ("C:") or a ".." component.
+// A leading separator, a drive ("C:") or a ".." component. With Windows
+// rules a backslash separates parts too; elsewhere only "/".
 bool escapes_destination(std::string_view path, NameRules rules = kNativeNameRules);
 std::vector<SuspiciousItem> find_suspicious(const Listing& items, const Selection& selection);
 
@@ -61,13 +64,27 @@ std::string sanitize_component(std::string_view text, NameRules rules = kNativeN
 // The cleaned components of an item path: never absolute, never a drive,
 // never "..", never empty; joined to the destination it stays inside it.
 std::vector<std::string> safe_components(std::string_view item_path, NameRules rules = kNativeNameRules);
+// Where an item is written, as components below the destination, and
+// whether that differs from its stored path in more than spelling (a
+// separator, a "." part, a leading "/"). A file always gets a name: one that
+// cleans to nothing (".", "..", blanks, a drive) is written as "_" or "_..".
+// With Windows rules, reserved device names get a leading "_" ("_CON.txt").
+struct WrittenName {
+  std::vector<std::string> components;
+  bool changed = false;
+};
+WrittenName written_name(std::string_view item_path, bool is_dir, NameRules rules = kNativeNameRules);
+
 // The same as one relative path; empty when nothing is left.
 std::filesystem::path safe_relative_path(std::string_view item_path, NameRules rules = kNativeNameRules);
 
 // Entries other than folders (files, links, FIFOs, sockets, devices) at the
-// paths an extraction would write files to.
+// paths an extraction would write files to. An input of the run there (the
+// archive itself) is never replaced, so it is not counted: that item goes to
+// a new name.
 std::uint64_t count_existing(const Listing& items, const Selection& selection,
-                             const std::filesystem::path& destination);
+                             const std::filesystem::path& destination,
+                             std::span<const platform::FileIdentity> inputs = {});
 
 using NameTaken = std::function<bool(const std::string&)>;
 

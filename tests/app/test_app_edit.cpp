@@ -207,11 +207,14 @@ TEST_F(AppEdit, TheBrowserActionsAskFirstAndThenEdit) {
   app.rename_item(index_of("top.txt"));
   ASSERT_TRUE(app.name_entry);
   EXPECT_EQ(app.name_entry->text, "top.txt");
-  app.name_entry->text = "../up.txt";
-  app.confirm_name_entry();
-  ASSERT_TRUE(app.name_entry);
-  EXPECT_TRUE(app.name_entry->invalid);
-  EXPECT_FALSE(app.running);
+  // Dot names with blanks around would be cleaned away when extracted.
+  for (const char* refused : {"../up.txt", " ..", ".. ", " . "}) {
+    app.name_entry->text = refused;
+    app.confirm_name_entry();
+    ASSERT_TRUE(app.name_entry);
+    EXPECT_TRUE(app.name_entry->invalid) << refused;
+    EXPECT_FALSE(app.running);
+  }
   app.name_entry->text = " renamed.txt ";
   app.confirm_name_entry();
   finish_job();

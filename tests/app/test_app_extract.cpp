@@ -105,4 +105,44 @@ TEST_F(ExtractChecks, TheFormSavesItsFolderChoiceAndAsksLikeAnyRequest) {
   EXPECT_FALSE(app_->busy());
 }
 
+
+// A gzip without extension whose stored name is its own: extracted beside
+// itself, the item goes to a new name and the archive is never asked about.
+TEST_F(ExtractChecks, TheArchiveItselfIsNeverATarget) {
+  fixture::python(dir_.path(), "import gzip\n"
+                               "with open('payload', 'wb') as raw:\n"
+                               "    with gzip.GzipFile('payload', 'wb', fileobj=raw) as z: z.write(b'inside')\n");
+  const std::string archive_bytes = fixture::read_file(dir_ / "payload");
+  App& app = make_app();
+  app.start_open_job(dir_ / "payload", OpenFollowUp::Browse, std::nullopt);
+  finish_job();
+  ASSERT_TRUE(app.archive);
+  ExtractOptions options;
+  options.destination = dir_.path();
+  options.ask_overwrite = true;
+  app.confirm_extract(options);
+  EXPECT_FALSE(app.pending_overwrite) << "the archive is no file to replace";
+  ASSERT_TRUE(app.running);
+  finish_job();
+  EXPECT_EQ(fixture::read_file(dir_ / "payload"), archive_bytes);
+  EXPECT_EQ(fixture::read_file(dir_ / "payload_1"), "inside");
+  ASSERT_TRUE(app.result);
+  EXPECT_TRUE(std::any_of(app.result->warnings.begin(), app.result->warnings.end(),
+                          [](const std::string& line) { return line.ends_with("payload_1"); }));
+}
+
+// Too little room: Enter answers Cancel, whatever else the warning holds.
+TEST_F(ExtractChecks, TheFreeSpaceWarningDefaultsToCancel) {
+  open("    z.writestr('run.bat', 'x')\n    z.writestr('ok.txt', 'fine')\n");
+  for (const bool flagged : {false, true}) {
+    SCOPED_TRACE(flagged);
+    app_->pending_warning = PendingWarning{request(false), {}, SpaceShortfall{1 << 30, 1 << 20}};
+    if (flagged) app_->pending_warning->flagged = find_suspicious(app_->archive->items(), std::nullopt);
+    app_->answer(WindowKind::Warning, WindowAnswer{WindowChoice::Ok}, Clock::now());
+    EXPECT_FALSE(app_->pending_warning);
+    EXPECT_FALSE(app_->running);
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "out"));
+}
+
 }  // namespace

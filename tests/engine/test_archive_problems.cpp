@@ -73,6 +73,53 @@ TEST_F(ArchiveProblems, DataAfterTheEndIsNotACut) {
   EXPECT_FALSE(holds(run(dir / "junk.zip", true), (dir / "junk.zip").string() + ": fim inesperado do arquivo (está incompleto)"));
 }
 
+// Data after the end of a zip is a warning line in test and extraction, as
+// the 7z tool reports it; the files are fine.
+TEST_F(ArchiveProblems, DataAfterTheEndIsAWarning) {
+  ASSERT_TRUE(fixture::run("cd " + fixture::quote((dir / "src").string()) + " && zip -q ../junk.zip a.txt"));
+  fixture::write_file(dir / "junk.zip", fixture::read_file(dir / "junk.zip") + "some junk after the end");
+  auto opened = open_archive(dir / "junk.zip", std::nullopt);
+  ASSERT_TRUE(opened.has_value());
+  for (bool test : {true, false}) {
+    SCOPED_TRACE(test);
+    const auto outcome = run_extract(*opened, std::nullopt, dir / "out", test, std::nullopt, Overwrite::Replace,
+                                     std::make_shared<JobControl>());
+    EXPECT_TRUE(outcome.errors.empty()) << outcome.errors[0];
+    EXPECT_EQ(outcome.files_ok, 1u);
+    EXPECT_EQ(outcome.warnings,
+              std::vector<std::string>{(dir / "junk.zip").string() + ": há dados depois do fim do arquivo"});
+  }
+}
+
+// What could not be opened says why when it can be known: a 7z cut short is
+// "unexpected end", as `7z t` says; lzip, LZ4 and lzop are named as formats
+// the engine does not read.
+TEST_F(ArchiveProblems, AnArchiveThatDoesNotOpenSaysWhy) {
+  fixture::seven_zip(dir / "src", dir / "full.7z", "a.txt b.txt c.txt", "-mx=0");
+  cut(dir / "full.7z", dir / "cut.7z", fs::file_size(dir / "full.7z") - 40);
+  auto cut_7z = open_archive(dir / "cut.7z", std::nullopt);
+  ASSERT_FALSE(cut_7z.has_value());
+  EXPECT_EQ(cut_7z.error(), ArchiveError{archive_error::NotArchive{"fim inesperado do arquivo (está incompleto)"}});
+
+  ASSERT_TRUE(fixture::run("cd " + fixture::quote(dir.path().string()) + " && tar cf x.tar src"));
+  struct Case {
+    const char* tool;
+    const char* command;  // writes x.tar.<ext> from x.tar
+    const char* file;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"lzip", "lzip -k x.tar", "x.tar.lz", "lzip (.lz): formato não suportado pelo motor do 7-Zip"},
+                        Case{"lz4", "lz4 -q x.tar x.tar.lz4", "x.tar.lz4", "LZ4 (.lz4): formato não suportado pelo motor do 7-Zip"},
+                        Case{"lzop", "lzop -q x.tar", "x.tar.lzo", "lzop (.lzo): formato não suportado pelo motor do 7-Zip"}}) {
+    SCOPED_TRACE(c.file);
+    if (!fixture::run(std::string("command -v ") + c.tool)) continue;
+    ASSERT_TRUE(fixture::run("cd " + fixture::quote(dir.path().string()) + " && " + c.command));
+    auto opened = open_archive(dir / c.file, std::nullopt);
+    ASSERT_FALSE(opened.has_value());
+    EXPECT_EQ(opened.error(), ArchiveError{archive_error::NotArchive{c.reason}});
+  }
+}
+
 TEST_F(ArchiveProblems, EmptyTarOpensAsAnEmptyArchive) {
   ASSERT_TRUE(fixture::run("cd " + fixture::quote(dir.path().string()) + " && tar cf empty.tar -T /dev/null"));
   auto opened = open_archive(dir / "empty.tar", std::nullopt);

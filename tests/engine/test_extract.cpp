@@ -199,9 +199,15 @@ with zipfile.ZipFile('evil.zip', 'w') as z:
   auto archive = open(dir / "evil.zip");
   auto outcome = extract(archive);
   EXPECT_TRUE(outcome.errors.empty()) << outcome.errors[0];
+  // A backslash in a zip made on Unix is part of the name; ".." is written
+  // visibly, not dropped.
   EXPECT_EQ(files_under(dir / "out"),
-            (std::vector<std::string>{"abs", "abs/root.txt", "back", "back/slash.txt", "ctl_name.txt", "dots",
+            (std::vector<std::string>{"_..", "abs", "abs/root.txt", "back\\slash.txt", "ctl_name.txt", "dots",
                                       "dots/...", "dots/.../y.txt", "drive.txt", "ok", "ok/x.txt", "up.txt"}));
+  EXPECT_EQ(outcome.files_ok, 8u);
+  // Every name that had to change says so: the climbs, the drive, the
+  // control character and "..".
+  EXPECT_EQ(outcome.warnings.size(), 5u);
   EXPECT_FALSE(fs::exists(dir / "up.txt"));
   EXPECT_FALSE(fs::exists(dir.path().parent_path() / "up.txt"));
 }

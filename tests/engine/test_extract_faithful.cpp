@@ -277,8 +277,10 @@ with tarfile.open('twice.tar', 'w') as t:
     EXPECT_EQ(fixture::read_file(dir / "out/a.txt"), "first");
     EXPECT_EQ(fixture::read_file(dir / "out/a_1.txt"), "second");
     EXPECT_EQ(fixture::read_file(dir / "out/b_1.txt"), "two");
-    EXPECT_EQ(fixture::read_file(dir / "out/c/d_1.txt"), "slash");
-    ASSERT_EQ(outcome.warnings.size(), 3u);
+    // In a tar the backslash is part of the name: "c\\d.txt" is its own file.
+    EXPECT_EQ(fixture::read_file(dir / "out/c\\d.txt"), "back");
+    EXPECT_EQ(fixture::read_file(dir / "out/c/d.txt"), "slash");
+    ASSERT_EQ(outcome.warnings.size(), 2u);
     EXPECT_TRUE(outcome.warnings[0].ends_with("a.txt: outro item desta extração já foi gravado com este nome; "
                                               "gravado como a_1.txt"));
   }
@@ -287,7 +289,7 @@ with tarfile.open('twice.tar', 'w') as t:
   const auto again = extract(dir / "twice.tar", Overwrite::Replace);
   EXPECT_EQ(fixture::read_file(dir / "out/a.txt"), "first");
   EXPECT_EQ(fixture::read_file(dir / "out/a_2.txt"), "second");
-  EXPECT_EQ(again.warnings.size(), 3u);
+  EXPECT_EQ(again.warnings.size(), 2u);
 }
 
 // On Linux the characters Windows refuses, and trailing dots and blanks, are
@@ -302,7 +304,11 @@ with tarfile.open('names.tar', 'w') as t:
 )");
   const auto outcome = extract(dir / "names.tar");
   EXPECT_TRUE(outcome.errors.empty());
-  EXPECT_TRUE(outcome.warnings.empty());
+  // Only the leading drive and the control character change a name, each
+  // with its line.
+  ASSERT_EQ(outcome.warnings.size(), 2u);
+  EXPECT_TRUE(outcome.warnings[0].starts_with("C:/drive.txt: ")) << outcome.warnings[0];
+  EXPECT_TRUE(outcome.warnings[1].starts_with("ctl\x01.txt: ")) << outcome.warnings[1];
   EXPECT_EQ(tree(dir / "out"), (std::set<std::string>{"x?.txt", "x*.txt", "x:.txt", "x_.txt", "trail. ",
                                                        "lt<gt>|\"q", "drive.txt", "a", "a/C:", "a/C:/b.txt",
                                                        "C:rel.txt", "ctl_.txt"}));
@@ -360,6 +366,53 @@ TEST_F(Faithful, TimesOutsideThe32BitRangeComeBack) {
       EXPECT_EQ(got.st_mtim.tv_sec, want.st_mtim.tv_sec) << name;
     }
   }
+}
+
+
+// A WIM keeps one stream for every file of the same content: each file still
+// gets its own mode and time, and none becomes a hard link of another.
+TEST_F(Faithful, WimFilesOfTheSameContentKeepTheirOwnModes) {
+  fixture::write_file(dir / "src/private", "same");
+  fixture::write_file(dir / "src/script", "same");
+  fs::permissions(dir / "src/private", fs::perms(0600));
+  fs::permissions(dir / "src/script", fs::perms(0755));
+  ASSERT_TRUE(fixture::run("touch -d 2020-01-01 " + fixture::quote((dir / "src/private").string()) +
+                           " && touch -d 2021-06-01 " + fixture::quote((dir / "src/script").string())));
+  fixture::seven_zip(dir / "src", dir / "same.wim", "private script", "-twim");
+  const auto outcome = extract(dir / "same.wim");
+  EXPECT_TRUE(outcome.errors.empty()) << outcome.errors[0];
+  EXPECT_EQ(outcome.files_ok, 2u);
+  for (const char* name : {"private", "script"}) {
+    SCOPED_TRACE(name);
+    struct stat source {};
+    struct stat copy {};
+    ASSERT_EQ(::stat((dir / "src" / name).c_str(), &source), 0);
+    ASSERT_EQ(::stat((dir / "out" / name).c_str(), &copy), 0);
+    EXPECT_EQ(copy.st_mode & 0777, source.st_mode & 0777 & ~0022u);
+    EXPECT_EQ(copy.st_mtime, source.st_mtime);
+    EXPECT_EQ(copy.st_nlink, 1u);
+    EXPECT_EQ(fixture::read_file(dir / "out" / name), "same");
+  }
+}
+
+
+// An ext4 image gives a link to a folder as a folder with a target: it is
+// made as a link when it stays inside, refused with a line when not, never
+// turned into an empty folder.
+TEST_F(Faithful, FolderLinksInAnExt4ImageAreLinks) {
+  if (!have("mke2fs")) GTEST_SKIP() << "mke2fs is not installed";
+  fixture::write_file(dir / "src/dir/f", "hi");
+  fs::create_directory_symlink("dir", dir / "src/inside");
+  fs::create_directory_symlink("../..", dir / "src/outside");
+  ASSERT_TRUE(fixture::run("mke2fs -q -t ext4 -d " + fixture::quote((dir / "src").string()) + " " +
+                           fixture::quote((dir / "img.ext4").string()) + " 4M"));
+  const auto outcome = extract(dir / "img.ext4");
+  EXPECT_TRUE(fs::is_symlink(dir / "out/inside"));
+  EXPECT_EQ(fs::read_symlink(dir / "out/inside"), "dir");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "out/outside")));
+  ASSERT_EQ(outcome.errors.size(), 1u);
+  EXPECT_TRUE(outcome.errors[0].ends_with("outside: o link simbólico aponta para fora do destino; não criado: ../.."))
+      << outcome.errors[0];
 }
 
 }  // namespace

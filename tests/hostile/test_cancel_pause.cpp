@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <map>
+#include <set>
 #include <random>
 #include <thread>
 
@@ -121,6 +122,15 @@ TEST_P(CancelAndPause, ExtractionDestroysNothingThatExisted) {
           << "round " << round << ": " << name << " was damaged (" << now.size() << " bytes)";
     }
     EXPECT_TRUE(fault::temporaries(dest).empty()) << "round " << round << ": " << fault::temporaries(dest)[0];
+    // What the cancel cut short is gone: every file there is whole.
+    std::set<std::string> whole{kSentinel};
+    for (const auto& entry : contents_) whole.insert(entry.second);
+    for (const auto& entry : fs::recursive_directory_iterator(dest)) {
+      if (entry.is_regular_file()) {
+        EXPECT_TRUE(whole.contains(fixture::read_file(entry.path())))
+            << "round " << round << ": " << entry.path() << " is a partial file";
+      }
+    }
     expect_nothing_outlives_the_job(descriptors, threads, round);
   }
   // The moments must actually fall inside the runs, or this proves nothing.

@@ -66,6 +66,39 @@ TEST_F(FullDisk, ExtractionOfANewFileSaysWhyItStopped) {
       << (outcome.errors.empty() ? "no error line" : outcome.errors[0]);
   EXPECT_EQ(outcome.files_ok, 0u);
   EXPECT_TRUE(fault::temporaries(disk.path()).empty());
+  EXPECT_FALSE(fs::exists(disk / "out/big.bin")) << "a partial file was left";
+}
+
+// A size the listing does not announce: a gzip whose size field says 10
+// bytes for 100 MiB of zeros. Writing stops as a full disk while the margin
+// is still free, and the cut file is removed.
+TEST(FullDiskMargin, ASizeFieldThatLiesStopsWhileRoomIsLeft) {
+  fault::Tmpfs disk(std::size_t{72} << 20);
+  SKIP_UNLESS_MOUNTED(disk);
+  fixture::TempDir dir;
+  fixture::python(dir.path(), R"(
+import gzip, struct
+with gzip.open('zeros.gz', 'wb') as z:
+    for _ in range(100):
+        z.write(bytes(1 << 20))
+data = bytearray(open('zeros.gz', 'rb').read())
+data[-4:] = struct.pack('<I', 10)
+open('zeros.gz', 'wb').write(data)
+)");
+  auto archive = open_archive(dir / "zeros.gz", std::nullopt);
+  ASSERT_TRUE(archive.has_value());
+  ASSERT_EQ(archive->items.size(), 1u);
+  EXPECT_EQ(archive->items[0].size, 10u);
+  auto outcome = run_extract(*archive, std::nullopt, disk / "out", false, std::nullopt, Overwrite::Replace,
+                             std::make_shared<JobControl>());
+  EXPECT_FALSE(outcome.cancelled);
+  EXPECT_EQ(outcome.files_ok, 0u);
+  ASSERT_FALSE(outcome.errors.empty());
+  EXPECT_TRUE(mentions(outcome.errors, "No space left on device")) << outcome.errors[0];
+  EXPECT_FALSE(fs::exists(disk / "out/zeros"));
+  EXPECT_TRUE(fault::temporaries(disk.path()).empty());
+  // The disk was never filled: the margin (64 MiB here) stayed free.
+  EXPECT_GE(fs::space(disk.path()).available, std::uintmax_t{60} << 20);
 }
 
 TEST_F(FullDisk, SavingSettingsKeepsTheEarlierFile) {

@@ -61,18 +61,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         NameCase{"parent_traversal", "../../etc/cron.d/job", "etc/cron.d/job", true, false},
         NameCase{"traversal_inside", "a/../../b.txt", "a/b.txt", true, false},
-        NameCase{"traversal_backslash", "..\\..\\x.bat", "x.bat", true, true},
+        NameCase{"traversal_backslash", "..\\..\\x.bat", "x.bat", true, true, "..\\..\\x.bat", false},
         NameCase{"only_parents", "../../..", "", true, false},
         NameCase{"absolute", "/etc/passwd", "etc/passwd", true, false},
         NameCase{"absolute_repeated_slashes", "////tmp//x", "tmp/x", true, false},
         NameCase{"root_only", "/", "", true, false},
-        NameCase{"drive", "C:\\Windows\\System32\\x.dll", "Windows/System32/x.dll", true, true},
+        NameCase{"drive", "C:\\Windows\\System32\\x.dll", "Windows/System32/x.dll", true, true,
+                 "C:\\Windows\\System32\\x.dll", false},
         NameCase{"drive_relative", "C:x.txt", "C_x.txt", true, false, "C:x.txt", false},
         NameCase{"drive_alone", "c:", "", true, false},
-        NameCase{"unc", "\\\\server\\share\\f", "server/share/f", true, false},
-        NameCase{"long_path_prefix", "\\\\?\\C:\\x", "_/x", true, false, "?/C:/x"},
-        NameCase{"backslashes", "a\\b\\c.txt", "a/b/c.txt", false, false},
-        NameCase{"mixed_separators", "a/b\\c/d", "a/b/c/d", false, false},
+        NameCase{"unc", "\\\\server\\share\\f", "server/share/f", true, false, "\\\\server\\share\\f", false},
+        NameCase{"long_path_prefix", "\\\\?\\C:\\x", "_/x", true, false, "\\\\?\\C:\\x", false},
+        NameCase{"backslashes", "a\\b\\c.txt", "a/b/c.txt", false, false, "a\\b\\c.txt"},
+        NameCase{"mixed_separators", "a/b\\c/d", "a/b/c/d", false, false, "a/b\\c/d"},
         NameCase{"control_characters", std::string("ctl\x01\x1f\x7f.txt"), "ctl___.txt", false, false},
         NameCase{"newline_and_tab", "new\nline\tx", "new_line_x", false, false},
         NameCase{"embedded_nul", std::string("nul\0byte.exe", 12), "nul_byte.exe", false, true},
@@ -145,8 +146,10 @@ with tarfile.open("sandbox/names.tar", "w", format=tarfile.PAX_FORMAT) as t:
   const fs::path dest = dir / "sandbox/dest";
   EXPECT_EQ(fixture::read_file(dest / "outside.txt"), "item 0");
   EXPECT_EQ(fixture::read_file(dest / "abs/evil.txt"), "item 1");
-  EXPECT_EQ(fixture::read_file(dest / "Temp/drive.txt"), "item 2");
-  EXPECT_EQ(fixture::read_file(dest / "a/b/back.txt"), "item 3");
+  // A backslash is part of a name on Linux, as GNU tar and 7z x keep it.
+  EXPECT_EQ(fixture::read_file(dest / "C:\\Temp\\drive.txt"), "item 2");
+  EXPECT_EQ(fixture::read_file(dest / "a\\b\\back.txt"), "item 3");
+  EXPECT_EQ(fixture::read_file(dest / "_.."), "item 9");
   EXPECT_EQ(fixture::read_file(dest / "ctl__.txt"), "item 4");
   EXPECT_EQ(fixture::read_file(dest / "trail. "), "item 7");
   EXPECT_EQ(fixture::read_file(dest / "invoice\u202Efdp.exe"), "item 8");

@@ -470,6 +470,17 @@ bool BrowserState::clear_filter_or_selection() {
   return true;
 }
 
+std::string_view BrowserState::special_kind_key(const ArchiveItem& item) {
+  switch (item.special) {
+    case SpecialKind::Fifo: return "kind_fifo";
+    case SpecialKind::CharDevice: return "kind_char_device";
+    case SpecialKind::BlockDevice: return "kind_block_device";
+    case SpecialKind::Socket: return "kind_socket";
+    case SpecialKind::None: break;
+  }
+  return {};
+}
+
 BrowserState::ItemMarks BrowserState::marks(const ArchiveItem& item) {
   return ItemMarks{is_risky_item(item), escapes_destination(item.path)};
 }

@@ -126,6 +126,9 @@ class BrowserState {
     bool escapes = false;
   };
   static ItemMarks marks(const ArchiveItem& item);
+  // The message key naming a special file's kind ("kind_fifo"); empty for
+  // every other item.
+  static std::string_view special_kind_key(const ArchiveItem& item);
 
  private:
   void rebuild_rows();

@@ -285,6 +285,13 @@ void item_row(const BrowserState& browser, BrowserEntry entry, const BrowserColu
   const float name_top = middle - kBodySize * 0.5f;
   text_at(list, body, kBodySize, ImVec2(columns.text_left, name_top), marks.escapes ? accent::red : colours.text, shown);
   bool cut = shown.size() != name.size();
+  const std::string_view special = item ? BrowserState::special_kind_key(*item) : std::string_view();
+  if (!special.empty() && !cut) {
+    // A FIFO, device or socket says so after its name: it is never extracted.
+    const float used = text_size(body, kBodySize, shown).x;
+    const std::string kind = fit_text(body, kBodySize, " · " + std::string(tr(lang, special)), name_width - used);
+    text_at(list, body, kBodySize, ImVec2(columns.text_left + used, name_top), colours.muted, kind);
+  }
   if (link && !item->link_target.empty() && !cut) {
     // The target follows the name, in the muted colour, as far as it fits.
     const float used = text_size(body, kBodySize, shown).x;

@@ -50,7 +50,8 @@ Lines property_lines(const BrowserState& browser, BrowserEntry entry, Lang lang)
     lines.emplace_back(text("packed"), format_size(tree_folder.packed, lang));
   } else if (item) {
     lines.emplace_back(text("prop_path"), item->path);
-    std::string type = item->is_symlink ? text("link") : (folder ? text("folder") : "");
+    const std::string_view special = BrowserState::special_kind_key(*item);
+    std::string type = item->is_symlink ? text("link") : folder ? text("folder") : special.empty() ? "" : text(special);
     if (type.empty()) type = std::string(name_extension(browser.tree().leaf_name(browser.items(), entry_id(entry))));
     if (!type.empty()) lines.emplace_back(text("type"), type);
     lines.emplace_back(text("size"), format_size(item->size, lang) + " (" + format_count(item->size) + ")");

@@ -66,16 +66,23 @@ std::optional<WindowAnswer> draw_warning_window(const App& app) {
   }
   space(8.0f);
   std::optional<WindowAnswer> answer;
-  // Leaving flagged items out is only offered when there are some.
+  // Leaving flagged items out is only offered when there are some. The
+  // default (drawn as the primary button, answered by Enter) is Cancel when
+  // the files would not fit, else leaving the flagged items out.
   const bool offer_safe = !app.pending_warning->flagged.empty();
-  if (offer_safe && primary_button(std::string(tr(lang, "extract_safe")).c_str())) answer = WindowAnswer{WindowChoice::Ok};
+  const bool cancel_first = app.pending_warning->space.has_value();
+  const auto button = [](const std::string& label, bool primary) {
+    return primary ? primary_button(label.c_str()) : ImGui::Button(label.c_str());
+  };
+  if (offer_safe && button(std::string(tr(lang, "extract_safe")), !cancel_first)) {
+    answer = WindowAnswer{cancel_first ? WindowChoice::ExtractSafe : WindowChoice::Ok};
+  }
   if (offer_safe) ImGui::SameLine();
-  const std::string anyway(tr(lang, "extract_anyway"));
-  if (offer_safe ? ImGui::Button(anyway.c_str()) : primary_button(anyway.c_str())) {
+  if (button(std::string(tr(lang, "extract_anyway")), !cancel_first && !offer_safe)) {
     answer = WindowAnswer{WindowChoice::ExtractAnyway};
   }
   ImGui::SameLine();
-  if (ImGui::Button(std::string(tr(lang, "cancel")).c_str())) answer = WindowAnswer{WindowChoice::Cancel};
+  if (button(std::string(tr(lang, "cancel")), cancel_first)) answer = WindowAnswer{WindowChoice::Cancel};
   end_modal();
   return answer;
 }

@@ -10,6 +10,7 @@ enum class WindowChoice : std::uint8_t {
   Cancel,  // Cancel, or closing the window
   Browse,
   ExtractAnyway,
+  ExtractSafe,  // that button when it is not the default
   Skip,
   Rename,
   PauseOrResume,
