@@ -57,6 +57,10 @@ int main(int argc, char** argv) {
   sevenzip::use_environment_locale();
   auto command_line = parse_command_line(platform::command_line_arguments(argc, argv));
   if (!command_line) return fail(command_line.error());
+  // Jobs and the history need whole paths: a bare name has no parent folder.
+  std::error_code no_folder;
+  if (const auto current = std::filesystem::current_path(no_folder); !no_folder)
+    make_paths_absolute(*command_line, current);
   if (command_line->info == CommandLine::Info::Help) return std::fputs(kUsageText, stdout) < 0 ? 1 : 0;
   if (command_line->info == CommandLine::Info::Version) return std::puts("Ulmora Zip " ULMORA_VERSION) < 0 ? 1 : 0;
   if (command_line->selftest_dir) return selftest_mode(*command_line->selftest_dir);

@@ -87,6 +87,11 @@ TEST(History, WindowsPathsDifferingOnlyInAsciiCaseAreOneEntry) {
 }
 
 TEST_F(Registry, ExplorerMenuKeysAreWrittenAndRemoved) {
+  // Another program's "Open with" entry for .7z, and a .zip the user has set up.
+  const std::string seven_progids = "Software\\Classes\\.7z\\OpenWithProgids";
+  ASSERT_TRUE(platform::write_user_string(seven_progids, "Other.7z", ""));
+  ASSERT_TRUE(platform::write_user_string("Software\\Classes\\.zip", "", "TheirZip"));
+
   EXPECT_FALSE(context_menu_installed());
   ASSERT_TRUE(install_context_menu(Lang::Es));
   ASSERT_TRUE(install_context_menu(Lang::En));  // installing again rewrites
@@ -102,17 +107,37 @@ TEST_F(Registry, ExplorerMenuKeysAreWrittenAndRemoved) {
   const std::string exe = icon.substr(0, icon.size() - 2);  // quoted path
   EXPECT_EQ(value(std::string(files_key) + "\\shell\\1compress", "MUIVerb"), "Compress with Ulmora Zip");
   EXPECT_EQ(value(std::string(files_key) + "\\shell\\1compress\\command", ""), exe + " --compress \"%1\"");
-  EXPECT_EQ(value(std::string(files_key) + "\\shell\\2extract\\command", ""), exe + " --extract-here \"%1\"");
-  EXPECT_EQ(value(std::string(files_key) + "\\shell\\3open\\command", ""), exe + " --open \"%1\"");
+  // Extract and open only on archives.
+  EXPECT_FALSE(platform::user_key_exists(std::string(files_key) + "\\shell\\2extract"));
+  EXPECT_FALSE(platform::user_key_exists("Software\\Classes\\SystemFileAssociations\\.txt"));
+  const std::string archive_menu = "Software\\Classes\\SystemFileAssociations\\.7z\\shell\\UlmoraZip";
+  EXPECT_EQ(value(archive_menu + "\\shell\\2extract\\command", ""), exe + " --extract-here \"%1\"");
+  EXPECT_EQ(value(archive_menu + "\\shell\\3open\\command", ""), exe + " --open \"%1\"");
   EXPECT_EQ(value(std::string(folders_key) + "\\shell\\1compress\\command", ""), exe + " --compress \"%1\"");
   EXPECT_FALSE(platform::user_key_exists(std::string(folders_key) + "\\shell\\2extract"));
+  // "Open with": our ProgID listed beside theirs; the default stays the user's.
+  EXPECT_EQ(value("Software\\Classes\\UlmoraZip.7z", "FriendlyTypeName"), "7z archive");
+  EXPECT_EQ(value("Software\\Classes\\UlmoraZip.7z\\DefaultIcon", ""), icon);
+  EXPECT_EQ(value("Software\\Classes\\UlmoraZip.7z\\shell\\open\\command", ""), exe + " --open \"%1\"");
+  EXPECT_EQ(value(seven_progids, "UlmoraZip.7z"), "");
+  EXPECT_EQ(value(seven_progids, "Other.7z"), "");
+  EXPECT_EQ(value("Software\\Classes\\.zip", ""), "TheirZip");
 
   // Only the files key counts as installed.
   ASSERT_TRUE(platform::delete_user_key_tree(folders_key));
   EXPECT_TRUE(context_menu_installed());
   ASSERT_TRUE(uninstall_context_menu());
   EXPECT_FALSE(context_menu_installed());
+  // Every key of ours is gone, empty keys made on the way too; theirs stay.
+  for (const char* gone : {"Software\\Classes\\UlmoraZip.7z", "Software\\Classes\\SystemFileAssociations\\.7z",
+                           "Software\\Classes\\.rar", "Software\\Classes\\.zip\\OpenWithProgids"})
+    EXPECT_FALSE(platform::user_key_exists(gone)) << gone;
+  EXPECT_EQ(value(seven_progids, "UlmoraZip.7z"), "<missing>");
+  EXPECT_EQ(value(seven_progids, "Other.7z"), "");
+  EXPECT_EQ(value("Software\\Classes\\.zip", ""), "TheirZip");
   EXPECT_TRUE(uninstall_context_menu());  // nothing left: still fine
+  (void)platform::delete_user_key_tree("Software\\Classes\\.7z");
+  (void)platform::delete_user_key_tree("Software\\Classes\\.zip");
 }
 
 TEST(EngineSearch, A32BitLibraryIsRefusedAndTheSearchGoesOn) {
