@@ -10,6 +10,7 @@
 
 #include "engine/compress_archive.h"
 #include "engine/estimate.h"
+#include "platform/path_text.h"
 
 namespace {
 
@@ -40,7 +41,8 @@ int run_compress_command(const std::vector<std::string>& args) {
   options.format = positional[0];
   options.level = effective_level(options.format, static_cast<std::uint32_t>(std::stoul(positional[1])));
   options.threads = std::max(1u, std::thread::hardware_concurrency());
-  std::vector<std::filesystem::path> sources(positional.begin() + static_cast<std::ptrdiff_t>(fixed), positional.end());
+  std::vector<std::filesystem::path> sources;
+  for (auto it = positional.begin() + static_cast<std::ptrdiff_t>(fixed); it != positional.end(); ++it) sources.push_back(platform::path_from_utf8(*it));
 
   const auto start = std::chrono::steady_clock::now();
   if (!compress) {
@@ -51,7 +53,7 @@ int run_compress_command(const std::vector<std::string>& args) {
                 seconds_since(start));
     return estimate ? 0 : 1;
   }
-  const auto result = compress_target({sources, positional[2]}, options, nullptr);
+  const auto result = compress_target({sources, platform::path_from_utf8(positional[2])}, options, nullptr);
   std::uint64_t written = 0;
   for (const auto& part : result.parts) written += std::filesystem::file_size(part);
   for (const auto& warning : result.warnings) std::fprintf(stderr, "%s\n", warning.c_str());

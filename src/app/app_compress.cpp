@@ -8,6 +8,7 @@
 #include "engine/compress_formats.h"
 #include "engine/compress_job.h"
 #include "i18n/messages.h"
+#include "platform/path_text.h"
 #include "sevenzip/engine_library.h"
 
 namespace {
@@ -35,17 +36,17 @@ void App::browse_destination() {
   const Lang lang = settings.lang;
   if (compress.separate_archives()) {
     if (auto folder = services_.pickers->pick_folder(std::string(tr(lang, "dest_folder")))) {
-      compress.edit_destination(folder->string());
+      compress.edit_destination(platform::path_to_utf8(*folder));
     }
     return;
   }
   const std::string extension(archive_extension(compress.format()));
   auto chosen = services_.pickers->pick_save_path(std::string(tr(lang, "destination")), {{extension, {extension}}},
-                                                  std::filesystem::path(compress.destination()));
+                                                  platform::path_from_utf8(compress.destination()));
   if (!chosen) return;
   // The desktop's save dialog does not add the filter's extension itself.
-  if (!chosen->has_extension()) *chosen += "." + extension;
-  compress.edit_destination(chosen->string());
+  if (!chosen->has_extension()) *chosen += platform::path_from_utf8("." + extension);
+  compress.edit_destination(platform::path_to_utf8(*chosen));
 }
 
 std::vector<std::string> App::offered_formats() const {

@@ -17,6 +17,7 @@
 #include "engine/tarball.h"
 #include "engine/tarball_writer.h"
 #include "platform/file_status.h"
+#include "platform/path_text.h"
 #include "sevenzip/engine_library.h"
 
 namespace fs = std::filesystem;
@@ -49,15 +50,15 @@ bool is_volume_set(const OpenedArchive& archive) {
 
 EditOutcome open_failure(const ArchiveError& error, const fs::path& path) {
   if (std::holds_alternative<archive_error::NeedPassword>(error))
-    return failed(EditFailure::NeedPassword, path.string() + ": o arquivo pede senha");
+    return failed(EditFailure::NeedPassword, platform::path_to_utf8(path) + ": o arquivo pede senha");
   if (std::holds_alternative<archive_error::WrongPassword>(error))
-    return failed(EditFailure::WrongPassword, path.string() + ": senha errada");
+    return failed(EditFailure::WrongPassword, platform::path_to_utf8(path) + ": senha errada");
   if (const auto* engine = std::get_if<archive_error::Engine>(&error)) {
     if (engine->text == kOpenCancelled) return cancelled();
-    return failed(EditFailure::Failed, path.string() + ": " + engine->text);
+    return failed(EditFailure::Failed, platform::path_to_utf8(path) + ": " + engine->text);
   }
   if (const auto* io = std::get_if<archive_error::Io>(&error)) return failed(EditFailure::Failed, io->text);
-  return failed(EditFailure::Failed, path.string() + ": não é um arquivo que o 7-Zip reconheça");
+  return failed(EditFailure::Failed, platform::path_to_utf8(path) + ": não é um arquivo que o 7-Zip reconheça");
 }
 
 // Whether `password` opens the encrypted data: one encrypted file is tested
@@ -75,7 +76,7 @@ std::optional<EditOutcome> check_password(OpenedArchive& archive, const std::str
   const ExtractOutcome outcome =
       run_extract(archive, std::vector<std::uint32_t>{probe->index}, ".", true, password, Overwrite::Replace, job);
   if (outcome.cancelled) return cancelled();
-  if (outcome.wrong_password) return failed(EditFailure::WrongPassword, archive.path.string() + ": senha errada");
+  if (outcome.wrong_password) return failed(EditFailure::WrongPassword, platform::path_to_utf8(archive.path) + ": senha errada");
   if (!outcome.errors.empty()) return failed(EditFailure::Failed, outcome.errors.front());
   return std::nullopt;
 }
@@ -133,7 +134,7 @@ std::expected<OpenedArchive, ArchiveError> open_tarball(const fs::path& path, co
 }  // namespace
 
 std::optional<EditRefusal> edit_refusal(const OpenedArchive& archive) {
-  const std::string name = archive.path.string();
+  const std::string name = platform::path_to_utf8(archive.path);
   const auto refused = [](ReadOnlyReason reason, std::string text) { return EditRefusal{reason, std::move(text)}; };
   if (is_volume_set(archive))
     return refused(ReadOnlyReason::VolumeSet, name + ": um arquivo dividido em volumes não pode ser alterado");
@@ -159,9 +160,9 @@ EditOutcome edit_archive(const fs::path& requested, const EditRequest& request, 
   // A link to an archive stays a link: the file behind it is the one replaced.
   std::error_code error;
   const fs::path path = fs::canonical(requested, error);
-  if (error) return failed(EditFailure::Failed, requested.string() + ": " + error.message());
+  if (error) return failed(EditFailure::Failed, platform::path_to_utf8(requested) + ": " + error.message());
   const auto status = platform::file_status(path, true);
-  if (!status) return failed(EditFailure::Failed, path.string() + ": " + status.error());
+  if (!status) return failed(EditFailure::Failed, platform::path_to_utf8(path) + ": " + status.error());
 
   auto opened = open_archive(path, options.password, job);
   if (!opened) return open_failure(opened.error(), path);
@@ -171,7 +172,7 @@ EditOutcome edit_archive(const fs::path& requested, const EditRequest& request, 
   bool encrypt_names = false;
   if (opened->any_encrypted) {
     if (!options.password || options.password->empty())
-      return failed(EditFailure::NeedPassword, path.string() + ": o arquivo pede senha");
+      return failed(EditFailure::NeedPassword, platform::path_to_utf8(path) + ": o arquivo pede senha");
     password = options.password;
     encrypt_names = names_encrypted(*opened, job);
     // An open listing says nothing about the password: a file must decrypt.
@@ -186,7 +187,7 @@ EditOutcome edit_archive(const fs::path& requested, const EditRequest& request, 
   outcome.warnings = std::move(plan->warnings);
 
   auto output = opened->handle.query<IOutArchive>();
-  if (!output) return failed(EditFailure::NotEditable, path.string() + ": o formato " + opened->format + " não pode ser alterado");
+  if (!output) return failed(EditFailure::NotEditable, platform::path_to_utf8(path) + ": o formato " + opened->format + " não pode ser alterado");
   const bool tarball = opened->tarball != nullptr;
   if (!tarball) {
     const auto properties = edit_properties(*opened, archive_choices(*opened), password, encrypt_names, options.threads);
@@ -228,8 +229,8 @@ EditOutcome edit_archive(const fs::path& requested, const EditRequest& request, 
   }
   if (code != S_OK) {
     auto reason = staged->sink_error().value_or(
-        code == kDataCrcError ? path.string() + ": arquivo danificado: um item não confere com o CRC guardado"
-                              : path.string() + ": o 7-Zip não conseguiu gravar o arquivo alterado (" +
+        code == kDataCrcError ? platform::path_to_utf8(path) + ": arquivo danificado: um item não confere com o CRC guardado"
+                              : platform::path_to_utf8(path) + ": o 7-Zip não conseguiu gravar o arquivo alterado (" +
                                     hresult_text(code) + ")");
     staged->discard();
     return failed(EditFailure::Failed, std::move(reason));
@@ -246,7 +247,7 @@ EditOutcome edit_archive(const fs::path& requested, const EditRequest& request, 
     if (!edited) {
       staged->discard();
       if (job && job->cancel.load()) return cancelled();
-      return failed(EditFailure::Failed, path.string() + ": o arquivo alterado não abre (" + to_text(edited.error()) + ")");
+      return failed(EditFailure::Failed, platform::path_to_utf8(path) + ": o arquivo alterado não abre (" + to_text(edited.error()) + ")");
     }
     // A tarball's every byte was compressed anew: all of it is tested.
     const CheckResult check =
@@ -254,7 +255,7 @@ EditOutcome edit_archive(const fs::path& requested, const EditRequest& request, 
     if (check.cancelled || check.error) {
       staged->discard();
       if (check.cancelled) return cancelled();
-      return failed(EditFailure::Failed, path.string() + ": " + *check.error);
+      return failed(EditFailure::Failed, platform::path_to_utf8(path) + ": " + *check.error);
     }
     outcome.items = edited->items.size();
   }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/tarball.h"
+#include "platform/path_text.h"
 #include "sevenzip/prop_variant.h"
 
 using namespace sevenzip;
@@ -86,6 +87,6 @@ void add_run_problems(const OpenedArchive& archive, bool whole_run, std::vector<
   merge_problems(errors, archive.problems);
   merge_problems(errors, tarball_run_problems(archive, whole_run));
   if (archive.handle) {
-    merge_problems(errors, archive_problems(*archive.handle, archive.path.string(), archive.stream_size));
+    merge_problems(errors, archive_problems(*archive.handle, platform::path_to_utf8(archive.path), archive.stream_size));
   }
 }

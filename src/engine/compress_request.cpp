@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/password_rules.h"
+#include "platform/path_text.h"
 
 namespace fs = std::filesystem;
 
@@ -26,8 +27,8 @@ bool is_folder(const fs::path& path) {
 // folders, else the name without its last extension.
 std::string archive_base_name(const fs::path& source, std::string_view format) {
   const fs::path clean = without_trailing_separator(source);
-  if (is_single_file_format(format) || is_folder(clean)) return clean.filename().string();
-  return clean.stem().string();
+  if (is_single_file_format(format) || is_folder(clean)) return platform::path_to_utf8(clean.filename());
+  return platform::path_to_utf8(clean.stem());
 }
 
 std::string ascii_lowercase(std::string text) {
@@ -85,26 +86,26 @@ std::string suggest_destination(const std::vector<fs::path>& sources, std::strin
   if (sources.empty()) return {};
 
   const fs::path parent = without_trailing_separator(sources.front()).parent_path();
-  if (each_separate) return parent.string();
+  if (each_separate) return platform::path_to_utf8(parent);
 
   std::string base;
   if (sources.size() == 1) {
     base = archive_base_name(sources.front(), format);
   } else {
-    base = parent.filename().string();
+    base = platform::path_to_utf8(parent.filename());
     if (base.empty()) base = "arquivos";
   }
-  return (parent / (base + "." + std::string{archive_extension(format)})).string();
+  return platform::path_to_utf8(parent / platform::path_from_utf8(base + "." + std::string{archive_extension(format)}));
 }
 
 std::vector<CompressTarget> plan_targets(const std::vector<fs::path>& sources,
                                          std::string_view destination, std::string_view format,
                                          bool each_separate) {
-  if (!each_separate) return {CompressTarget{sources, fs::path{destination}}};
+  if (!each_separate) return {CompressTarget{sources, platform::path_from_utf8(destination)}};
   std::vector<CompressTarget> targets;
   for (const auto& source : sources) {
     const std::string name = archive_base_name(source, format) + "." + std::string{archive_extension(format)};
-    targets.push_back({{source}, fs::path{destination} / name});
+    targets.push_back({{source}, platform::path_from_utf8(destination) / platform::path_from_utf8(name)});
   }
   return targets;
 }

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "platform/file_status.h"
+#include "platform/path_text.h"
 
 namespace {
 
@@ -210,7 +211,7 @@ std::expected<EditPlan, std::string> plan_add(const Listing& items, const KeyInd
   // A source gone missing is an error here, not a silent drop: the user named it.
   for (const auto& source : request.sources) {
     if (auto status = platform::file_status(source, true); !status)
-      return std::unexpected(source.string() + ": " + status.error());
+      return std::unexpected(platform::path_to_utf8(source) + ": " + status.error());
   }
 
   std::optional<platform::FileIdentity> archive_identity;
@@ -224,7 +225,7 @@ std::expected<EditPlan, std::string> plan_add(const Listing& items, const KeyInd
   std::unordered_set<std::string> added_keys;
   for (auto& item : collected.items) {
     if (archive_identity && !item.is_dir && platform::FileIdentity{item.device, item.inode} == *archive_identity) {
-      collected.warnings.push_back(std::get<std::filesystem::path>(item.source).string() +
+      collected.warnings.push_back(platform::path_to_utf8(std::get<std::filesystem::path>(item.source)) +
                                    ": ignorado: é o próprio arquivo que está sendo alterado");
       continue;
     }

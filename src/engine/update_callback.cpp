@@ -3,6 +3,7 @@
 #include "engine/crypto_password_callback.h"
 #include "engine/engine_streams.h"
 #include "platform/file_status.h"
+#include "platform/path_text.h"
 #include "sevenzip/bstr.h"
 #include "sevenzip/prop_variant.h"
 
@@ -105,13 +106,13 @@ HRESULT UpdateCallback::GetStream(std::uint32_t index, ISequentialInStream** in_
         std::string reason = file.error().message();
         if (status && status->kind == platform::FileKind::Other) reason = NOT_REGULAR;
         if (status && status->kind == platform::FileKind::Symlink) reason = SWAPPED;
-        warn(path.string() + ": " + reason);
+        warn(platform::path_to_utf8(path) + ": " + reason);
         return S_FALSE;
       }
       // Swapped since the walk (for a link, say): what was opened is not
       // what the user chose.
       if (item.inode != 0 && file->identity != platform::FileIdentity{item.device, item.inode}) {
-        warn(path.string() + ": " + std::string{SWAPPED});
+        warn(platform::path_to_utf8(path) + ": " + std::string{SWAPPED});
         return S_FALSE;
       }
       reader = std::make_unique<BufferedFileReader>(std::move(file->file), kSourceFileReadBuffer);

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/file_status.h"
+#include "platform/path_text.h"
 
 namespace fs = std::filesystem;
 
@@ -49,7 +50,7 @@ std::string item_name(const fs::path& source) {
     named = fs::absolute(source, ec).lexically_normal();
     while (named.has_relative_path() && !named.has_filename()) named = named.parent_path();
   }
-  std::string name = named.filename().string();
+  std::string name = platform::path_to_utf8(named.filename());
   return name.empty() ? "item" : name;
 }
 
@@ -58,7 +59,7 @@ void walk_folder(const fs::path& folder, const std::string& prefix, bool store_l
   std::error_code ec;
   for (fs::directory_iterator it{folder, ec}, end; !ec && it != end; it.increment(ec))
     entries.push_back(it->path());
-  if (ec) out.warnings.push_back(folder.string() + ": " + std::string{FOLDER_UNLISTED} + " (" + ec.message() + ")");
+  if (ec) out.warnings.push_back(platform::path_to_utf8(folder) + ": " + std::string{FOLDER_UNLISTED} + " (" + ec.message() + ")");
   std::ranges::stable_sort(entries, [](const fs::path& a, const fs::path& b) {
     return a.filename().native() < b.filename().native();
   });
@@ -67,14 +68,14 @@ void walk_folder(const fs::path& folder, const std::string& prefix, bool store_l
     const auto status = platform::file_status(entry, /*follow_links=*/false);
     if (!status) continue;
     if (status->kind == platform::FileKind::Other) {
-      out.warnings.push_back(entry.string() + ": " + std::string{NOT_REGULAR});
+      out.warnings.push_back(platform::path_to_utf8(entry) + ": " + std::string{NOT_REGULAR});
       continue;
     }
-    std::string name = prefix + "/" + entry.filename().string();
+    std::string name = prefix + "/" + platform::path_to_utf8(entry.filename());
     if (status->kind == platform::FileKind::Symlink) {
       auto link = store_links ? make_link_item(std::move(name), entry, *status) : std::nullopt;
       if (link) out.items.push_back(std::move(*link));
-      else out.warnings.push_back(entry.string() + ": " + std::string{LINK_LEFT_OUT});
+      else out.warnings.push_back(platform::path_to_utf8(entry) + ": " + std::string{LINK_LEFT_OUT});
       continue;
     }
     out.items.push_back(make_item(name, entry, *status));
@@ -93,7 +94,7 @@ CollectedItems collect_update_items(const std::vector<fs::path>& sources, bool s
     const auto status = platform::file_status(source, /*follow_links=*/true);
     if (!status) continue;
     if (status->kind == platform::FileKind::Other) {
-      out.warnings.push_back(source.string() + ": " + std::string{NOT_REGULAR});
+      out.warnings.push_back(platform::path_to_utf8(source) + ": " + std::string{NOT_REGULAR});
       continue;
     }
     std::string name = item_name(source);

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/engine_host.h"
+#include "platform/path_text.h"
 #include "platform/paths.h"
 #include "sevenzip/bstr.h"
 #include "sevenzip/prop_variant.h"
@@ -120,10 +121,10 @@ std::vector<std::filesystem::path> engine_candidates(const std::filesystem::path
   std::vector<std::filesystem::path> candidates{platform::system_engine_path()};
   if (executable.empty()) return candidates;
   const auto folder = executable.parent_path();
-  candidates.push_back(folder / library_name);
-  candidates.push_back(folder / "vendor" / library_name);
+  candidates.push_back(folder / platform::path_from_utf8(library_name));
+  candidates.push_back(folder / "vendor" / platform::path_from_utf8(library_name));
   if (folder.has_relative_path() && folder.parent_path().has_relative_path()) {
-    candidates.push_back(folder.parent_path().parent_path() / "vendor" / library_name);
+    candidates.push_back(folder.parent_path().parent_path() / "vendor" / platform::path_from_utf8(library_name));
   }
   return candidates;
 }
@@ -134,7 +135,7 @@ std::expected<EngineLibrary, std::string> load_engine(const std::vector<std::fil
     std::error_code ec;
     (void)std::filesystem::status(path, ec);
     if (ec) continue;
-    const std::string prefix = path.string() + ": ";
+    const std::string prefix = platform::path_to_utf8(path) + ": ";
 
     auto library = platform::load_library(path);
     if (!library) {

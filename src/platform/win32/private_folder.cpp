@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "platform/path_text.h"
 #include "platform/win32/win32_text.h"
 
 namespace platform {
@@ -22,9 +23,9 @@ std::expected<std::filesystem::path, std::string> make_private_subfolder(const s
     const std::filesystem::path candidate = parent / (L"ulmora-open-" + std::to_wstring(random()));
     if (CreateDirectoryW(win32::long_path(candidate).c_str(), nullptr)) return candidate;
     if (GetLastError() != ERROR_ALREADY_EXISTS)
-      return std::unexpected(parent.string() + ": " + win32::error_text(GetLastError()));
+      return std::unexpected(path_to_utf8(parent) + ": " + win32::error_text(GetLastError()));
   }
-  return std::unexpected(parent.string() + ": " + win32::error_text(ERROR_ALREADY_EXISTS));
+  return std::unexpected(path_to_utf8(parent) + ": " + win32::error_text(ERROR_ALREADY_EXISTS));
 }
 
 }  // namespace platform
