@@ -47,6 +47,7 @@ struct EngineStatus {
   std::filesystem::path library_path;
   std::string library_date;  // the library file's date, "2024-05-31"; empty when unknown
   std::string error;  // why loading failed
+  std::vector<std::string> passed_over;  // libraries found first and not used, "path: reason"
 };
 
 // A file taken out of the archive and opened, as it was when last looked at.

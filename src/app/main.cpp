@@ -11,14 +11,22 @@
 #include "app/icon.h"
 #include "app/main_window.h"
 #include "platform/command_line.h"
+#include "platform/console.h"
 #include "selftest/selftest.h"
 #include "sevenzip/character_locale.h"
 
 namespace {
 
 int fail(const std::string& message) {
+  if (!platform::attach_parent_console()) platform::show_startup_error("Error: " + message);
   std::fprintf(stderr, "Error: %s\n", message.c_str());
   return 1;
+}
+
+// --help and --version print where the program was started from.
+int print(const char* text) {
+  platform::attach_parent_console();
+  return std::fputs(text, stdout) < 0 || std::fflush(stdout) != 0 ? 1 : 0;
 }
 
 int selftest_mode(const std::filesystem::path& folder) {
@@ -61,8 +69,8 @@ int main(int argc, char** argv) {
   std::error_code no_folder;
   if (const auto current = std::filesystem::current_path(no_folder); !no_folder)
     make_paths_absolute(*command_line, current);
-  if (command_line->info == CommandLine::Info::Help) return std::fputs(kUsageText, stdout) < 0 ? 1 : 0;
-  if (command_line->info == CommandLine::Info::Version) return std::puts("Ulmora Zip " ULMORA_VERSION) < 0 ? 1 : 0;
+  if (command_line->info == CommandLine::Info::Help) return print(kUsageText);
+  if (command_line->info == CommandLine::Info::Version) return print("Ulmora Zip " ULMORA_VERSION "\n");
   if (command_line->selftest_dir) return selftest_mode(*command_line->selftest_dir);
   return run_window(*command_line);
 }

@@ -66,7 +66,11 @@ HRESULT UpdateCallback::GetProperty(std::uint32_t index, PROPID prop_id, PROPVAR
     case kpid::kAttrib: PropVariant::from_u32(item.attributes).move_to(value); break;
     case kpid::kPosixAttrib:
       // Tar takes the mode from here alone; without it every entry is 0777.
-      if (item.attributes & kUnixExtension) PropVariant::from_u32(item.attributes >> 16).move_to(value);
+      // Windows files have no mode: folders 0755 and files 0644, as others expect.
+      PropVariant::from_u32((item.attributes & kUnixExtension) ? item.attributes >> 16
+                            : item.is_dir                      ? 0040755u
+                                                               : 0100644u)
+          .move_to(value);
       break;
     case kpid::kCTime: PropVariant::from_filetime(item.created).move_to(value); break;
     case kpid::kATime: PropVariant::from_filetime(item.accessed).move_to(value); break;

@@ -297,6 +297,11 @@ constexpr std::array kRows = {
     "Este zip não diz como seus nomes foram escritos. Escolha a codificação em que os nomes aparecem certos; ela vale para a lista e para a extração.",
     "This zip does not say how its names are written. Pick the encoding in which the names look right; it applies to the list and to extraction.",
     "Este zip no dice cómo se escribieron sus nombres. Elige la codificación en la que los nombres se ven bien; vale para la lista y para la extracción."},
+  // The footer names an engine library found first and not used.
+  MessageRow{"engine_passed_over",
+    "· não usado: {name}",
+    "· not used: {name}",
+    "· no usado: {name}"},
   // Windows: the type name shown for archives registered under "Open with".
   MessageRow{"archive_type_name",
     "Arquivo compactado {format}",
