@@ -85,6 +85,7 @@ void App::frame() {
   const auto now = Clock::now();
   apply_start_mode();
   drain_job_events();
+  start_next_extract_here();
   if (services_.host) {
     drag_hovering = services_.host->files_hovering();
     handle_drop(services_.host->take_dropped_paths());
@@ -180,6 +181,16 @@ void App::apply_start_mode() {
   } else if (auto* open = std::get_if<start::Open>(&start)) {
     start_open_job(open->path, OpenFollowUp::Browse, std::nullopt);
   } else if (auto* here = std::get_if<start::ExtractHere>(&start)) {
+    queued_extract_here_.assign(here->then.begin(), here->then.end());
     start_open_job(here->path, OpenFollowUp::ExtractHere, std::nullopt);
   }
+}
+
+// The next queued archive starts once the one before it is done and its
+// windows (the result, a question) are closed.
+void App::start_next_extract_here() {
+  if (queued_extract_here_.empty() || pending_start_ || running || busy()) return;
+  auto path = std::move(queued_extract_here_.front());
+  queued_extract_here_.pop_front();
+  start_open_job(path, OpenFollowUp::ExtractHere, std::nullopt);
 }

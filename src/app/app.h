@@ -5,6 +5,7 @@
 // so tests drive them without a window.
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <expected>
 #include <filesystem>
 #include <functional>
@@ -462,6 +463,9 @@ class App final : public FrameClient {
 
   AppServices services_;
   std::optional<StartMode> pending_start_;
+  // "Extract here" archives waiting for the one before them to be done.
+  std::deque<std::filesystem::path> queued_extract_here_;
+  void start_next_extract_here();
   std::set<std::string> known_extensions_;
   std::vector<WindowKind> drawn_windows_;
   int settle_frames_ = 0;

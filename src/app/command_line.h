@@ -22,6 +22,8 @@ struct Open {
 };
 struct ExtractHere {
   std::filesystem::path path;
+  // Archives handed over by other starts (Windows): extracted one after another.
+  std::vector<std::filesystem::path> then = {};
   bool operator==(const ExtractHere&) const = default;
 };
 }  // namespace start

@@ -8,10 +8,13 @@
 namespace platform {
 
 std::expected<std::filesystem::path, std::string> private_base_folder() {
-  wchar_t buffer[MAX_PATH + 1];
-  const DWORD length = GetTempPathW(MAX_PATH + 1, buffer);
-  if (length == 0 || length > MAX_PATH) return std::unexpected(std::string("no folder for temporary files"));
-  return std::filesystem::path(std::wstring(buffer, length));
+  std::wstring buffer(MAX_PATH + 1, L'\0');
+  while (true) {
+    const DWORD length = GetTempPathW(static_cast<DWORD>(buffer.size()), buffer.data());
+    if (length == 0) return std::unexpected(std::string("no folder for temporary files"));
+    if (length < buffer.size()) return std::filesystem::path(buffer.substr(0, length));
+    buffer.resize(length + 1);  // the size it needs
+  }
 }
 
 std::expected<std::filesystem::path, std::string> make_private_subfolder(const std::filesystem::path& parent) {
