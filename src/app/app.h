@@ -215,6 +215,9 @@ class App final : public FrameClient {
   // --- the steps of a frame that hold decisions ---------------------------
   // Acts once on the command line's start mode.
   void apply_start_mode();
+  // Starts the next archive handed over for "Extract here" once nothing runs
+  // and no window is open (each frame).
+  void start_next_extract_here();
   // Handles every job event that has arrived, in order, without waiting.
   void drain_job_events();
   void handle_event(JobEvent event);
@@ -465,7 +468,6 @@ class App final : public FrameClient {
   std::optional<StartMode> pending_start_;
   // "Extract here" archives waiting for the one before them to be done.
   std::deque<std::filesystem::path> queued_extract_here_;
-  void start_next_extract_here();
   std::set<std::string> known_extensions_;
   std::vector<WindowKind> drawn_windows_;
   int settle_frames_ = 0;
