@@ -4,11 +4,11 @@
 // so nothing is lost when it stops gathering at the moment a path arrives.
 #include "platform/instance_handover.h"
 
+#include "platform/win32/win32_text.h"
+
 #include <sddl.h>
 
 #include <algorithm>
-
-#include "platform/win32/win32_text.h"
 
 namespace platform {
 namespace {

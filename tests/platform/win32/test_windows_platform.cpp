@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 #include "engine/digest.h"
 #include "engine/listing.h"
@@ -14,6 +15,7 @@
 #include "i18n/messages.h"
 #include "platform/file_io.h"
 #include "platform/file_status.h"
+#include "platform/instance_handover.h"
 #include "platform/local_time.h"
 #include "platform/path_text.h"
 #include "platform/registry.h"
@@ -208,6 +210,24 @@ TEST(PathText, ExistingFilesWithUnicodeNamesAreCountedForTheQuestion) {
     write_text(file, "minhas edições");
   }
   EXPECT_EQ(count_existing(items, std::nullopt, scratch.path()), names.size());
+}
+
+// Explorer starts one process per selected file: a later start hands its
+// paths to the first, which gathers them; a start of another kind does not.
+TEST(Handover, ALaterStartHandsItsPathsToTheFirst) {
+  const std::string kind = "test-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+  const platform::HandoverTimes times{std::chrono::milliseconds(1500), std::chrono::milliseconds(8000)};
+  std::optional<std::vector<std::string>> first;
+  std::thread gathering([&] { first = platform::hand_over_or_gather(kind, {"C:\\a.txt"}, times); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(platform::hand_over_or_gather(kind, {"C:\\日本語 b.txt", "C:\\emoji 😀.txt"}, times), std::nullopt);
+  EXPECT_EQ(platform::hand_over_or_gather(kind, {"C:\\c.txt"}, times), std::nullopt);
+  gathering.join();
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(*first, (std::vector<std::string>{"C:\\日本語 b.txt", "C:\\emoji 😀.txt", "C:\\c.txt"}));
+  // Nobody gathers any more: the next start is a first one itself.
+  const platform::HandoverTimes short_times{std::chrono::milliseconds(100), std::chrono::milliseconds(200)};
+  EXPECT_EQ(platform::hand_over_or_gather(kind, {"C:\\d.txt"}, short_times), std::vector<std::string>{});
 }
 
 // Items below a folder whose path is past 260 characters, and past 1,000:
