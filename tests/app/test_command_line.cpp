@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{{"--selftest", "out", "--open", "a.7z"}, None{}, std::nullopt, "out"},
         Case{{"--open", "a.7z", "--selftest", "--open"}, None{}, std::nullopt, "--open"},
         Case{{"--compress", "--selftest"}, Compress{{"--selftest"}}},
-        Case{{"ação.7z"}, Open{"ação.7z"}},
+        Case{{"ação.7z"}, Open{std::filesystem::path(u8"ação.7z")}},
         // "--" ends the options: names that look like options are paths.
         Case{{"--", "--open"}, Open{"--open"}},
         Case{{"--", "-a.7z", "--help"}, Open{"--help"}},
