@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "app/fonts.h"
 #include "app/modal.h"
 #include "app/preferences/cores_setting.h"
 #include "app/theme.h"
@@ -53,6 +54,7 @@ void draw_edge(float y, float width, ImU32 colour) {
 App::App(AppServices services, StartMode start, std::optional<std::filesystem::path> screenshot_target)
     : services_(std::move(services)) {
   settings = load_settings(services_.settings_file);
+  for (const auto& entry : settings.history) want_glyphs(entry);
   // Until the user picks a theme, follow the desktop's.
   if (!settings_file_holds_theme(services_.settings_file) && services_.desktop_prefers_dark) {
     if (const std::optional<bool> dark = services_.desktop_prefers_dark()) settings.dark = *dark;

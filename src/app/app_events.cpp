@@ -2,6 +2,7 @@
 #include <type_traits>
 
 #include "app/app.h"
+#include "app/fonts.h"
 #include "app/extract_paths.h"
 #include "app/result_lines.h"
 #include "i18n/messages.h"
@@ -127,6 +128,7 @@ void App::handle_opened(job_event::Opened& event) {
       open.opened_copies = std::move(archive->opened_copies);
     }
   }
+  for (const ArchiveItem& item : open.items()) want_glyphs(item.path);
   archive = std::move(open);
   screen = Screen::Browser;
 
