@@ -8,7 +8,8 @@ set(windows_tests
   base/test_text.cpp base/test_utf8.cpp
   engine/test_archive_error.cpp engine/test_compress_formats.cpp engine/test_extract_names.cpp engine/test_compress_options.cpp
   engine/test_password_rules.cpp engine/test_update_callback.cpp sevenzip/test_text.cpp
-  i18n/test_messages.cpp settings/test_settings_json.cpp sevenzip/test_com_object.cpp)
+  i18n/test_messages.cpp settings/test_explorer_registration.cpp settings/test_settings_json.cpp
+  sevenzip/test_com_object.cpp)
 list(TRANSFORM windows_tests PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
 file(GLOB win32_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/win32/test_*.cpp)
 add_executable(ulmora_tests ${windows_tests} ${win32_tests})

@@ -9,6 +9,7 @@
 
 #include "app/browser/browser_state.h"
 #include "engine/open_archive.h"
+#include "platform/path_text.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ int run_browse_command(const std::vector<std::string>& args) {
   if (filters.empty()) filters = {"file_0123", "mod_0042/", ".TXT", "no such name"};
 
   auto start = BenchClock::now();
-  auto opened = open_archive(archive, std::nullopt);
+  auto opened = open_archive(platform::path_from_utf8(archive), std::nullopt);
   if (!opened) {
     std::printf("op=browse error=%s\n", to_text(opened.error()).c_str());
     return 1;

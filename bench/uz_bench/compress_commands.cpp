@@ -11,6 +11,7 @@
 #include "arguments.h"
 #include "engine/compress_archive.h"
 #include "engine/estimate.h"
+#include "platform/path_text.h"
 
 namespace {
 
@@ -61,7 +62,8 @@ int run_compress_command(const std::vector<std::string>& args) {
   options.format = positional[0];
   options.level = effective_level(options.format, *level);
   options.threads = std::max(1u, std::thread::hardware_concurrency());
-  std::vector<std::filesystem::path> sources(positional.begin() + static_cast<std::ptrdiff_t>(fixed), positional.end());
+  std::vector<std::filesystem::path> sources;
+  for (auto it = positional.begin() + static_cast<std::ptrdiff_t>(fixed); it != positional.end(); ++it) sources.push_back(platform::path_from_utf8(*it));
 
   const auto start = std::chrono::steady_clock::now();
   if (!compress) {
@@ -72,7 +74,7 @@ int run_compress_command(const std::vector<std::string>& args) {
                 seconds_since(start));
     return estimate ? 0 : 1;
   }
-  CompressTarget target{sources, positional[2]};
+  CompressTarget target{sources, platform::path_from_utf8(positional[2])};
   target.replace = replace;
   const auto result = compress_target(target, options, nullptr);
   std::uint64_t written = 0;

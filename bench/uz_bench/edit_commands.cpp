@@ -14,6 +14,7 @@
 
 #include "engine/archive_edit.h"
 #include "engine/name_encoding.h"
+#include "platform/path_text.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ std::optional<EditRequest> request_for(const std::string& operation, const std::
                                        const std::string& into, bool links) {
   if (operation == "add" && !names.empty()) {
     edit::Add add;
-    add.sources.assign(names.begin(), names.end());
+    for (const auto& name : names) add.sources.push_back(platform::path_from_utf8(name));
     add.into = into;
     add.store_links = links;
     return add;
@@ -76,7 +77,7 @@ int run_edit_command(const std::vector<std::string>& args) {
   }
 
   const auto start = std::chrono::steady_clock::now();
-  const EditOutcome outcome = edit_archive(positional[0], *request, options);
+  const EditOutcome outcome = edit_archive(platform::path_from_utf8(positional[0]), *request, options);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   for (const auto& warning : outcome.warnings) std::fprintf(stderr, "%s\n", warning.c_str());
   if (outcome.failure) std::fprintf(stderr, "%s\n", outcome.error.c_str());

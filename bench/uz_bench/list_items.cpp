@@ -14,6 +14,7 @@
 
 #include "engine/open_archive.h"
 #include "engine/safety.h"
+#include "platform/path_text.h"
 #include "sevenzip/prop_variant.h"
 
 namespace {
@@ -97,7 +98,7 @@ void print_items(const OpenedArchive& opened) {
       std::snprintf(octal, sizeof octal, "%04o", *links.mode & 07777u);
       mode = octal;
     }
-    const std::string path = safe_relative_path(item.path).string();
+    const std::string path = platform::path_to_utf8(safe_relative_path(item.path));
     std::printf("%s\t%llu\t%s\t%s\t%s\t%s\n", kind.c_str(), static_cast<unsigned long long>(item.size),
                 iso_time(item.modified).c_str(), mode.c_str(), printable(target).c_str(),
                 path.empty() ? "-" : path.c_str());

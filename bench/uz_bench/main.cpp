@@ -17,6 +17,7 @@
 #include "engine/extract.h"
 #include "engine/name_encoding.h"
 #include "engine/open_archive.h"
+#include "platform/path_text.h"
 #include "sevenzip/character_locale.h"
 
 void print_edit_usage(std::FILE* out);
@@ -109,7 +110,7 @@ int main(int argc, char** argv) {
   if (!request) return usage();
 
   const auto start = std::chrono::steady_clock::now();
-  auto opened = open_archive(request->archive, request->password);
+  auto opened = open_archive(platform::path_from_utf8(request->archive), request->password);
   const double open_seconds = seconds_since(start);
   if (!opened) {
     std::printf("op=%s error=%s seconds=%.3f\n", request->operation.c_str(), to_text(opened.error()).c_str(),
@@ -138,7 +139,7 @@ int main(int argc, char** argv) {
 
   const bool test = request->operation == "test";
   auto job = std::make_shared<JobControl>();
-  const auto outcome = run_extract(*opened, std::nullopt, test ? "." : request->destination, test,
+  const auto outcome = run_extract(*opened, std::nullopt, platform::path_from_utf8(test ? "." : request->destination), test,
                                    request->password, request->overwrite, job);
   const double total_seconds = seconds_since(start);
   // Every line the window would show, so a script sees what a user sees.

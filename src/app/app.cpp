@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "app/fonts.h"
 #include "app/modal.h"
 #include "app/preferences/cores_setting.h"
 #include "app/theme.h"
@@ -53,6 +54,7 @@ void draw_edge(float y, float width, ImU32 colour) {
 App::App(AppServices services, StartMode start, std::optional<std::filesystem::path> screenshot_target)
     : services_(std::move(services)) {
   settings = load_settings(services_.settings_file);
+  for (const auto& entry : settings.history) want_glyphs(entry);
   // Until the user picks a theme, follow the desktop's.
   if (!settings_file_holds_theme(services_.settings_file) && services_.desktop_prefers_dark) {
     if (const std::optional<bool> dark = services_.desktop_prefers_dark()) settings.dark = *dark;
@@ -85,6 +87,7 @@ void App::frame() {
   const auto now = Clock::now();
   apply_start_mode();
   drain_job_events();
+  start_next_extract_here();
   if (services_.host) {
     drag_hovering = services_.host->files_hovering();
     handle_drop(services_.host->take_dropped_paths());
@@ -180,6 +183,16 @@ void App::apply_start_mode() {
   } else if (auto* open = std::get_if<start::Open>(&start)) {
     start_open_job(open->path, OpenFollowUp::Browse, std::nullopt);
   } else if (auto* here = std::get_if<start::ExtractHere>(&start)) {
+    queued_extract_here_.assign(here->then.begin(), here->then.end());
     start_open_job(here->path, OpenFollowUp::ExtractHere, std::nullopt);
   }
+}
+
+// The next queued archive starts once the one before it is done and its
+// windows (the result, a question) are closed.
+void App::start_next_extract_here() {
+  if (queued_extract_here_.empty() || pending_start_ || running || busy()) return;
+  auto path = std::move(queued_extract_here_.front());
+  queued_extract_here_.pop_front();
+  start_open_job(path, OpenFollowUp::ExtractHere, std::nullopt);
 }

@@ -5,6 +5,7 @@
 // so tests drive them without a window.
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <expected>
 #include <filesystem>
 #include <functional>
@@ -47,6 +48,7 @@ struct EngineStatus {
   std::filesystem::path library_path;
   std::string library_date;  // the library file's date, "2024-05-31"; empty when unknown
   std::string error;  // why loading failed
+  std::vector<std::string> passed_over;  // libraries found first and not used, "path: reason"
 };
 
 // A file taken out of the archive and opened, as it was when last looked at.
@@ -213,6 +215,9 @@ class App final : public FrameClient {
   // --- the steps of a frame that hold decisions ---------------------------
   // Acts once on the command line's start mode.
   void apply_start_mode();
+  // Starts the next archive handed over for "Extract here" once nothing runs
+  // and no window is open (each frame).
+  void start_next_extract_here();
   // Handles every job event that has arrived, in order, without waiting.
   void drain_job_events();
   void handle_event(JobEvent event);
@@ -485,6 +490,8 @@ class App final : public FrameClient {
 
   AppServices services_;
   std::optional<StartMode> pending_start_;
+  // "Extract here" archives waiting for the one before them to be done.
+  std::deque<std::filesystem::path> queued_extract_here_;
   std::set<std::string> known_extensions_;
   std::vector<WindowKind> drawn_windows_;
   int settle_frames_ = 0;

@@ -12,6 +12,7 @@
 #include "engine/edit_job.h"
 #include "platform/file_io.h"
 #include "i18n/messages.h"
+#include "platform/path_text.h"
 #include "sevenzip/engine_library.h"
 
 namespace {
@@ -39,17 +40,17 @@ void App::browse_destination() {
   const Lang lang = settings.lang;
   if (compress.separate_archives()) {
     if (auto folder = services_.pickers->pick_folder(std::string(tr(lang, "dest_folder")))) {
-      compress.edit_destination(folder->string());
+      compress.edit_destination(platform::path_to_utf8(*folder));
     }
     return;
   }
   const std::string extension(archive_extension(compress.format()));
   auto chosen = services_.pickers->pick_save_path(std::string(tr(lang, "destination")), {{extension, {extension}}},
-                                                  std::filesystem::path(compress.destination()));
+                                                  platform::path_from_utf8(compress.destination()));
   if (!chosen) return;
   // The desktop's save dialog does not add the filter's extension itself.
-  if (!chosen->has_extension()) *chosen += "." + extension;
-  compress.edit_destination(chosen->string());
+  if (!chosen->has_extension()) *chosen += platform::path_from_utf8("." + extension);
+  compress.edit_destination(platform::path_to_utf8(*chosen));
 }
 
 std::vector<std::string> App::offered_formats() const {
@@ -79,7 +80,7 @@ void App::start_compress_from_form() {
   const auto taken = std::ranges::find_if(
       targets, [&](const CompressTarget& target) { return destination_taken(target.destination, split); });
   if (taken == targets.end()) return start_compress(std::move(targets), options, compress.verify());
-  PendingCompressExists question{{}, options, compress.verify(), taken->destination.filename().string(), false};
+  PendingCompressExists question{{}, options, compress.verify(), platform::path_to_utf8(taken->destination.filename()), false};
   question.can_add = targets.size() == 1 && !split && can_add_to(taken->destination, options.format);
   question.targets = std::move(targets);
   compress_exists = std::move(question);

@@ -32,10 +32,11 @@ void App::load_engine_status() {
   // Numbered volumes open whatever the engine says.
   known_extensions_ = {"001"};
   if (!loaded) {
-    engine = EngineStatus{false, {}, 0, {}, {}, loaded.error()};
+    engine = EngineStatus{false, {}, 0, {}, {}, loaded.error(), {}};
     return;
   }
-  engine = EngineStatus{true, loaded->version_text(), loaded->formats.size(), loaded->path, file_date(loaded->path), {}};
+  engine = EngineStatus{true, loaded->version_text(), loaded->formats.size(), loaded->path, file_date(loaded->path), {},
+                        loaded->passed_over};
   for (const FormatInfo& format : loaded->formats) {
     for (const std::string& extension : format.extensions) {
       if (!extension.empty()) known_extensions_.insert(base::ascii_lower(extension));

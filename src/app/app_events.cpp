@@ -2,9 +2,11 @@
 #include <type_traits>
 
 #include "app/app.h"
+#include "app/fonts.h"
 #include "app/extract_paths.h"
 #include "app/result_lines.h"
 #include "i18n/messages.h"
+#include "platform/path_text.h"
 
 namespace {
 
@@ -75,15 +77,15 @@ void App::handle_opened(job_event::Opened& event) {
     } else if (const auto* not_archive = std::get_if<archive_error::NotArchive>(&error)) {
       // Cut short, or a format the engine does not read: say which.
       error_notice = not_archive->reason.empty()
-                         ? std::string(tr(lang, "not_archive")) + "\n" + event.path.string()
-                         : event.path.string() + ": " + not_archive->reason;
+                         ? std::string(tr(lang, "not_archive")) + "\n" + platform::path_to_utf8(event.path)
+                         : platform::path_to_utf8(event.path) + ": " + not_archive->reason;
     } else if (const auto* io = std::get_if<archive_error::Io>(&error)) {
       // Always say which file: the system's reason alone does not.
       std::error_code ignored;
       if (!std::filesystem::exists(event.path, ignored))
-        error_notice = std::string(tr(lang, "archive_missing")) + "\n" + event.path.string();
-      else if (io->text.find(event.path.string()) == std::string::npos)
-        error_notice = event.path.string() + ": " + io->text;
+        error_notice = std::string(tr(lang, "archive_missing")) + "\n" + platform::path_to_utf8(event.path);
+      else if (io->text.find(platform::path_to_utf8(event.path)) == std::string::npos)
+        error_notice = platform::path_to_utf8(event.path) + ": " + io->text;
       else
         error_notice = io->text;
     } else if (const auto* engine_error = std::get_if<archive_error::Engine>(&error)) {
@@ -97,7 +99,7 @@ void App::handle_opened(job_event::Opened& event) {
   // one to offer again.
   const bool inside = event.follow_up == OpenFollowUp::BrowseInside && archive;
   if (!inside) {
-    push_history(settings, event.path.string());
+    push_history(settings, platform::path_to_utf8(event.path));
     save_settings_now();
   }
 
@@ -107,7 +109,7 @@ void App::handle_opened(job_event::Opened& event) {
   open.format = opened.format;
   open.stored_names = undeclared_names(opened);
   if (!open.stored_names.empty()) {
-    const auto chosen = settings.name_encodings.find(event.path.string());
+    const auto chosen = settings.name_encodings.find(platform::path_to_utf8(event.path));
     open.name_encoding = chosen != settings.name_encodings.end() ? chosen->second : automatic_name_encoding();
     opened.items = with_name_encoding(opened.items, open.stored_names, open.name_encoding);
   }
@@ -131,6 +133,7 @@ void App::handle_opened(job_event::Opened& event) {
       open.opened_copies = std::move(archive->opened_copies);
     }
   }
+  for (const ArchiveItem& item : open.items()) want_glyphs(item.path);
   archive = std::move(open);
   screen = Screen::Browser;
 

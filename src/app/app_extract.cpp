@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "app/extract_paths.h"
 #include "base/text.h"
+#include "platform/path_text.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ namespace {
 // under a top folder of that name, extract beside it, not into proj/proj.
 std::filesystem::path proposed_folder(const OpenArchive& open) {
   std::filesystem::path folder = default_extract_folder(open.path);
-  const std::string name = folder.filename().string();
+  const std::string name = platform::path_to_utf8(folder.filename());
   const auto& items = open.items();
   const bool nested = !items.empty() && std::all_of(items.begin(), items.end(), [&](const ArchiveItem& item) {
     return base::ascii_iequals(std::string_view(item.path).substr(0, item.path.find_first_of("/\\")), name);
@@ -27,7 +28,7 @@ void App::open_extract_options(std::optional<std::vector<std::uint32_t>> selecti
   if (!archive) return;
   ExtractForm form;
   const std::filesystem::path folder = proposed_folder(*archive);
-  form.destination = folder.string();
+  form.destination = platform::path_to_utf8(folder);
   if (folder != archive->path.parent_path()) form.proposed = form.destination;
   form.password = archive->password.value_or("");
   form.password_wrong = archive->password_wrong;
@@ -46,8 +47,8 @@ void App::confirm_extract_form() {
   save_settings_now();
 
   ExtractOptions request;
-  request.destination = std::string(base::trim(form.destination));
-  request.destination_picked = !form.proposed.empty() && request.destination == form.proposed;
+  request.destination = platform::path_from_utf8(base::trim(form.destination));
+  request.destination_picked = !form.proposed.empty() && request.destination == platform::path_from_utf8(form.proposed);
   request.selection = std::move(form.selection);
   if (!form.password.empty()) request.password = form.password;
   request.open_folder_after = form.open_folder_after;

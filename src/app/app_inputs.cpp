@@ -6,12 +6,13 @@
 #include "app/app.h"
 #include "base/text.h"
 #include "i18n/messages.h"
+#include "platform/path_text.h"
 
 namespace {
 
 // The text after the file name's last ".", with ASCII letters lower-cased.
 std::string last_extension(const std::filesystem::path& path) {
-  const std::string name = path.filename().string();
+  const std::string name = platform::path_to_utf8(path.filename());
   const auto dot = name.rfind('.');
   if (dot == std::string::npos) return {};
   return base::ascii_lower(std::string_view(name).substr(dot + 1));
@@ -75,5 +76,5 @@ void App::choose_archive(bool extract) {
 }
 
 void App::open_recent(const std::string& path) {
-  start_open_job(path, OpenFollowUp::Browse, std::nullopt);
+  start_open_job(platform::path_from_utf8(path), OpenFollowUp::Browse, std::nullopt);
 }

@@ -2,6 +2,7 @@
 #include <mutex>
 
 #include "app/app.h"
+#include "platform/path_text.h"
 
 std::string App::automatic_name_encoding() const {
   // The OEM code page Windows has for each interface language, which is what
@@ -28,7 +29,7 @@ void App::set_name_encoding(const std::string& code_page) {
   BrowserState browser(std::move(recoded));
   browser.keep_view_of(archive->browser);
   archive->browser = std::move(browser);
-  const std::string key = archive->path.string();
+  const std::string key = platform::path_to_utf8(archive->path);
   if (code_page.empty())
     settings.name_encodings.erase(key);
   else

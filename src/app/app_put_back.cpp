@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "app/app.h"
+#include "platform/path_text.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ void App::remember_opened_copy(const std::string& item_path, const std::filesyst
   // Only a file under the item's own name can replace it.
   const auto slash = item_path.find_last_of("/\\");
   const std::string name = slash == std::string::npos ? item_path : item_path.substr(slash + 1);
-  if (file.filename().string() != name) return;
+  if (platform::path_to_utf8(file.filename()) != name) return;
   if (auto copy = as_on_disk(OpenedCopy{item_path, file, {}, 0})) archive->opened_copies.push_back(std::move(*copy));
 }
 

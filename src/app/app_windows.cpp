@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "base/text.h"
 #include "i18n/messages.h"
+#include "platform/path_text.h"
 
 bool App::extract_form_ready() const {
   if (!extract_form) return false;
@@ -14,7 +15,7 @@ bool App::extract_form_ready() const {
 void App::browse_extract_destination() {
   if (!extract_form || !pickers()) return;
   if (auto folder = pickers()->pick_folder(std::string(tr(settings.lang, "extract_to")))) {
-    if (extract_form) extract_form->destination = folder->string();
+    if (extract_form) extract_form->destination = platform::path_to_utf8(*folder);
   }
 }
 

@@ -1,8 +1,11 @@
 #include "app/command_line.h"
 
 #include <cstddef>
+#include <system_error>
+#include <type_traits>
 
 #include "base/utf8.h"
+#include "platform/path_text.h"
 
 const char* const kUsageText =
     "Usage: ulmora-zip [ARCHIVE]\n"
@@ -23,28 +26,36 @@ std::expected<CommandLine, std::string> parse_command_line(const std::vector<std
   for (const auto& arg : args)
     if (!base::is_valid_utf8(arg)) return std::unexpected("an argument is not valid UTF-8 text");
 
+  const auto path = [](const std::string& arg) { return platform::path_from_utf8(arg); };
   CommandLine result;
   std::vector<std::filesystem::path> compress_list;
+  bool options_ended = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     const bool has_next = i + 1 < args.size();
-    if (arg == "--open") {
-      if (has_next) result.mode = start::Open{args[++i]};
+    if (options_ended) {
+      result.mode = start::Open{path(arg)};
+    } else if (arg == "--") {
+      options_ended = true;
+    } else if (arg == "--open") {
+      if (has_next) result.mode = start::Open{path(args[++i])};
     } else if (arg == "--extract-here") {
-      if (has_next) result.mode = start::ExtractHere{args[++i]};
+      if (has_next) result.mode = start::ExtractHere{path(args[++i])};
     } else if (arg == "--compress") {
-      compress_list.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+      std::size_t first = i + 1;
+      if (first < args.size() && args[first] == "--") ++first;  // "--compress -- -a.txt"
+      for (std::size_t k = first; k < args.size(); ++k) compress_list.push_back(path(args[k]));
       break;
     } else if (arg == "--screenshot") {
       if (has_next)
-        result.screenshot = args[++i];
+        result.screenshot = path(args[++i]);
       else
         result.screenshot.reset();
     } else if (arg == "--selftest") {
       // Acts at once: nothing before it matters, nothing after it is read.
       return CommandLine{.mode = start::None{},
                          .screenshot = std::nullopt,
-                         .selftest_dir = has_next ? args[i + 1] : "selftest",
+                         .selftest_dir = path(has_next ? args[i + 1] : "selftest"),
                          .info = CommandLine::Info::None};
     } else if (arg == "--help" || arg == "--version") {
       CommandLine info;
@@ -53,9 +64,49 @@ std::expected<CommandLine, std::string> parse_command_line(const std::vector<std
     } else if (arg.starts_with("--")) {
       // Unknown options are ignored.
     } else {
-      result.mode = start::Open{arg};
+      result.mode = start::Open{path(arg)};
     }
   }
   if (!compress_list.empty()) result.mode = start::Compress{std::move(compress_list)};
   return result;
+}
+
+namespace {
+
+std::filesystem::path absolute(const std::filesystem::path& path, const std::filesystem::path& current_folder) {
+  if (path.empty()) return path;  // no name: nothing to resolve, and opening it fails with a message
+  std::filesystem::path joined;
+  if (path.is_absolute()) {
+    joined = path;
+  } else if (path.has_root_name()) {
+    // "D:x" on Windows: relative to that drive's own current folder.
+    std::error_code ignored;
+    joined = std::filesystem::absolute(path, ignored);
+  } else {
+    joined = current_folder / path;
+  }
+  std::filesystem::path cleaned;
+  for (const auto& part : joined)
+    if (part != ".") cleaned /= part;
+  // "x/." names the folder x, and a trailing separator a folder: keep that.
+  if (!joined.has_filename() || joined.filename() == ".") cleaned /= "";
+  return cleaned;
+}
+
+}  // namespace
+
+void make_paths_absolute(CommandLine& command_line, const std::filesystem::path& current_folder) {
+  const auto resolve = [&](std::filesystem::path& path) { path = absolute(path, current_folder); };
+  std::visit(
+      [&](auto& mode) {
+        using Mode = std::decay_t<decltype(mode)>;
+        if constexpr (std::is_same_v<Mode, start::Compress>) {
+          for (auto& path : mode.paths) resolve(path);
+        } else if constexpr (!std::is_same_v<Mode, start::None>) {
+          resolve(mode.path);
+        }
+      },
+      command_line.mode);
+  if (command_line.screenshot) resolve(*command_line.screenshot);
+  if (command_line.selftest_dir) resolve(*command_line.selftest_dir);
 }

@@ -22,6 +22,8 @@ struct Open {
 };
 struct ExtractHere {
   std::filesystem::path path;
+  // Archives handed over by other starts (Windows): extracted one after another.
+  std::vector<std::filesystem::path> then = {};
   bool operator==(const ExtractHere&) const = default;
 };
 }  // namespace start
@@ -42,4 +44,11 @@ extern const char* const kUsageText;
 
 // Reads the arguments after the program name. Fails with a message when an
 // argument is not valid UTF-8, since it could not be shown or passed on as text.
+// A "--" ends the options: every argument after it is a path.
 std::expected<CommandLine, std::string> parse_command_line(const std::vector<std::string>& args);
+
+// Every path of `command_line` made absolute against `current_folder`, the
+// folder the program was started in, so that a name typed in an archive's
+// own folder still has a parent folder to extract into. "." parts are
+// dropped; ".." parts stay, as the system resolves them through links.
+void make_paths_absolute(CommandLine& command_line, const std::filesystem::path& current_folder);

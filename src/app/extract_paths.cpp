@@ -7,6 +7,7 @@
 
 #include "base/text.h"
 #include "engine/safety.h"
+#include "platform/path_text.h"
 
 namespace {
 
@@ -54,15 +55,15 @@ bool nothing_at(const std::filesystem::path& path) {
 std::filesystem::path usable_folder(const std::filesystem::path& folder) {
   if (nothing_at(folder) || is_real_folder(folder)) return folder;
   const auto parent = folder.parent_path();
-  const auto free = unique_name(folder.filename().string(),
-                                [&](const std::string& candidate) { return !nothing_at(parent / candidate); });
-  return free ? parent / *free : parent / kFallbackFolder;
+  const auto free = unique_name(platform::path_to_utf8(folder.filename()),
+                                [&](const std::string& candidate) { return !nothing_at(parent / platform::path_from_utf8(candidate)); });
+  return free ? parent / platform::path_from_utf8(*free) : parent / kFallbackFolder;
 }
 
 // The name without its archive extensions: "proj" for proj.tar.gz and
 // proj.7z.001; "report.2024" for report.2024.zip.
 std::string archive_stem(const std::filesystem::path& archive) {
-  std::string name = archive.filename().string();
+  std::string name = platform::path_to_utf8(archive.filename());
   for (int round = 0; round < 3; ++round) {
     const auto dot = name.rfind('.');
     if (dot == std::string::npos || dot + 1 == name.size()) break;
@@ -77,7 +78,7 @@ std::string archive_stem(const std::filesystem::path& archive) {
 }  // namespace
 
 std::filesystem::path default_extract_folder(const std::filesystem::path& archive) {
-  return usable_folder(archive.parent_path() / folder_name(archive_stem(archive)));
+  return usable_folder(archive.parent_path() / platform::path_from_utf8(folder_name(archive_stem(archive))));
 }
 
 std::filesystem::path extract_here_destination(const std::filesystem::path& archive,
@@ -88,5 +89,5 @@ std::filesystem::path extract_here_destination(const std::filesystem::path& arch
         return base::ascii_iequals(first_component(item.path), stem);
       });
   if (already_in_folder) return archive.parent_path();
-  return usable_folder(archive.parent_path() / folder_name(stem));
+  return usable_folder(archive.parent_path() / platform::path_from_utf8(folder_name(stem)));
 }

@@ -1,6 +1,7 @@
 #include "app/fonts.h"
 
 #include "app/theme.h"
+#include "base/utf8.h"
 #include "platform/system_fonts.h"
 
 #include <algorithm>
@@ -50,6 +51,12 @@ struct Face {
   std::optional<LoadedFace> fallback;
 };
 
+// Faces for the letters of names, each with the characters taken from it.
+struct NameFace {
+  std::filesystem::path path;
+  LoadedFace face;
+};
+
 using SizeKey = int;  // size in quarter pixels
 SizeKey key_of(float size) { return static_cast<int>(std::lround(size * 4.0f)); }
 float size_of(SizeKey key) { return static_cast<float>(key) / 4.0f; }
@@ -63,6 +70,9 @@ struct FontState {
   std::map<SizeKey, ImFont*> bold_fonts;
   bool dirty = false;
   float pixel_scale = 1.0f;
+  std::set<char32_t> name_chars;  // asked for by want_glyphs()
+  std::vector<NameFace> name_faces;
+  std::set<char32_t> name_chars_placed;  // found in name_faces (or in no face)
 };
 
 FontState& state() {
@@ -129,6 +139,55 @@ std::optional<Face> load_face(bool bold) {
   return face;
 }
 
+bool in_ranges(std::span<const ImWchar> ranges, char32_t c) {
+  for (std::size_t i = 0; i + 1 < ranges.size() && ranges[i] != 0; i += 2)
+    if (c >= ranges[i] && c <= ranges[i + 1]) return true;
+  return false;
+}
+
+// Finds faces for the name characters not placed yet: the installed face
+// covering most of them, then one for what it lacks, and so on.
+void place_name_chars(FontState& s) {
+  std::vector<char32_t> left;
+  for (char32_t c : s.name_chars)
+    if (!s.name_chars_placed.contains(c)) left.push_back(c);
+  for (int round = 0; round < 4 && !left.empty(); ++round) {
+    const auto file = platform::find_font_covering(left, false);
+    if (!file) break;
+    std::vector<char32_t> covered;
+    std::vector<char32_t> missing;
+    for (char32_t c : left)
+      (std::find(file->missing.begin(), file->missing.end(), c) == file->missing.end() ? covered : missing).push_back(c);
+    if (covered.empty()) break;
+    auto known = std::find_if(s.name_faces.begin(), s.name_faces.end(), [&](const NameFace& face) {
+      return face.path == file->path && face.face.index == file->index;
+    });
+    if (known == s.name_faces.end()) {
+      auto data = read_file(file->path);
+      if (!data) break;
+      s.name_faces.push_back({file->path, LoadedFace{std::move(*data), file->index, {}}});
+      known = s.name_faces.end() - 1;
+    }
+    std::vector<char32_t> chars = chars_of(known->face.fallback_ranges);
+    chars.insert(chars.end(), covered.begin(), covered.end());
+    known->face.fallback_ranges = ranges_of(std::move(chars));
+    left = std::move(missing);
+  }
+  // What no face has stays "?" and is not looked for again.
+  s.name_chars_placed.insert(s.name_chars.begin(), s.name_chars.end());
+}
+
+void add_name_faces(ImFontAtlas& atlas, const ImFontConfig& base, float pixels) {
+  for (NameFace& name : state().name_faces) {
+    ImFontConfig merge = base;
+    merge.MergeMode = true;
+    merge.FontNo = name.face.index;
+    merge.OversampleH = 1;
+    atlas.AddFontFromMemoryTTF(name.face.data.data(), static_cast<int>(name.face.data.size()), pixels, &merge,
+                               name.face.fallback_ranges.data());
+  }
+}
+
 ImFont* add_face(ImFontAtlas& atlas, Face& face, float size, bool body, float pixel_scale) {
   const float pixels = size * pixel_scale;
   ImFontConfig config;
@@ -152,6 +211,7 @@ ImFont* add_face(ImFontAtlas& atlas, Face& face, float size, bool body, float pi
                                static_cast<int>(face.fallback->data.size()), pixels, &merge,
                                face.fallback->fallback_ranges.data());
   }
+  add_name_faces(atlas, config, pixels);
   return font;
 }
 
@@ -167,6 +227,7 @@ void build_atlas() {
   ImGuiIO& io = ImGui::GetIO();
   ImFontAtlas& atlas = *io.Fonts;
   atlas.Clear();
+  place_name_chars(s);
   s.regular_fonts.clear();
   s.bold_fonts.clear();
 
@@ -223,6 +284,21 @@ void install_fonts_and_theme(bool dark, float pixel_scale) {
 ImFont* regular(float size) { return find_or_request(state().regular_fonts, state().regular_sizes, size); }
 
 ImFont* bold(float size) { return find_or_request(state().bold_fonts, state().bold_sizes, size); }
+
+void want_glyphs(std::string_view text) {
+  FontState& s = state();
+  for (std::size_t at = 0; at < text.size();) {
+    const auto point = base::read_code_point(text, at);
+    at += point.length;
+    const char32_t c = point.value;
+    if (c < 0x0250 || c > 0xFFFF || (c >= 0xD800 && c <= 0xDFFF) || in_ranges(kRanges, c) ||
+        in_ranges(kBodyExtraRanges, c) || s.name_chars.contains(c)) {
+      continue;
+    }
+    s.name_chars.insert(c);
+    s.dirty = true;
+  }
+}
 
 bool refresh_fonts(float pixel_scale) {
   FontState& s = state();

@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include <span>
+#include <string_view>
 
 // The characters every font carries: Latin with its accents, and the
 // typographic signs the interface texts use (… · — → ≈ ● × ← ✓ and quotes).
@@ -25,3 +26,9 @@ inline constexpr float kBodySize = 14.0f;
 // Called between frames: bakes newly asked sizes, or everything again for a
 // new pixel scale. True when the font texture must be uploaded again.
 bool refresh_fonts(float pixel_scale);
+
+// Names shown from now on (an archive's items, the history) may hold letters
+// beyond the interface's own (Japanese, Chinese, Korean, symbols): they are
+// taken from the installed faces that have them at the next refresh_fonts().
+// Characters beyond U+FFFF do not fit the toolkit's glyph table and stay "?".
+void want_glyphs(std::string_view text);

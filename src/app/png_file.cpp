@@ -1,4 +1,5 @@
 #include "app/png_file.h"
+#include "platform/path_text.h"
 
 #include <stb_image_write.h>
 
@@ -36,7 +37,7 @@ std::expected<void, std::string> write_png(const std::filesystem::path& path, in
   if (out) out.close();
   if (!out) {
     const int error = errno;
-    return std::unexpected(path.string() + ": " +
+    return std::unexpected(platform::path_to_utf8(path) + ": " +
                            (error != 0 ? std::strerror(error) : "cannot write the file"));
   }
   return {};

@@ -5,6 +5,7 @@
 
 #include "i18n/format.h"
 #include "i18n/messages.h"
+#include "platform/path_text.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ ResultSummary summarize_extraction(const ExtractOutcome& outcome, Lang lang) {
   if (!outcome.warnings.empty()) summary.lines.push_back(tr_n(lang, "warnings_n", outcome.warnings.size()));
   summary.errors = outcome.errors;
   summary.warnings = outcome.warnings;
-  summary.folder = std::filesystem::path(outcome.destination);
+  summary.folder = platform::path_from_utf8(outcome.destination);
   return summary;
 }
 
@@ -59,7 +60,7 @@ ResultSummary summarize_compression(const std::vector<CompressResult>& results, 
   for (const CompressResult& result : results) {
     cancelled = cancelled || result.cancelled;
     if (!result.parts.empty()) {
-      std::string line = key_text(lang, "created") + ": " + result.parts.front().string();
+      std::string line = key_text(lang, "created") + ": " + platform::path_to_utf8(result.parts.front());
       if (result.parts.size() > 1) line += " (" + tr_n(lang, "more_parts", result.parts.size() - 1) + ")";
       summary.lines.push_back(std::move(line));
       if (!summary.folder) summary.folder = result.parts.front().parent_path();
@@ -86,7 +87,7 @@ ResultSummary summarize_compression(const std::vector<CompressResult>& results, 
     }
     for (const std::string& warning : result.warnings) summary.warnings.push_back(warning);
     for (const CreatedPart& part : result.part_details) {
-      if (part.sha256) summary.digests.push_back({part.path.filename().string(), *part.sha256});
+      if (part.sha256) summary.digests.push_back({platform::path_to_utf8(part.path.filename()), *part.sha256});
     }
   }
   const bool nothing_written =

@@ -18,6 +18,7 @@
 #include "engine/tarball.h"
 #include "engine/tarball_writer.h"
 #include "platform/file_status.h"
+#include "platform/path_text.h"
 #include "platform/xattr.h"
 #include "sevenzip/engine_library.h"
 
@@ -51,15 +52,15 @@ bool is_volume_set(const OpenedArchive& archive) {
 
 EditOutcome open_failure(const ArchiveError& error, const fs::path& path) {
   if (std::holds_alternative<archive_error::NeedPassword>(error))
-    return failed(EditFailure::NeedPassword, path.string() + ": o arquivo pede senha");
+    return failed(EditFailure::NeedPassword, platform::path_to_utf8(path) + ": o arquivo pede senha");
   if (std::holds_alternative<archive_error::WrongPassword>(error))
-    return failed(EditFailure::WrongPassword, path.string() + ": senha errada");
+    return failed(EditFailure::WrongPassword, platform::path_to_utf8(path) + ": senha errada");
   if (const auto* engine = std::get_if<archive_error::Engine>(&error)) {
     if (engine->text == kOpenCancelled) return cancelled();
-    return failed(EditFailure::Failed, path.string() + ": " + engine->text);
+    return failed(EditFailure::Failed, platform::path_to_utf8(path) + ": " + engine->text);
   }
   if (const auto* io = std::get_if<archive_error::Io>(&error)) return failed(EditFailure::Failed, io->text);
-  return failed(EditFailure::Failed, path.string() + ": não é um arquivo que o 7-Zip reconheça");
+  return failed(EditFailure::Failed, platform::path_to_utf8(path) + ": não é um arquivo que o 7-Zip reconheça");
 }
 
 // Whether `password` opens the encrypted data: one encrypted file is tested
@@ -77,7 +78,7 @@ std::optional<EditOutcome> check_password(OpenedArchive& archive, const std::str
   const ExtractOutcome outcome =
       run_extract(archive, std::vector<std::uint32_t>{probe->index}, ".", true, password, Overwrite::Replace, job);
   if (outcome.cancelled) return cancelled();
-  if (outcome.wrong_password) return failed(EditFailure::WrongPassword, archive.path.string() + ": senha errada");
+  if (outcome.wrong_password) return failed(EditFailure::WrongPassword, platform::path_to_utf8(archive.path) + ": senha errada");
   if (!outcome.errors.empty()) return failed(EditFailure::Failed, outcome.errors.front());
   return std::nullopt;
 }
@@ -142,7 +143,7 @@ void read_names_in(OpenedArchive& archive, const std::string& code_page) {
 }  // namespace
 
 std::optional<EditRefusal> edit_refusal(const OpenedArchive& archive) {
-  const std::string name = archive.path.string();
+  const std::string name = platform::path_to_utf8(archive.path);
   const auto refused = [](ReadOnlyReason reason, std::string text) { return EditRefusal{reason, std::move(text)}; };
   if (is_volume_set(archive))
     return refused(ReadOnlyReason::VolumeSet, name + ": um arquivo dividido em volumes não pode ser alterado");
@@ -168,9 +169,9 @@ EditOutcome edit_archive(const fs::path& requested, const EditRequest& request, 
   // A link to an archive stays a link: the file behind it is the one replaced.
   std::error_code error;
   const fs::path path = fs::canonical(requested, error);
-  if (error) return failed(EditFailure::Failed, requested.string() + ": " + error.message());
+  if (error) return failed(EditFailure::Failed, platform::path_to_utf8(requested) + ": " + error.message());
   const auto status = platform::file_status(path, true);
-  if (!status) return failed(EditFailure::Failed, path.string() + ": " + status.error());
+  if (!status) return failed(EditFailure::Failed, platform::path_to_utf8(path) + ": " + status.error());
 
   auto opened = open_archive(path, options.password, job);
   if (!opened) return open_failure(opened.error(), path);
@@ -183,7 +184,7 @@ EditOutcome edit_archive(const fs::path& requested, const EditRequest& request, 
   bool encrypt_names = false;
   if (opened->any_encrypted) {
     if (!options.password || options.password->empty())
-      return failed(EditFailure::NeedPassword, path.string() + ": o arquivo pede senha");
+      return failed(EditFailure::NeedPassword, platform::path_to_utf8(path) + ": o arquivo pede senha");
     password = options.password;
     encrypt_names = names_encrypted(*opened, job);
     // An open listing says nothing about the password: a file must decrypt.
@@ -199,7 +200,7 @@ EditOutcome edit_archive(const fs::path& requested, const EditRequest& request, 
   outcome.warnings = std::move(plan->warnings);
 
   auto output = opened->handle.query<IOutArchive>();
-  if (!output) return failed(EditFailure::NotEditable, path.string() + ": o formato " + opened->format + " não pode ser alterado");
+  if (!output) return failed(EditFailure::NotEditable, platform::path_to_utf8(path) + ": o formato " + opened->format + " não pode ser alterado");
   const bool tarball = opened->tarball != nullptr;
   if (!tarball) {
     auto properties = edit_properties(*opened, archive_choices(*opened), password, encrypt_names, options.threads);
@@ -247,14 +248,14 @@ EditOutcome edit_archive(const fs::path& requested, const EditRequest& request, 
       std::ranges::any_of(*password, [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
     staged->discard();
     return failed(EditFailure::NotEditable,
-                  path.string() + ": o 7-Zip não consegue regravar um zip cuja senha tem caracteres fora do ASCII; "
+                  platform::path_to_utf8(path) + ": o 7-Zip não consegue regravar um zip cuja senha tem caracteres fora do ASCII; "
                                   "extraia os arquivos e comprima-os de novo");
   }
   if (code != S_OK) {
     // A write failure (a full disk) says more than the engine's code.
     auto reason = staged->sink_error().value_or(
-        code == kDataCrcError ? path.string() + ": arquivo danificado: um item não confere com o CRC guardado"
-                              : path.string() + ": o 7-Zip não conseguiu gravar o arquivo alterado (" +
+        code == kDataCrcError ? platform::path_to_utf8(path) + ": arquivo danificado: um item não confere com o CRC guardado"
+                              : platform::path_to_utf8(path) + ": o 7-Zip não conseguiu gravar o arquivo alterado (" +
                                     hresult_text(code) + ")");
     staged->discard();
     return failed(EditFailure::Failed, std::move(reason));
@@ -272,7 +273,7 @@ EditOutcome edit_archive(const fs::path& requested, const EditRequest& request, 
     if (!edited) {
       staged->discard();
       if (job && job->cancel.load()) return cancelled();
-      return failed(EditFailure::Failed, path.string() + ": o arquivo alterado não abre (" + to_text(edited.error()) + ")");
+      return failed(EditFailure::Failed, platform::path_to_utf8(path) + ": o arquivo alterado não abre (" + to_text(edited.error()) + ")");
     }
     // A tarball's every byte was compressed anew: all of it is tested.
     const CheckResult check =
@@ -284,9 +285,9 @@ EditOutcome edit_archive(const fs::path& requested, const EditRequest& request, 
       // their password check when the engine writes their header anew.
       if (check.broke_encrypted_item)
         return failed(EditFailure::Failed,
-                      path.string() + ": o 7-Zip não consegue renomear itens cifrados deste zip sem estragá-los (" +
+                      platform::path_to_utf8(path) + ": o 7-Zip não consegue renomear itens cifrados deste zip sem estragá-los (" +
                           *check.error + "); o arquivo não foi alterado. Extraia e comprima de novo.");
-      return failed(EditFailure::Failed, path.string() + ": " + *check.error);
+      return failed(EditFailure::Failed, platform::path_to_utf8(path) + ": " + *check.error);
     }
     outcome.items = edited->items.size();
   }

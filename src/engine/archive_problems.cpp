@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/tarball.h"
+#include "platform/path_text.h"
 #include "sevenzip/prop_variant.h"
 
 using namespace sevenzip;
@@ -129,7 +130,7 @@ void add_run_problems(const OpenedArchive& archive, bool whole_run, std::vector<
   std::vector<std::string> lines = archive.problems;
   merge_problems(lines, tarball_run_problems(archive, whole_run));
   if (archive.handle) {
-    merge_problems(lines, archive_problems(*archive.handle, archive.path.string(), archive.stream_size,
+    merge_problems(lines, archive_problems(*archive.handle, platform::path_to_utf8(archive.path), archive.stream_size,
                                            reports_exact_size(archive.format)));
   }
   std::vector<std::string> failures;

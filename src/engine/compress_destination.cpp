@@ -5,6 +5,7 @@
 
 #include "base/text.h"
 #include "engine/volume_writer.h"
+#include "platform/path_text.h"
 
 namespace fs = std::filesystem;
 
@@ -29,7 +30,7 @@ std::size_t extension_start(const std::string& name) {
 
 bool destination_taken(const fs::path& destination, bool split) {
   if (exists_here(destination)) return true;
-  return split && exists_here(destination.parent_path() / volume_file_name(destination.filename().string(), 1));
+  return split && exists_here(destination.parent_path() / platform::path_from_utf8(volume_file_name(platform::path_to_utf8(destination.filename()), 1)));
 }
 
 std::string numbered_name(const std::string& name, std::size_t n) {
@@ -38,9 +39,9 @@ std::string numbered_name(const std::string& name, std::size_t n) {
 }
 
 fs::path free_destination(const fs::path& destination, bool split, const std::vector<fs::path>& reserved) {
-  const std::string name = destination.filename().string();
+  const std::string name = platform::path_to_utf8(destination.filename());
   for (std::size_t n = 2;; ++n) {
-    fs::path candidate = destination.parent_path() / numbered_name(name, n);
+    fs::path candidate = destination.parent_path() / platform::path_from_utf8(numbered_name(name, n));
     if (!destination_taken(candidate, split) && std::ranges::find(reserved, candidate) == reserved.end())
       return candidate;
   }
@@ -50,7 +51,7 @@ std::vector<platform::FileIdentity> destination_files(const fs::path& destinatio
   std::vector<platform::FileIdentity> files;
   if (auto status = platform::file_status(destination, true)) files.push_back(status->identity);
   for (std::size_t n = 1; split; ++n) {
-    auto status = platform::file_status(destination.parent_path() / volume_file_name(destination.filename().string(), n), true);
+    auto status = platform::file_status(destination.parent_path() / platform::path_from_utf8(volume_file_name(platform::path_to_utf8(destination.filename()), n)), true);
     if (!status) break;
     files.push_back(status->identity);
   }

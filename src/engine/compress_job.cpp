@@ -8,6 +8,7 @@
 #include "engine/extract.h"
 #include "engine/jobs.h"
 #include "engine/open_archive.h"
+#include "platform/path_text.h"
 
 namespace fs = std::filesystem;
 
@@ -32,7 +33,7 @@ std::vector<CreatedPart> describe_parts(const std::vector<fs::path>& parts, bool
     std::error_code ec;
     if (const auto size = fs::file_size(path, ec); !ec) part.size = size;
     if (hash && !job.cancel.load()) {
-      job.set_current_item(path.string());
+      job.set_current_item(platform::path_to_utf8(path));
       if (auto digest = digest_file(path)) part.sha256 = std::move(*digest);
     }
     details.push_back(std::move(part));

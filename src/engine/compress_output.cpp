@@ -5,6 +5,7 @@
 
 #include "engine/compress_destination.h"
 #include "engine/volume_writer.h"
+#include "platform/path_text.h"
 
 namespace fs = std::filesystem;
 
@@ -18,7 +19,7 @@ std::string random_tag() {
 }
 
 std::string describe(const fs::path& destination, const std::string& reason) {
-  return destination.string() + ": " + reason;
+  return platform::path_to_utf8(destination) + ": " + reason;
 }
 
 }  // namespace
@@ -32,7 +33,7 @@ std::expected<StagedArchive, std::string> StagedArchive::create(const fs::path& 
   StagedArchive staged;
   staged.replace_ = replace;
   staged.destination_ = destination;
-  staged.final_name_ = destination.filename().string();
+  staged.final_name_ = platform::path_to_utf8(destination.filename());
   staged.folder_path_ = destination.parent_path().empty() ? fs::path{"."} : destination.parent_path();
   if (staged.final_name_.empty() || staged.final_name_ == "." || staged.final_name_ == "..")
     return std::unexpected(describe(destination, std::make_error_code(std::errc::is_a_directory).message()));
@@ -136,7 +137,7 @@ std::expected<std::vector<fs::path>, std::string> StagedArchive::commit() {
       for (std::size_t k = 0; k < i; ++k) (void)platform::remove_in(*folder_, finals[k]);
       for (std::size_t k = i; k < staged.size(); ++k) (void)platform::remove_in(*folder_, staged[k]);
       done_ = true;
-      return std::unexpected(describe(folder_path_ / finals[i], moved.error().message()));
+      return std::unexpected(describe(folder_path_ / platform::path_from_utf8(finals[i]), moved.error().message()));
     }
   }
 
@@ -154,6 +155,6 @@ std::expected<std::vector<fs::path>, std::string> StagedArchive::commit() {
   done_ = true;
 
   std::vector<fs::path> paths;
-  for (const auto& name : finals) paths.push_back(destination_.parent_path() / name);
+  for (const auto& name : finals) paths.push_back(destination_.parent_path() / platform::path_from_utf8(name));
   return paths;
 }

@@ -12,6 +12,7 @@
 
 #include "engine/sink.h"
 #include "platform/file_io.h"
+#include "platform/path_text.h"
 #include "platform/xattr.h"
 
 class VolumeWriter;
@@ -46,7 +47,7 @@ class StagedArchive {
 
   // For a single file: where it is staged, so that it can be checked before
   // commit(); flush() puts every byte written so far on disk first.
-  std::filesystem::path staged_path() const { return folder_path_ / staged_name_; }
+  std::filesystem::path staged_path() const { return folder_path_ / platform::path_from_utf8(staged_name_); }
   std::expected<void, std::string> flush();
   // The permission bits the finished file gets (an edited archive keeps its own).
   std::expected<void, std::string> set_permissions(std::uint32_t mode);

@@ -6,6 +6,7 @@
 
 #include "engine/compress_destination.h"
 #include "engine/password_rules.h"
+#include "platform/path_text.h"
 
 namespace fs = std::filesystem;
 
@@ -27,8 +28,8 @@ bool is_folder(const fs::path& path) {
 // folders, else the name without its last extension.
 std::string archive_base_name(const fs::path& source, std::string_view format) {
   const fs::path clean = without_trailing_separator(source);
-  if (is_single_file_format(format) || is_folder(clean)) return clean.filename().string();
-  return clean.stem().string();
+  if (is_single_file_format(format) || is_folder(clean)) return platform::path_to_utf8(clean.filename());
+  return platform::path_to_utf8(clean.stem());
 }
 
 std::string ascii_lowercase(std::string text) {
@@ -86,22 +87,22 @@ std::string suggest_destination(const std::vector<fs::path>& sources, std::strin
   if (sources.empty()) return {};
 
   const fs::path parent = without_trailing_separator(sources.front()).parent_path();
-  if (each_separate) return parent.string();
+  if (each_separate) return platform::path_to_utf8(parent);
 
   std::string base;
   if (sources.size() == 1) {
     base = archive_base_name(sources.front(), format);
   } else {
-    base = parent.filename().string();
+    base = platform::path_to_utf8(parent.filename());
     if (base.empty()) base = "arquivos";
   }
-  return (parent / (base + "." + std::string{archive_extension(format)})).string();
+  return platform::path_to_utf8(parent / platform::path_from_utf8(base + "." + std::string{archive_extension(format)}));
 }
 
 std::vector<CompressTarget> plan_targets(const std::vector<fs::path>& sources,
                                          std::string_view destination, std::string_view format,
                                          bool each_separate) {
-  if (!each_separate) return {CompressTarget{sources, fs::path{destination}}};
+  if (!each_separate) return {CompressTarget{sources, platform::path_from_utf8(destination)}};
   const std::string extension = "." + std::string{archive_extension(format)};
   // Stems that clash (report.txt, report.csv) name their archives after the
   // whole item name; a clash left after that is numbered. Compared without
@@ -114,7 +115,7 @@ std::vector<CompressTarget> plan_targets(const std::vector<fs::path>& sources,
   std::vector<std::string> chosen;
   for (std::size_t i = 0; i < sources.size(); ++i) {
     std::string name = names[i];
-    if (count_of(name) > 1) name = without_trailing_separator(sources[i]).filename().string();
+    if (count_of(name) > 1) name = platform::path_to_utf8(without_trailing_separator(sources[i]).filename());
     chosen.push_back(name + extension);
   }
   std::vector<CompressTarget> targets;
@@ -124,7 +125,7 @@ std::vector<CompressTarget> plan_targets(const std::vector<fs::path>& sources,
     for (std::size_t n = 2; std::ranges::find(used, ascii_lowercase(name)) != used.end(); ++n)
       name = numbered_name(chosen[i], n);
     used.push_back(ascii_lowercase(name));
-    targets.push_back({{sources[i]}, fs::path{destination} / name});
+    targets.push_back({{sources[i]}, platform::path_from_utf8(destination) / platform::path_from_utf8(name)});
   }
   return targets;
 }

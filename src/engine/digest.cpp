@@ -3,6 +3,7 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/path_text.h"
 #include "platform/sha256.h"
 
 namespace {
@@ -13,7 +14,7 @@ constexpr std::size_t CHUNK = 1048576;
 
 std::expected<std::string, std::string> digest_file(const std::filesystem::path& path) {
   std::ifstream file{path, std::ios::binary};
-  if (!file) return std::unexpected(path.string() + ": não foi possível abrir");
+  if (!file) return std::unexpected(platform::path_to_utf8(path) + ": não foi possível abrir");
 
   platform::Sha256 hash;
   std::vector<char> chunk(CHUNK);
@@ -22,7 +23,7 @@ std::expected<std::string, std::string> digest_file(const std::filesystem::path&
     const auto got = static_cast<std::size_t>(file.gcount());
     if (!hash.update(chunk.data(), got)) return std::unexpected(std::string{"SHA-256 falhou"});
     if (file.eof()) break;
-    if (!file) return std::unexpected(path.string() + ": erro de leitura");
+    if (!file) return std::unexpected(platform::path_to_utf8(path) + ": erro de leitura");
   }
 
   const auto digest = hash.finish();

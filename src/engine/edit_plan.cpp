@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "platform/file_status.h"
+#include "platform/path_text.h"
 
 namespace {
 
@@ -211,7 +212,7 @@ std::expected<EditPlan, std::string> plan_add(const Listing& items, const KeyInd
   // A source gone missing is an error here, not a silent drop: the user named it.
   for (const auto& source : request.sources) {
     if (auto status = platform::file_status(source, true); !status)
-      return std::unexpected(source.string() + ": " + status.error());
+      return std::unexpected(platform::path_to_utf8(source) + ": " + status.error());
   }
 
   std::vector<platform::FileIdentity> archive_identity;

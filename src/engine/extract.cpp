@@ -25,6 +25,7 @@
 #include "platform/file_io.h"
 #include "platform/file_placement.h"
 #include "platform/file_status.h"
+#include "platform/path_text.h"
 #include "platform/xattr.h"
 #include "sevenzip/com_object.h"
 #include "sevenzip/prop_variant.h"
@@ -118,7 +119,7 @@ platform::IoResult<platform::File> open_root(const std::filesystem::path& destin
   if (!no_follow) return platform::open_directory(destination, true);
   std::filesystem::path folder = destination.lexically_normal();
   if (!folder.has_filename()) folder = folder.parent_path();
-  const std::string name = folder.filename().string();
+  const std::string name = platform::path_to_utf8(folder.filename());
   if (name.empty() || name == "." || name == "..") return platform::open_directory(destination, true);
   auto parent = platform::open_directory(folder.has_parent_path() ? folder.parent_path() : ".", true);
   if (!parent) return parent;
@@ -131,7 +132,7 @@ platform::IoResult<platform::File> open_root(const std::filesystem::path& destin
 }
 
 std::string not_written_line(const std::filesystem::path& destination, std::uint64_t count) {
-  return destination.string() + ": disco cheio; " + std::to_string(count) +
+  return platform::path_to_utf8(destination) + ": disco cheio; " + std::to_string(count) +
          (count == 1 ? " item não gravado" : " itens não gravados");
 }
 
@@ -246,7 +247,7 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
     ExtractOutcome result;
     result.errors = errors_;
     result.warnings = warnings_;
-    result.destination = settings_.destination.string();
+    result.destination = platform::path_to_utf8(settings_.destination);
     result.files_ok = files_ok_;
     result.skipped = skipped_;
     result.wrong_password = wrong_password_;
@@ -330,8 +331,8 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
 
   std::string full_path_of(const std::vector<std::string>& components) const {
     std::filesystem::path path = settings_.destination;
-    for (const auto& c : components) path /= c;
-    return path.string();
+    for (const auto& c : components) path /= platform::path_from_utf8(c);
+    return platform::path_to_utf8(path);
   }
 
   // A path over the system's limit: one line for a file, silence for a folder
@@ -843,7 +844,7 @@ ExtractOutcome run_extract(OpenedArchive& archive, const std::optional<std::vect
     // The engine stopped for a password nobody gave: a failure to report, not
     // a cancel the user never asked for.
     const std::string item = job->current_item();
-    outcome.errors.push_back((item.empty() ? archive.path.string() : item) + ": senha necessária");
+    outcome.errors.push_back((item.empty() ? platform::path_to_utf8(archive.path) : item) + ": senha necessária");
     outcome.wrong_password = true;
   } else if (result == E_ABORT || job->cancel.load()) {
     outcome.cancelled = true;

@@ -11,6 +11,7 @@
 #include "engine/link_targets.h"
 #include "engine/source_reader.h"
 #include "platform/file_status.h"
+#include "platform/path_text.h"
 #include "sevenzip/com_object.h"
 #include "sevenzip/engine_library.h"
 #include "sevenzip/prop_variant.h"
@@ -93,7 +94,7 @@ bool cancelled(const std::shared_ptr<JobControl>& job) { return job && job->canc
 void name_single_stream(Listing& items, const std::filesystem::path& archive, const FormatInfo& format) {
   if (items.size() != 1) return;
   ItemFields item = items.fields(0);
-  if (item.unnamed) item.path = stream_item_name(archive.filename().string(), format.extensions, format.add_extension);
+  if (item.unnamed) item.path = stream_item_name(platform::path_to_utf8(archive.filename()), format.extensions, format.add_extension);
   if (item.modified == 0 && !item.is_dir && (format.single_stream || item.unnamed)) {
     if (auto status = platform::file_status(archive, true)) item.modified = status->modified;
   }
@@ -224,7 +225,7 @@ std::expected<OpenedArchive, ArchiveError> open_archive(const std::filesystem::p
   auto volumes = std::make_shared<VolumeRequests>();
   // The first format that recognised the file but found it cut short.
   std::optional<std::string> failure_reason;
-  for (const FormatInfo* format : candidates(*engine, lower_extension(path.string()), *header)) {
+  for (const FormatInfo* format : candidates(*engine, lower_extension(platform::path_to_utf8(path)), *header)) {
     if (cancelled(job)) return std::unexpected(archive_error::Engine{kOpenCancelled});
     auto archive = engine->create<IInArchive>(format->class_id);
     if (!archive) continue;
@@ -251,11 +252,11 @@ std::expected<OpenedArchive, ArchiveError> open_archive(const std::filesystem::p
           std::any_of(opened.items.begin(), opened.items.end(), [](const ArchiveItem& item) { return item.encrypted; });
       {
         std::lock_guard lock(volumes->lock);
-        for (const auto& missing : volumes->missing) opened.problems.push_back(missing.string() + ": volume ausente");
+        for (const auto& missing : volumes->missing) opened.problems.push_back(platform::path_to_utf8(missing) + ": volume ausente");
         if (volumes->opened.empty()) opened.stream_size = stream_size(*stream);
         opened.other_parts = volumes->opened;
       }
-      merge_problems(opened.problems, archive_problems(*archive, path.string(), opened.stream_size,
+      merge_problems(opened.problems, archive_problems(*archive, platform::path_to_utf8(path), opened.stream_size,
                                                        reports_exact_size(format->name)));
       opened.handle = std::move(archive);
       open_as_tarball(opened, job);
@@ -273,7 +274,7 @@ std::expected<OpenedArchive, ArchiveError> open_archive(const std::filesystem::p
     // A set with a part missing: the format is right, the archive is incomplete.
     std::lock_guard lock(volumes->lock);
     if (!volumes->missing.empty()) {
-      return std::unexpected(archive_error::Io{volumes->missing.front().string() + ": volume ausente"});
+      return std::unexpected(archive_error::Io{platform::path_to_utf8(volumes->missing.front()) + ": volume ausente"});
     }
   }
   if (!failure_reason) failure_reason = unsupported_format(*header);

@@ -3,6 +3,7 @@
 #include "engine/crypto_password_callback.h"
 #include "engine/engine_streams.h"
 #include "platform/file_status.h"
+#include "platform/path_text.h"
 #include "sevenzip/prop_variant.h"
 #include "sevenzip/text.h"
 
@@ -30,7 +31,7 @@ HRESULT OpenCallback::GetProperty(PROPID id, PROPVARIANT* value) noexcept {
   try {
     PropVariant answer;
     if (id == kpid::kName) {
-      answer = PropVariant::from_utf8(settings_.archive.filename().string());
+      answer = PropVariant::from_utf8(platform::path_to_utf8(settings_.archive.filename()));
     } else if (id == kpid::kIsDir) {
       answer = PropVariant::from_bool(false);
     } else if (id == kpid::kSize || id == kpid::kMTime) {
@@ -78,5 +79,5 @@ std::optional<std::filesystem::path> sibling_part(const std::filesystem::path& a
       name.find('\0') != std::string::npos) {
     return std::nullopt;
   }
-  return archive.parent_path() / name;
+  return archive.parent_path() / platform::path_from_utf8(name);
 }

@@ -1,4 +1,5 @@
 #include "engine/part_names.h"
+#include "platform/path_text.h"
 
 #include <optional>
 #include <regex>
@@ -28,7 +29,7 @@ bool ends_with_ignoring_case(const std::string& text, const std::string& tail) {
 std::optional<std::filesystem::path> first_existing(const std::filesystem::path& folder,
                                                     const std::vector<std::string>& names) {
   for (const auto& name : names) {
-    if (is_file(folder / name)) return folder / name;
+    if (is_file(folder / platform::path_from_utf8(name))) return folder / platform::path_from_utf8(name);
   }
   return std::nullopt;
 }
@@ -36,7 +37,7 @@ std::optional<std::filesystem::path> first_existing(const std::filesystem::path&
 }  // namespace
 
 std::filesystem::path opening_part(const std::filesystem::path& path) {
-  const std::string name = path.filename().string();
+  const std::string name = platform::path_to_utf8(path.filename());
   const auto folder = path.parent_path();
   std::smatch match;
   // A split zip keeps its directory in the last part, x.zip.
@@ -54,7 +55,7 @@ std::filesystem::path opening_part(const std::filesystem::path& path) {
   if (std::regex_match(name, match, rar_part)) {
     const std::string digits = match[3];
     std::string first = std::string(digits.size() - 1, '0') + "1";
-    const auto candidate = folder / (std::string(match[1]) + "." + std::string(match[2]) + first + "." +
+    const auto candidate = folder / platform::path_from_utf8(std::string(match[1]) + "." + std::string(match[2]) + first + "." +
                                      std::string(match[4]));
     return is_file(candidate) ? candidate : path;
   }

@@ -8,6 +8,7 @@
 
 #include "engine/link_rules.h"
 #include "platform/file_status.h"
+#include "platform/path_text.h"
 
 namespace {
 
@@ -210,7 +211,7 @@ WrittenName written_name(std::string_view item_path, bool is_dir, NameRules rule
 
 std::filesystem::path safe_relative_path(std::string_view item_path, NameRules rules) {
   std::filesystem::path relative;
-  for (auto& component : safe_components(item_path, rules)) relative /= component;
+  for (auto& component : safe_components(item_path, rules)) relative /= platform::path_from_utf8(component);
   return relative;
 }
 
@@ -260,11 +261,11 @@ std::optional<std::string> unique_name(const std::string& name, const NameTaken&
 
 std::optional<std::filesystem::path> unique_path(const std::filesystem::path& path) {
   const auto folder = path.parent_path();
-  const auto name = unique_name(path.filename().string(), [&](const std::string& candidate) {
+  const auto name = unique_name(platform::path_to_utf8(path.filename()), [&](const std::string& candidate) {
     std::error_code ec;
-    const auto status = std::filesystem::symlink_status(folder / candidate, ec);
+    const auto status = std::filesystem::symlink_status(folder / platform::path_from_utf8(candidate), ec);
     return !ec && status.type() != std::filesystem::file_type::not_found;
   });
   if (!name) return std::nullopt;
-  return folder / *name;
+  return folder / platform::path_from_utf8(*name);
 }

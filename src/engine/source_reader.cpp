@@ -1,4 +1,5 @@
 #include "engine/source_reader.h"
+#include "platform/path_text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -135,16 +136,16 @@ std::size_t volume_digits(const std::string& name) {
 }  // namespace
 
 std::filesystem::path volume_name(const std::filesystem::path& path, std::size_t number) {
-  const std::string name = path.filename().string();
+  const std::string name = platform::path_to_utf8(path.filename());
   const std::size_t width = volume_digits(name);
   if (width == 0) return path;
   std::string digits = std::to_string(number);
   if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
-  return path.parent_path() / (name.substr(0, name.size() - width) + digits);
+  return path.parent_path() / platform::path_from_utf8(name.substr(0, name.size() - width) + digits);
 }
 
 std::vector<std::filesystem::path> volume_set_of(const std::filesystem::path& path) {
-  if (volume_digits(path.filename().string()) == 0) return {};
+  if (volume_digits(platform::path_to_utf8(path.filename())) == 0) return {};
   std::vector<std::filesystem::path> volumes;
   for (std::size_t n = 1; n <= 99999; ++n) {
     auto candidate = volume_name(path, n);
@@ -163,7 +164,7 @@ std::expected<std::unique_ptr<SourceReader>, ArchiveError> open_source(const std
     for (std::size_t later = names.size() + 2; later <= names.size() + 3; ++later) {
       std::error_code ec;
       if (std::filesystem::exists(volume_name(path, later), ec)) {
-        return std::unexpected(archive_error::Io{missing.string() + ": volume ausente"});
+        return std::unexpected(archive_error::Io{platform::path_to_utf8(missing) + ": volume ausente"});
       }
     }
     std::vector<VolumeReader::Volume> volumes;

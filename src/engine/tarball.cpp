@@ -7,6 +7,7 @@
 #include "engine/archive_problems.h"
 #include "engine/open_archive.h"
 #include "engine/open_callback.h"
+#include "platform/path_text.h"
 #include "sevenzip/engine_library.h"
 
 using namespace sevenzip;
@@ -66,7 +67,7 @@ void open_as_tarball(OpenedArchive& opened, std::shared_ptr<JobControl> job) {
   opened.format = name;
   opened.items = std::move(items);
   opened.any_encrypted = false;
-  merge_problems(opened.problems, archive_problems(*tar, opened.path.string(), std::nullopt));
+  merge_problems(opened.problems, archive_problems(*tar, platform::path_to_utf8(opened.path), std::nullopt));
   opened.handle = std::move(tar);
   // The file's size says nothing about where the tar inside should end.
   opened.stream_size.reset();
@@ -81,5 +82,5 @@ std::vector<std::string> tarball_run_problems(const OpenedArchive& archive, bool
   if (!result || *result == 0) return {};
   // -1: the engine's run over the stream failed as a whole.
   const std::string message = *result < 0 ? std::string("erro nos dados") : operation_result_message(*result);
-  return {archive.path.string() + ": " + message};
+  return {platform::path_to_utf8(archive.path) + ": " + message};
 }

@@ -3,6 +3,7 @@
 #include "engine/crypto_password_callback.h"
 #include "engine/engine_streams.h"
 #include "platform/file_status.h"
+#include "platform/path_text.h"
 #include "sevenzip/bstr.h"
 #include "sevenzip/prop_variant.h"
 
@@ -65,7 +66,11 @@ HRESULT UpdateCallback::GetProperty(std::uint32_t index, PROPID prop_id, PROPVAR
     case kpid::kAttrib: PropVariant::from_u32(item.attributes).move_to(value); break;
     case kpid::kPosixAttrib:
       // Tar takes the mode from here alone; without it every entry is 0777.
-      if (item.attributes & kUnixExtension) PropVariant::from_u32(item.attributes >> 16).move_to(value);
+      // Windows files have no mode: folders 0755 and files 0644, as others expect.
+      PropVariant::from_u32((item.attributes & kUnixExtension) ? item.attributes >> 16
+                            : item.is_dir                      ? 0040755u
+                                                               : 0100644u)
+          .move_to(value);
       break;
     case kpid::kCTime: PropVariant::from_filetime(item.created).move_to(value); break;
     case kpid::kATime: PropVariant::from_filetime(item.accessed).move_to(value); break;
@@ -105,13 +110,13 @@ HRESULT UpdateCallback::GetStream(std::uint32_t index, ISequentialInStream** in_
         std::string reason = file.error().message();
         if (status && status->kind == platform::FileKind::Other) reason = NOT_REGULAR;
         if (status && status->kind == platform::FileKind::Symlink) reason = SWAPPED;
-        warn(path.string() + ": " + reason);
+        warn(platform::path_to_utf8(path) + ": " + reason);
         return S_FALSE;
       }
       // Swapped since the walk (for a link, say): what was opened is not
       // what the user chose.
       if (item.inode != 0 && file->identity != platform::FileIdentity{item.device, item.inode}) {
-        warn(path.string() + ": " + std::string{SWAPPED});
+        warn(platform::path_to_utf8(path) + ": " + std::string{SWAPPED});
         return S_FALSE;
       }
       reader = std::make_unique<BufferedFileReader>(std::move(file->file), kSourceFileReadBuffer);

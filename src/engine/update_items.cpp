@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/folder_walk.h"
+#include "platform/path_text.h"
 
 namespace fs = std::filesystem;
 
@@ -49,7 +50,7 @@ std::string item_name(const fs::path& source) {
     named = fs::absolute(source, ec).lexically_normal();
     while (named.has_relative_path() && !named.has_filename()) named = named.parent_path();
   }
-  std::string name = named.filename().string();
+  std::string name = platform::path_to_utf8(named.filename());
   return name.empty() ? "item" : name;
 }
 
@@ -76,7 +77,7 @@ class Walk {
   }
 
  private:
-  void warn(const fs::path& path, std::string_view reason) { out_.warnings.push_back(path.string() + ": " + std::string{reason}); }
+  void warn(const fs::path& path, std::string_view reason) { out_.warnings.push_back(platform::path_to_utf8(path) + ": " + std::string{reason}); }
 
   bool accepted(const fs::path& path, const platform::FileStatus& status) {
     if (status.kind == platform::FileKind::Other) {

@@ -364,6 +364,16 @@ constexpr std::array kRows = {
     "Parar e fechar",
     "Stop and close",
     "Detener y cerrar"},
+  // The footer names an engine library found first and not used.
+  MessageRow{"engine_passed_over",
+    "· não usado: {name}",
+    "· not used: {name}",
+    "· no usado: {name}"},
+  // Windows: the type name shown for archives registered under "Open with".
+  MessageRow{"archive_type_name",
+    "Arquivo compactado {format}",
+    "{format} archive",
+    "Archivo comprimido {format}"},
 };
 // clang-format on
 

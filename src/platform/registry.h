@@ -25,4 +25,15 @@ bool user_key_exists(const std::string& key);
 // Deletes the key with everything below it.
 std::expected<void, std::string> delete_user_key_tree(const std::string& key);
 
+// Deletes one value; a missing key or value is not an error.
+std::expected<void, std::string> delete_user_value(const std::string& key, const std::string& name);
+
+// Deletes the key when it holds no value and no subkey; otherwise, or when
+// it is missing, leaves everything as it is.
+std::expected<void, std::string> delete_user_key_if_empty(const std::string& key);
+
+// Tells the shell that file associations changed, so that Explorer shows
+// new or removed entries without a restart.
+void notify_associations_changed();
+
 }  // namespace platform

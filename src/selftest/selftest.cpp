@@ -17,6 +17,7 @@
 #include "engine/open_archive.h"
 #include "engine/password_rules.h"
 #include "engine/safety.h"
+#include "platform/path_text.h"
 #include "sevenzip/engine_library.h"
 
 namespace fs = std::filesystem;
@@ -126,7 +127,7 @@ void run_case(Report& report, const Case& c, const fs::path& source, const fs::p
   report.line("[" + n + "] estimando…");
   const auto estimate = estimate_size(items, options);
   report.line("[" + n + "] compactando…");
-  const auto result = create_archive(items, output / n, options, std::make_shared<JobControl>());
+  const auto result = create_archive(items, output / platform::path_from_utf8(n), options, std::make_shared<JobControl>());
 
   std::uint64_t written = 0;
   for (const auto& part : result.parts) {
@@ -176,7 +177,7 @@ void run_case(Report& report, const Case& c, const fs::path& source, const fs::p
   report.line("  teste CRC: " + std::to_string(tested.files_ok) + " arquivos ok, erros " + text_list(tested.errors));
   if (!tested.errors.empty()) report.fail();
 
-  const fs::path extracted = output / (n + "-extraido");
+  const fs::path extracted = output / platform::path_from_utf8(n + "-extraido");
   const auto extract = [&](Overwrite policy) {
     return run_extract(*opened, std::nullopt, extracted, false, c.password, policy, std::make_shared<JobControl>());
   };
@@ -193,7 +194,7 @@ void run_case(Report& report, const Case& c, const fs::path& source, const fs::p
 
   bool all_equal = true;
   for (const auto& file : files) {
-    if (read_whole(extracted / "origem" / file.name) != file.content) {
+    if (read_whole(extracted / "origem" / platform::path_from_utf8(file.name)) != file.content) {
       report.line("  DIFERENTE: " + file.name);
       all_equal = false;
     }
@@ -233,7 +234,7 @@ bool run_selftest(const fs::path& folder) {
   fs::create_directories(source / "sub pasta", ignored);
   fs::create_directories(output, ignored);
   const auto files = sample_files();
-  for (const auto& file : files) std::ofstream(source / file.name, std::ios::binary | std::ios::trunc) << file.content;
+  for (const auto& file : files) std::ofstream(source / platform::path_from_utf8(file.name), std::ios::binary | std::ios::trunc) << file.content;
 
   report.line("arquivos de teste criados; carregando 7z.dll…");
   const auto& engine = engine_library();
@@ -241,7 +242,7 @@ bool run_selftest(const fs::path& folder) {
     report.line("motor: ERRO " + engine.error());
     report.fail();
   } else {
-    report.line("motor: " + engine->path.string() + " (" + std::to_string(engine->formats.size()) + " formatos)");
+    report.line("motor: " + platform::path_to_utf8(engine->path) + " (" + std::to_string(engine->formats.size()) + " formatos)");
     report.line("carregando motor: ok");
     std::string creators;
     for (const auto& format : engine->formats)
@@ -271,7 +272,7 @@ bool run_selftest(const fs::path& folder) {
     zipcrypto_case(report, source, output);
 
     const std::string hostile = "../../Windows/x.exe";
-    report.line("sanitize('" + hostile + "') = " + safe_relative_path(hostile).string() +
+    report.line("sanitize('" + hostile + "') = " + platform::path_to_utf8(safe_relative_path(hostile)) +
                 "  suspeito=" + truth(escapes_destination(hostile)));
   }
 

@@ -5,6 +5,7 @@
 
 #include "engine/compress_formats.h"
 #include "platform/atomic_file.h"
+#include "platform/path_text.h"
 #include "platform/paths.h"
 #include "platform/read_file.h"
 #include "platform/registry.h"
@@ -67,7 +68,7 @@ std::expected<void, std::string> save_settings(const Settings& settings,
   if (file.empty()) return std::unexpected(std::string("no home folder to keep settings in"));
   std::error_code error;
   std::filesystem::create_directories(file.parent_path(), error);
-  if (error) return std::unexpected(file.parent_path().string() + ": " + error.message());
+  if (error) return std::unexpected(platform::path_to_utf8(file.parent_path()) + ": " + error.message());
   return platform::write_file_atomically(file, settings_to_json(settings));
 }
 

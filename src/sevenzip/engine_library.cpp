@@ -3,11 +3,14 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <system_error>
 
 #include "platform/engine_host.h"
+#include "platform/path_text.h"
 #include "platform/paths.h"
 #include "sevenzip/bstr.h"
+#include "sevenzip/interfaces.h"
 #include "sevenzip/prop_variant.h"
 
 namespace {
@@ -120,25 +123,59 @@ std::vector<std::filesystem::path> engine_candidates(const std::filesystem::path
   std::vector<std::filesystem::path> candidates{platform::system_engine_path()};
   if (executable.empty()) return candidates;
   const auto folder = executable.parent_path();
-  candidates.push_back(folder / library_name);
-  candidates.push_back(folder / "vendor" / library_name);
+  candidates.push_back(folder / platform::path_from_utf8(library_name));
+  candidates.push_back(folder / "vendor" / platform::path_from_utf8(library_name));
   if (folder.has_relative_path() && folder.parent_path().has_relative_path()) {
-    candidates.push_back(folder.parent_path().parent_path() / "vendor" / library_name);
+    candidates.push_back(folder.parent_path().parent_path() / "vendor" / platform::path_from_utf8(library_name));
   }
   return candidates;
 }
 
-std::expected<EngineLibrary, std::string> load_engine(const std::vector<std::filesystem::path>& candidates) {
+namespace {
+
+std::string version_name(std::uint32_t version) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%u.%02u", version >> 16, version & 0xFFFFu);
+  return text;
+}
+
+// The engine answers as the one we were tested with: it reads 7z and zip
+// and makes their archive objects.
+bool answers_as_expected(const EngineLibrary& engine) {
+  for (const char* name : {"7z", "zip"}) {
+    const FormatInfo* format = find_format(engine, name);
+    if (!format || !engine.create<sevenzip::IInArchive>(format->class_id)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::expected<EngineLibrary, std::string> load_engine(const std::vector<std::filesystem::path>& candidates,
+                                                      std::uint32_t tested_version) {
   std::string error = platform::engine_file_name() + " não encontrado";
+  std::vector<std::string> passed_over;
+  // An older engine is used only when no tested one is found after it.
+  std::optional<EngineLibrary> older;
+  // The library whose string functions are installed stays loaded: strings
+  // it allocated may still be freed later.
+  void* allocator_owner = nullptr;
+  const auto unload = [&](platform::LibraryHandle library) {
+    if (library.native != allocator_owner) platform::unload_library(library);
+  };
   for (const auto& path : candidates) {
     std::error_code ec;
     (void)std::filesystem::status(path, ec);
     if (ec) continue;
-    const std::string prefix = path.string() + ": ";
+    const std::string prefix = platform::path_to_utf8(path) + ": ";
+    const auto pass_over = [&](const std::string& reason) {
+      error = prefix + reason;
+      passed_over.push_back(error);
+    };
 
     auto library = platform::load_library(path);
     if (!library) {
-      error = prefix + library.error();
+      pass_over(library.error());
       continue;
     }
     const auto symbol = [&](const char* name) { return platform::library_symbol(*library, name); };
@@ -161,20 +198,24 @@ std::expected<EngineLibrary, std::string> load_engine(const std::vector<std::fil
       else if (!strings.free) missing = "SysFreeString";
     }
     if (missing) {
-      error = prefix + "função " + missing + " ausente";
-      platform::unload_library(*library);
+      pass_over(std::string("função ") + missing + " ausente");
+      unload(*library);
       continue;
     }
 
     std::uint32_t count = 0;
     if (reinterpret_cast<GetNumberOfFormatsFn>(get_count)(&count) != sevenzip::S_OK) {
-      error = prefix + "GetNumberOfFormats falhou";
-      platform::unload_library(*library);
+      pass_over("GetNumberOfFormats falhou");
+      unload(*library);
       continue;
     }
 
-    // The strings of this library are freed with its own allocator from now on.
-    sevenzip::install_bstr_functions(strings);
+    // Engine strings are freed from now on with the first engine's allocator
+    // (the system's on Windows, the C library's in every 7z.so).
+    if (!sevenzip::bstr_functions_installed()) {
+      sevenzip::install_bstr_functions(strings);
+      allocator_owner = library->native;
+    }
     EngineLibrary engine;
     engine.path = path;
     engine.library = *library;
@@ -184,7 +225,27 @@ std::expected<EngineLibrary, std::string> load_engine(const std::vector<std::fil
     for (std::uint32_t i = 0; i < count; ++i) {
       if (auto format = read_format(get, i)) engine.formats.push_back(std::move(*format));
     }
+    if (!answers_as_expected(engine)) {
+      pass_over("não responde como o motor do 7-Zip");
+      unload(*library);
+      continue;
+    }
+    if (engine.version != 0 && engine.version < tested_version) {
+      pass_over("versão " + version_name(engine.version) + ", mais antiga que a " + version_name(tested_version) +
+                " testada");
+      if (older)
+        unload(*library);
+      else
+        older = std::move(engine);
+      continue;
+    }
+    if (older) unload(older->library);
+    engine.passed_over = std::move(passed_over);
     return engine;
+  }
+  if (older) {
+    older->passed_over = std::move(passed_over);
+    return std::move(*older);
   }
   return std::unexpected(error);
 }

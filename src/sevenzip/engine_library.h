@@ -43,6 +43,8 @@ struct EngineLibrary {
   platform::LibraryHandle library;
   // What GetModuleProp reports as the version: major << 16 | minor; 0 when unknown.
   std::uint32_t version = 0;
+  // Libraries found before this one and not used, each "path: reason".
+  std::vector<std::string> passed_over;
 
   // "26.02"; empty when the library did not say.
   std::string version_text() const;
@@ -64,9 +66,16 @@ const std::expected<EngineLibrary, std::string>& engine_library();
 // the program, its vendor/ folder, and vendor/ one folder further up.
 std::vector<std::filesystem::path> engine_candidates(const std::filesystem::path& executable);
 
-// Tries each candidate in order; the error is that of the last candidate that
-// existed and failed, or "7z.so não encontrado" ("7z.dll" on Windows) when none existed.
-std::expected<EngineLibrary, std::string> load_engine(const std::vector<std::filesystem::path>& candidates);
+// The engine version this program is tested with (26.02).
+inline constexpr std::uint32_t kTestedEngineVersion = 0x1A0002;
+
+// Tries each candidate in order. A library that fails to load or to answer
+// as the engine does is passed over; so is one older than `tested_version`,
+// which is used only when no later candidate serves. The error is that of the
+// last candidate that existed and failed, or "7z.so não encontrado" ("7z.dll"
+// on Windows) when none existed.
+std::expected<EngineLibrary, std::string> load_engine(const std::vector<std::filesystem::path>& candidates,
+                                                      std::uint32_t tested_version = kTestedEngineVersion);
 
 // The catalogue entry whose name equals `name` ignoring ASCII case.
 const FormatInfo* find_format(std::string_view name);

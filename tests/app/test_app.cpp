@@ -85,6 +85,33 @@ TEST_F(AppStart, ExtractHereExtractsBesideTheArchiveAndOpensTheFolder) {
   EXPECT_EQ(opened_folders_, (std::vector<fs::path>{dir_ / "pack"}));
 }
 
+// Extract here on several archives (handed over by other starts): each is
+// extracted once, one after another, when the one before it is done.
+TEST_F(AppStart, ExtractHereOnSeveralArchivesExtractsEachInTurn) {
+  fixture::write_file(dir_ / "in" / "a.txt", "first");
+  fixture::seven_zip(dir_ / "in", dir_ / "one.7z", "a.txt");
+  fixture::write_file(dir_ / "in" / "a.txt", "second");
+  fixture::seven_zip(dir_ / "in", dir_ / "two.7z", "a.txt");
+  App& app = make_app(start::ExtractHere{dir_ / "one.7z", {dir_ / "two.7z"}});
+  app.apply_start_mode();
+  app.start_next_extract_here();
+  finish_job();
+  finish_job();
+  ASSERT_TRUE(app.result);
+  app.start_next_extract_here();
+  EXPECT_FALSE(app.running) << "the next waits while the result is shown";
+  app.result.reset();
+  app.start_next_extract_here();
+  finish_job();
+  finish_job();
+  EXPECT_EQ(fixture::read_file(dir_ / "one" / "a.txt"), "first");
+  EXPECT_EQ(fixture::read_file(dir_ / "two" / "a.txt"), "second");
+  EXPECT_EQ(opened_folders_, (std::vector<fs::path>{dir_ / "one", dir_ / "two"}));
+  app.result.reset();
+  app.start_next_extract_here();
+  EXPECT_FALSE(app.running) << "each archive once";
+}
+
 TEST_F(AppStart, ExtractHereOfAnEncryptedArchiveAsksForOptionsFirst) {
   fixture::write_file(dir_ / "in" / "a.txt", "hello");
   fixture::seven_zip(dir_ / "in", dir_ / "secret.7z", "a.txt", "-psecret");

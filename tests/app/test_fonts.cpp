@@ -4,8 +4,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "i18n/message_table.h"
+#include "platform/system_fonts.h"
 
 namespace {
 
@@ -44,6 +46,24 @@ TEST(GlyphRanges, CoverTheSignsTheScreensDrawThemselves) {
   for (char32_t c : decode("…·—→≈●×←✓ ÁÉÍÓÚáéíóúãõçñ¿¡Ññ")) {
     EXPECT_TRUE(in_ranges(c)) << "U+" << std::hex << static_cast<unsigned>(c);
   }
+}
+
+// Names in Japanese or Chinese once showed "?": their letters now come from
+// an installed face that has them (Yu Gothic, Microsoft YaHei... on Windows).
+TEST(NameGlyphs, LettersOfNamesComeFromAnInstalledFaceThatHasThem) {
+  const std::vector<char32_t> japanese{U'日', U'本', U'語'};
+  const auto face = platform::find_font_covering(japanese, false);
+  if (!face || !face->missing.empty()) GTEST_SKIP() << "no installed face has 日本語: names in it were not drawn";
+  ImGui::CreateContext();
+  install_fonts_and_theme(true, 1.0f);
+  want_glyphs("日本語/relatório.txt");
+  EXPECT_TRUE(refresh_fonts(1.0f));
+  for (ImFont* font : {regular(kBodySize), bold(kBodySize)}) {
+    for (char32_t c : japanese) EXPECT_NE(font->FindGlyphNoFallback(static_cast<ImWchar>(c)), nullptr);
+  }
+  want_glyphs("本 日");  // nothing new: nothing to bake again
+  EXPECT_FALSE(refresh_fonts(1.0f));
+  ImGui::DestroyContext();
 }
 
 }  // namespace

@@ -55,6 +55,23 @@ TEST_F(UpdateCallbackTest, AnswersItemPropertiesByIndex) {
   EXPECT_TRUE(value.empty());
 }
 
+// Files read on Windows have no POSIX mode: tar gets 0644 and 0755 instead of
+// the engine's 0777 for every entry; a mode read on Linux goes as it is.
+TEST_F(UpdateCallbackTest, PosixModeIsTheFilesOwnOrTheUsualOne) {
+  auto callback = make(std::nullopt);
+  PropVariant value;
+  EXPECT_EQ(callback->GetProperty(0, kpid::kPosixAttrib, value.out()), S_OK);
+  EXPECT_EQ(value.u32(), std::optional<std::uint32_t>(0040755u));
+  EXPECT_EQ(callback->GetProperty(1, kpid::kPosixAttrib, value.out()), S_OK);
+  EXPECT_EQ(value.u32(), std::optional<std::uint32_t>(0100644u));
+  UpdateItem script;
+  script.name = "run.sh";
+  script.attributes = 0x8020u | (0100700u << 16);
+  auto own = make_com<UpdateCallback>(std::vector<UpdateItem>{script}, std::nullopt, job);
+  EXPECT_EQ(own->GetProperty(0, kpid::kPosixAttrib, value.out()), S_OK);
+  EXPECT_EQ(value.u32(), std::optional<std::uint32_t>(0100700u));
+}
+
 TEST_F(UpdateCallbackTest, GivesStreamsForFilesOnlyAndStopsWhenCancelled) {
   auto callback = make(std::nullopt);
   ComPtr<ISequentialInStream> stream;

@@ -72,6 +72,35 @@ TEST(EngineLibrary, AMissingCandidateIsSkippedAndABrokenOneNamesItsReason) {
   fs::remove_all(dir);
 }
 
+// A copy older than the tested version is named and passed over; it serves
+// only when no later candidate does.
+TEST(EngineLibrary, AnOlderEngineIsPassedOverForTheTestedOne) {
+  const fs::path system = "/usr/lib/p7zip/7z.so";
+  const fs::path dir = fs::temp_directory_path() / "uz_engine_versions";
+  fs::create_directories(dir);
+  const fs::path broken = dir / "7z.so";
+  std::ofstream(broken) << "not a library";
+
+  auto tested = load_engine({broken, system});
+  ASSERT_TRUE(tested.has_value()) << tested.error();
+  ASSERT_EQ(tested->passed_over.size(), 1u);
+  EXPECT_EQ(tested->passed_over.front().rfind(broken.string() + ": ", 0), 0u) << tested->passed_over.front();
+
+  // Against a newer tested version the real engine is "older": it is named,
+  // and still used, as nothing later serves.
+  auto only_older = load_engine({system, broken}, tested->version + 1);
+  ASSERT_TRUE(only_older.has_value()) << only_older.error();
+  EXPECT_EQ(only_older->path, system);
+  ASSERT_EQ(only_older->passed_over.size(), 2u);
+  EXPECT_NE(only_older->passed_over.front().find("mais antiga"), std::string::npos) << only_older->passed_over.front();
+
+  auto current = load_engine({system});
+  ASSERT_TRUE(current.has_value());
+  EXPECT_TRUE(current->passed_over.empty());
+  EXPECT_GE(current->version, kTestedEngineVersion);
+  fs::remove_all(dir);
+}
+
 TEST(EngineLibrary, MultiSignatureEntriesStopAtZeroLengthOrOverrun) {
   const auto parse = [](std::vector<unsigned char> raw) {
     std::vector<std::byte> bytes;

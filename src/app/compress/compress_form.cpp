@@ -7,6 +7,7 @@
 #include "engine/compress_destination.h"
 #include "engine/compress_formats.h"
 #include "engine/compress_request.h"
+#include "platform/path_text.h"
 
 void CompressForm::start_with(std::string format, std::size_t preset, bool verify, std::uint32_t threads) {
   format_ = std::move(format);
@@ -140,7 +141,7 @@ std::optional<std::string> CompressForm::taken_destination() const {
   if (inputs_.empty() || base::trim(destination_).empty()) return std::nullopt;
   const bool split = volume_size().has_value();
   for (const auto& target : targets())
-    if (destination_taken(target.destination, split)) return target.destination.filename().string();
+    if (destination_taken(target.destination, split)) return platform::path_to_utf8(target.destination.filename());
   return std::nullopt;
 }
 

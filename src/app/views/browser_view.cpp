@@ -16,6 +16,7 @@
 #include "app/views/views.h"
 #include "i18n/format.h"
 #include "i18n/messages.h"
+#include "platform/path_text.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ void header_row(const OpenArchive& open, Lang lang, const Palette& colours) {
   draw_icon(ImGui::GetWindowDrawList(), Icon::Compress, icon_min, 40.0f, accent::blue);
   ImGui::SameLine();
   ImGui::BeginGroup();
-  text_bold(open.path.filename().string(), 20.0f, colours.text);
+  text_bold(platform::path_to_utf8(open.path.filename()), 20.0f, colours.text);
   const BrowserState& browser = open.browser;
   std::string info = open.format + " · " + tr_n(lang, "items_n", browser.items().size()) + " · " +
                      format_size(browser.total_size(), lang) + " → " + format_size(browser.total_packed(), lang);
@@ -132,7 +133,7 @@ std::optional<PathBarClick> path_bar(const App& app, const OpenArchive& open, Br
         ImGui::SameLine(0.0f, 2.0f);
       }
       const bool current = last_level && i + 1 == chain.size() && !browser.flat();
-      const std::string name = i == 0 ? level.path.filename().string() : std::string(tree.folder(chain[i]).name);
+      const std::string name = i == 0 ? platform::path_to_utf8(level.path.filename()) : std::string(tree.folder(chain[i]).name);
       if (path_part(name, id++, current, current ? colours.text : colours.muted))
         click = PathBarClick{.outer_level = outer_level, .folder = chain[i], .up = false};
     }

@@ -16,6 +16,7 @@
 #include "app/views/options_panel.h"
 #include "app/views/views.h"
 #include "i18n/messages.h"
+#include "platform/path_text.h"
 
 namespace {
 
@@ -41,8 +42,8 @@ void draw_input_row(const std::filesystem::path& input, std::size_t index, float
                     InputChoice& choice) {
   constexpr float kIcon = 22.0f;
   const std::filesystem::path path = shown(input);
-  const std::string name = path.has_filename() ? path.filename().string() : path.string();
-  const std::string parent = path.parent_path().string();
+  const std::string name = path.has_filename() ? platform::path_to_utf8(path.filename()) : platform::path_to_utf8(path);
+  const std::string parent = platform::path_to_utf8(path.parent_path());
   ImGui::PushID(static_cast<int>(index));
 
   const ImVec2 top = ImGui::GetCursorScreenPos();

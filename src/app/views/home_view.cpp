@@ -15,6 +15,7 @@
 #include "app/views/home_layout.h"
 #include "app/views/views.h"
 #include "i18n/messages.h"
+#include "platform/path_text.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ std::optional<CardAction> draw_card_row(const CardRowLayout& layout, Lang lang,
 
 bool path_exists(const std::string& path) {
   std::error_code error;
-  return std::filesystem::exists(path, error);
+  return std::filesystem::exists(platform::path_from_utf8(path), error);
 }
 
 struct RecentChoice {
@@ -134,7 +135,7 @@ RecentChoice draw_recent_card(App& app, const CardRowLayout& layout, float avail
     ImGui::PushStyleColor(ImGuiCol_ButtonActive, colours.card_hover);
     for (std::size_t i = 0; i < history.size(); ++i) {
       const std::string& entry = history[i];
-      const std::filesystem::path path(entry);
+      const std::filesystem::path path = platform::path_from_utf8(entry);
       const bool exists = path_exists(entry);
       ImGui::PushID(static_cast<int>(i));
       const ImVec2 icon_at = ImGui::GetCursorScreenPos();
@@ -144,13 +145,13 @@ RecentChoice draw_recent_card(App& app, const CardRowLayout& layout, float avail
                 ImVec2(icon_at.x, icon_at.y + (frame - 20.0f) * 0.5f), 20.0f,
                 exists ? accent::blue : colours.muted);
       ImGui::SameLine();
-      const std::string name = path.has_filename() ? path.filename().string() : entry;
+      const std::string name = path.has_filename() ? platform::path_to_utf8(path.filename()) : entry;
       ImGui::BeginDisabled(!exists);
       if (ImGui::Button(name.c_str()) && exists) choice.open = entry;
       ImGui::EndDisabled();
       ImGui::SameLine();
       ImGui::AlignTextToFramePadding();
-      text_coloured(path.parent_path().string(), colours.muted);
+      text_coloured(platform::path_to_utf8(path.parent_path()), colours.muted);
       ImGui::PopID();
     }
     ImGui::PopStyleColor(3);

@@ -10,6 +10,7 @@
 #include "app/ui.h"
 #include "app/views/views.h"
 #include "i18n/messages.h"
+#include "platform/path_text.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ void draw_name_encoding_choice(App& app) {
   const Lang lang = app.settings.lang;
   const Palette colours = palette(app.settings.dark);
   const std::string automatic = app.automatic_name_encoding();
-  const auto chosen = app.settings.name_encodings.find(app.archive->path.string());
+  const auto chosen = app.settings.name_encodings.find(platform::path_to_utf8(app.archive->path));
   const bool is_automatic = chosen == app.settings.name_encodings.end();
   const std::string automatic_label = fill_placeholder(tr(lang, "name_encoding_auto"), "{format}", automatic);
 

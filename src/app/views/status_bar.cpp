@@ -17,6 +17,11 @@ void draw_status_bar(App& app) {
     text_coloured("●", accent::green);
     ImGui::SameLine();
     text_coloured(tr_engine_ok(lang, app.engine.version, app.engine.format_count), colours.muted);
+    if (!app.engine.passed_over.empty()) {
+      ImGui::SameLine();
+      text_coloured(fill_placeholder(tr(lang, "engine_passed_over"), "{name}", app.engine.passed_over.front()),
+                    accent::amber);
+    }
   } else {
     text_coloured("●", accent::red);
     ImGui::SameLine();

@@ -10,6 +10,7 @@
 #include "app/windows/windows.h"
 #include "i18n/format.h"
 #include "i18n/messages.h"
+#include "platform/path_text.h"
 #include "version.h"
 
 namespace {
@@ -59,7 +60,7 @@ std::optional<WindowAnswer> draw_about_window(const App& app) {
   ImGui::TextUnformatted(std::string(tr(lang, "about_engine")).c_str());
   if (const auto license = tr(lang, "about_license"); !license.empty()) text_coloured(license, colours.muted);
   if (app.engine.loaded) {
-    ImGui::TextUnformatted((std::string(tr(lang, "about_dll")) + ": " + app.engine.library_path.string() + " · " +
+    ImGui::TextUnformatted((std::string(tr(lang, "about_dll")) + ": " + platform::path_to_utf8(app.engine.library_path) + " · " +
                             tr_n(lang, "formats_n", app.engine.format_count))
                                .c_str());
   }

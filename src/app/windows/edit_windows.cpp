@@ -12,6 +12,7 @@
 #include "app/ui.h"
 #include "app/windows/windows.h"
 #include "i18n/messages.h"
+#include "platform/path_text.h"
 
 std::optional<WindowAnswer> draw_confirm_delete_window(const App& app) {
   if (!app.pending_delete) return std::nullopt;
@@ -52,7 +53,7 @@ std::optional<WindowAnswer> draw_put_back_window(const App& app) {
   begin_modal("put_back", tr(lang, "put_back_title"), 440.0f);
   ImGui::PushTextWrapPos(0.0f);
   ImGui::TextUnformatted(
-      fill_placeholder(tr(lang, "put_back_question"), "{name}", app.changed_copy->file.filename().string()).c_str());
+      fill_placeholder(tr(lang, "put_back_question"), "{name}", platform::path_to_utf8(app.changed_copy->file.filename())).c_str());
   ImGui::PopTextWrapPos();
   text_coloured(app.changed_copy->item_path, palette(app.settings.dark).muted);
   space(6.0f);

@@ -10,6 +10,7 @@
 #include "app/ui.h"
 #include "app/windows/windows.h"
 #include "i18n/messages.h"
+#include "platform/path_text.h"
 
 std::optional<WindowAnswer> draw_overwrite_window(const App& app) {
   if (!app.pending_overwrite) return std::nullopt;
@@ -19,7 +20,7 @@ std::optional<WindowAnswer> draw_overwrite_window(const App& app) {
   ImGui::SameLine();
   ImGui::PushTextWrapPos(0.0f);
   ImGui::TextUnformatted(tr_n(lang, "ow_text", app.pending_overwrite->existing).c_str());
-  ImGui::TextUnformatted(app.pending_overwrite->request.destination.string().c_str());
+  ImGui::TextUnformatted(platform::path_to_utf8(app.pending_overwrite->request.destination).c_str());
   ImGui::PopTextWrapPos();
   space(6.0f);
   std::optional<WindowAnswer> answer;

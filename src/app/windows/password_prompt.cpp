@@ -11,13 +11,14 @@
 #include "app/ui.h"
 #include "app/windows/windows.h"
 #include "i18n/messages.h"
+#include "platform/path_text.h"
 
 std::optional<WindowAnswer> draw_password_prompt(App& app) {
   if (!app.password_prompt) return std::nullopt;
   PasswordPrompt& prompt = *app.password_prompt;
   const Lang lang = app.settings.lang;
   begin_modal("password", tr(lang, "password"), 440.0f);
-  ImGui::TextUnformatted(prompt.archive.filename().string().c_str());
+  ImGui::TextUnformatted(platform::path_to_utf8(prompt.archive.filename()).c_str());
   if (prompt.wrong) {
     text_coloured(tr(lang, "wrong_password"), accent::red);
   } else {

@@ -16,4 +16,14 @@ std::expected<void, std::string> delete_user_key_tree(const std::string&) {
   return std::unexpected(std::string("no registry on this system"));
 }
 
+std::expected<void, std::string> delete_user_value(const std::string&, const std::string&) {
+  return std::unexpected(std::string("no registry on this system"));
+}
+
+std::expected<void, std::string> delete_user_key_if_empty(const std::string&) {
+  return std::unexpected(std::string("no registry on this system"));
+}
+
+void notify_associations_changed() {}
+
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "platform/path_text.h"
 #include "platform/win32/win32_text.h"
 
 namespace platform {
@@ -13,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::unexpected<std::string> failure(const fs::path& path, DWORD error) {
-  return std::unexpected(path.string() + ": " + win32::error_text(error));
+  return std::unexpected(path_to_utf8(path) + ": " + win32::error_text(error));
 }
 
 // A name nobody else uses in that folder, after the target, with a suffix
@@ -24,7 +25,7 @@ fs::path temporary_name(const fs::path& target, unsigned attempt) {
   char suffix[64];
   std::snprintf(suffix, sizeof suffix, ".tmp-%lu-%u-%u-%llx", GetCurrentProcessId(), counter.fetch_add(1), attempt,
                 ticks & 0xFFFFFFu);
-  return target.parent_path() / ("." + target.filename().string() + suffix);
+  return target.parent_path() / path_from_utf8("." + path_to_utf8(target.filename()) + suffix);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "platform/path_text.h"
 #include "platform/win32/win32_text.h"
 
 namespace platform {
@@ -24,7 +25,7 @@ WORD pe_machine(const std::filesystem::path& path) {
 
 std::string loader_error(DWORD code, const std::filesystem::path& path) {
   std::string text = win32::error_text(code);
-  if (auto at = text.find("%1"); at != std::string::npos) text.replace(at, 2, path.filename().string());
+  if (auto at = text.find("%1"); at != std::string::npos) text.replace(at, 2, path_to_utf8(path.filename()));
   return text;
 }
 

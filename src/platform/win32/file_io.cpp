@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/win32/final_path.h"
 #include "platform/win32/native_file.h"
 #include "platform/win32/win32_text.h"
 
@@ -27,17 +28,9 @@ bool is_plain_name(const std::string& name) {
 // The folder's own path, as the system resolved it when it was opened.
 std::expected<std::wstring, std::error_code> path_in(const File& parent, const std::string& name) {
   if (!is_plain_name(name)) return failure(ERROR_INVALID_NAME);
-  std::wstring folder(MAX_PATH, L'\0');
-  while (true) {
-    const DWORD length = GetFinalPathNameByHandleW(handle_of(parent), folder.data(), static_cast<DWORD>(folder.size()),
-                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (length == 0) return failure();
-    if (length < folder.size()) {
-      folder.resize(length);
-      break;
-    }
-    folder.resize(length + 1);
-  }
+  const auto resolved = win32::final_path(handle_of(parent));
+  if (!resolved) return failure(resolved.error());
+  std::wstring folder = *resolved;
   if (!folder.ends_with(L'\\')) folder += L'\\';
   return folder + win32::widen(name);
 }

@@ -1,5 +1,6 @@
 #include "platform/file_manager.h"
 
+#include "platform/path_text.h"
 #include "platform/win32/win32_text.h"
 
 #include <shellapi.h>
@@ -55,8 +56,8 @@ std::string file_uri(const std::filesystem::path& absolute_path) {
 // after the comma) and opens a folder given as it is.
 std::vector<std::vector<std::string>> file_manager_commands(const std::filesystem::path& absolute_path,
                                                             PathKind kind) {
-  if (kind == PathKind::File) return {{"explorer", "/select," + absolute_path.string()}};
-  return {{"explorer", absolute_path.string()}};
+  if (kind == PathKind::File) return {{"explorer", "/select," + path_to_utf8(absolute_path)}};
+  return {{"explorer", path_to_utf8(absolute_path)}};
 }
 
 void open_in_file_manager(const std::filesystem::path& path) {

@@ -2,15 +2,19 @@
 
 #include <random>
 
+#include "platform/path_text.h"
 #include "platform/win32/win32_text.h"
 
 namespace platform {
 
 std::expected<std::filesystem::path, std::string> private_base_folder() {
-  wchar_t buffer[MAX_PATH + 1];
-  const DWORD length = GetTempPathW(MAX_PATH + 1, buffer);
-  if (length == 0 || length > MAX_PATH) return std::unexpected(std::string("no folder for temporary files"));
-  return std::filesystem::path(std::wstring(buffer, length));
+  std::wstring buffer(MAX_PATH + 1, L'\0');
+  while (true) {
+    const DWORD length = GetTempPathW(static_cast<DWORD>(buffer.size()), buffer.data());
+    if (length == 0) return std::unexpected(std::string("no folder for temporary files"));
+    if (length < buffer.size()) return std::filesystem::path(buffer.substr(0, length));
+    buffer.resize(length + 1);  // the size it needs
+  }
 }
 
 std::expected<std::filesystem::path, std::string> make_private_subfolder(const std::filesystem::path& parent) {
@@ -22,9 +26,9 @@ std::expected<std::filesystem::path, std::string> make_private_subfolder(const s
     const std::filesystem::path candidate = parent / (L"ulmora-open-" + std::to_wstring(random()));
     if (CreateDirectoryW(win32::long_path(candidate).c_str(), nullptr)) return candidate;
     if (GetLastError() != ERROR_ALREADY_EXISTS)
-      return std::unexpected(parent.string() + ": " + win32::error_text(GetLastError()));
+      return std::unexpected(path_to_utf8(parent) + ": " + win32::error_text(GetLastError()));
   }
-  return std::unexpected(parent.string() + ": " + win32::error_text(ERROR_ALREADY_EXISTS));
+  return std::unexpected(path_to_utf8(parent) + ": " + win32::error_text(ERROR_ALREADY_EXISTS));
 }
 
 }  // namespace platform

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/path_text.h"
 #include "platform/win32/win32_text.h"
 
 namespace platform {
 namespace {
 
 std::unexpected<std::string> failure(const std::filesystem::path& path, const std::string& why) {
-  return std::unexpected(path.string() + ": " + why);
+  return std::unexpected(path_to_utf8(path) + ": " + why);
 }
 
 }  // namespace

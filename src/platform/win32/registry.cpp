@@ -2,6 +2,8 @@
 
 #include "platform/win32/win32_text.h"
 
+#include <shlobj.h>
+
 namespace platform {
 namespace {
 
@@ -68,5 +70,36 @@ std::expected<void, std::string> delete_user_key_tree(const std::string& key) {
   if (status != ERROR_SUCCESS) return failure(status);
   return {};
 }
+
+std::expected<void, std::string> delete_user_value(const std::string& key, const std::string& name) {
+  Key opened;
+  LSTATUS status = RegOpenKeyExW(HKEY_CURRENT_USER, widen(key).c_str(), 0, KEY_SET_VALUE, &opened.handle);
+  if (status == ERROR_FILE_NOT_FOUND) return {};
+  if (status != ERROR_SUCCESS) return failure(status);
+  status = RegDeleteValueW(opened.handle, widen(name).c_str());
+  if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) return failure(status);
+  return {};
+}
+
+std::expected<void, std::string> delete_user_key_if_empty(const std::string& key) {
+  {
+    Key opened;
+    LSTATUS status = RegOpenKeyExW(HKEY_CURRENT_USER, widen(key).c_str(), 0, KEY_READ, &opened.handle);
+    if (status == ERROR_FILE_NOT_FOUND) return {};
+    if (status != ERROR_SUCCESS) return failure(status);
+    DWORD subkeys = 0;
+    DWORD values = 0;
+    status = RegQueryInfoKeyW(opened.handle, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr,
+                              nullptr, nullptr, nullptr);
+    if (status != ERROR_SUCCESS) return failure(status);
+    if (subkeys != 0 || values != 0) return {};
+  }
+  // RegDeleteKeyW refuses a key that has subkeys, so a key filled meanwhile stays.
+  const LSTATUS status = RegDeleteKeyW(HKEY_CURRENT_USER, widen(key).c_str());
+  if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND && status != ERROR_ACCESS_DENIED) return failure(status);
+  return {};
+}
+
+void notify_associations_changed() { SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr); }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/win32/final_path.h"
 #include "platform/win32/native_file.h"
 #include "platform/win32/win32_text.h"
 
@@ -19,16 +20,7 @@ std::wstring stream_path(std::wstring file, const std::string& stream) {
   return file + L":" + win32::widen(stream);
 }
 
-std::wstring path_of(HANDLE handle) {
-  std::wstring path(MAX_PATH, L'\0');
-  while (true) {
-    const DWORD length = GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
-                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (length == 0) return {};
-    if (length < path.size()) return path.substr(0, length);
-    path.resize(length + 1);
-  }
-}
+std::wstring path_of(HANDLE handle) { return win32::final_path(handle).value_or(std::wstring()); }
 
 }  // namespace
 

@@ -6,13 +6,18 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 #include "engine/digest.h"
+#include "engine/listing.h"
+#include "engine/safety.h"
 #include "i18n/engine_texts.h"
 #include "i18n/messages.h"
 #include "platform/file_io.h"
 #include "platform/file_status.h"
+#include "platform/instance_handover.h"
 #include "platform/local_time.h"
+#include "platform/path_text.h"
 #include "platform/registry.h"
 #include "platform/xattr.h"
 #include "platform/scratch_dir.h"
@@ -56,7 +61,7 @@ TEST_F(Registry, SettingsAreTheCompactJsonOfTheSettingsValue) {
   Settings changed;
   changed.dark = false;
   changed.lang = Lang::Es;
-  changed.history = {"C:\\Arquivos\\ação.7z"};
+  changed.history = {"C:\\Arquivos\\ação.7z", "C:\\日本語\\emoji 😀.zip"};
   ASSERT_TRUE(save_settings(changed));
   EXPECT_EQ(load_settings(), changed);
   EXPECT_EQ(platform::read_user_string(settings_key, "Settings"), settings_to_json(changed));
@@ -87,6 +92,11 @@ TEST(History, WindowsPathsDifferingOnlyInAsciiCaseAreOneEntry) {
 }
 
 TEST_F(Registry, ExplorerMenuKeysAreWrittenAndRemoved) {
+  // Another program's "Open with" entry for .7z, and a .zip the user has set up.
+  const std::string seven_progids = "Software\\Classes\\.7z\\OpenWithProgids";
+  ASSERT_TRUE(platform::write_user_string(seven_progids, "Other.7z", ""));
+  ASSERT_TRUE(platform::write_user_string("Software\\Classes\\.zip", "", "TheirZip"));
+
   EXPECT_FALSE(context_menu_installed());
   ASSERT_TRUE(install_context_menu(Lang::Es));
   ASSERT_TRUE(install_context_menu(Lang::En));  // installing again rewrites
@@ -102,17 +112,37 @@ TEST_F(Registry, ExplorerMenuKeysAreWrittenAndRemoved) {
   const std::string exe = icon.substr(0, icon.size() - 2);  // quoted path
   EXPECT_EQ(value(std::string(files_key) + "\\shell\\1compress", "MUIVerb"), "Compress with Ulmora Zip");
   EXPECT_EQ(value(std::string(files_key) + "\\shell\\1compress\\command", ""), exe + " --compress \"%1\"");
-  EXPECT_EQ(value(std::string(files_key) + "\\shell\\2extract\\command", ""), exe + " --extract-here \"%1\"");
-  EXPECT_EQ(value(std::string(files_key) + "\\shell\\3open\\command", ""), exe + " --open \"%1\"");
+  // Extract and open only on archives.
+  EXPECT_FALSE(platform::user_key_exists(std::string(files_key) + "\\shell\\2extract"));
+  EXPECT_FALSE(platform::user_key_exists("Software\\Classes\\SystemFileAssociations\\.txt"));
+  const std::string archive_menu = "Software\\Classes\\SystemFileAssociations\\.7z\\shell\\UlmoraZip";
+  EXPECT_EQ(value(archive_menu + "\\shell\\2extract\\command", ""), exe + " --extract-here \"%1\"");
+  EXPECT_EQ(value(archive_menu + "\\shell\\3open\\command", ""), exe + " --open \"%1\"");
   EXPECT_EQ(value(std::string(folders_key) + "\\shell\\1compress\\command", ""), exe + " --compress \"%1\"");
   EXPECT_FALSE(platform::user_key_exists(std::string(folders_key) + "\\shell\\2extract"));
+  // "Open with": our ProgID listed beside theirs; the default stays the user's.
+  EXPECT_EQ(value("Software\\Classes\\UlmoraZip.7z", "FriendlyTypeName"), "7z archive");
+  EXPECT_EQ(value("Software\\Classes\\UlmoraZip.7z\\DefaultIcon", ""), icon);
+  EXPECT_EQ(value("Software\\Classes\\UlmoraZip.7z\\shell\\open\\command", ""), exe + " --open \"%1\"");
+  EXPECT_EQ(value(seven_progids, "UlmoraZip.7z"), "");
+  EXPECT_EQ(value(seven_progids, "Other.7z"), "");
+  EXPECT_EQ(value("Software\\Classes\\.zip", ""), "TheirZip");
 
   // Only the files key counts as installed.
   ASSERT_TRUE(platform::delete_user_key_tree(folders_key));
   EXPECT_TRUE(context_menu_installed());
   ASSERT_TRUE(uninstall_context_menu());
   EXPECT_FALSE(context_menu_installed());
+  // Every key of ours is gone, empty keys made on the way too; theirs stay.
+  for (const char* gone : {"Software\\Classes\\UlmoraZip.7z", "Software\\Classes\\SystemFileAssociations\\.7z",
+                           "Software\\Classes\\.rar", "Software\\Classes\\.zip\\OpenWithProgids"})
+    EXPECT_FALSE(platform::user_key_exists(gone)) << gone;
+  EXPECT_EQ(value(seven_progids, "UlmoraZip.7z"), "<missing>");
+  EXPECT_EQ(value(seven_progids, "Other.7z"), "");
+  EXPECT_EQ(value("Software\\Classes\\.zip", ""), "TheirZip");
   EXPECT_TRUE(uninstall_context_menu());  // nothing left: still fine
+  (void)platform::delete_user_key_tree("Software\\Classes\\.7z");
+  (void)platform::delete_user_key_tree("Software\\Classes\\.zip");
 }
 
 TEST(EngineSearch, A32BitLibraryIsRefusedAndTheSearchGoesOn) {
@@ -131,6 +161,9 @@ TEST(EngineSearch, A32BitLibraryIsRefusedAndTheSearchGoesOn) {
   auto loaded = load_engine({folder / "none" / "7z.dll", dll32, dll64});
   ASSERT_TRUE(loaded) << loaded.error();
   EXPECT_EQ(loaded->path, dll64);
+  // The refused copy is named for the footer; a missing one is not.
+  ASSERT_EQ(loaded->passed_over.size(), 1u);
+  EXPECT_EQ(loaded->passed_over.front().rfind(platform::path_to_utf8(dll32) + ": ", 0), 0u) << loaded->passed_over.front();
   EXPECT_GT(loaded->formats.size(), 50u);
   EXPECT_EQ(loaded->version_text(), "26.02");
   const FormatInfo* seven = find_format(*loaded, "7Z");
@@ -144,6 +177,84 @@ TEST(EngineSearch, CandidatesFollowTheWindowsOrder) {
       "C:\\Program Files\\7-Zip\\7z.dll", "C:\\Apps\\Ulmora\\bin\\7z.dll", "C:\\Apps\\Ulmora\\bin\\vendor\\7z.dll",
       "C:\\Apps\\vendor\\7z.dll"};
   EXPECT_EQ(candidates, expected);
+}
+
+// Text becomes a path as UTF-16, never through the ANSI code page (1252
+// here): "Relatório ção" once came back as "RelatÃ³rio Ã§Ã£o" and 日本語 as "?".
+TEST(PathText, UnicodeNamesBecomeTheirOwnPathsAndBack) {
+  for (const std::string name : {"Relatório ção.zip", "日本語.zip", "emoji 😀.txt", "a b\\c d"}) {
+    const auto path = platform::path_from_utf8(name);
+    EXPECT_EQ(platform::path_to_utf8(path), name);
+  }
+  EXPECT_EQ(platform::path_from_utf8("Relatório ção.zip").wstring(), L"Relatório ção.zip");
+  EXPECT_EQ(platform::path_from_utf8("日本語").wstring(), L"\u65E5\u672C\u8A9E");
+  EXPECT_EQ(platform::path_from_utf8("😀").wstring(), L"\xD83D\xDE00");
+}
+
+// "If the file already exists: Ask" counted only the ASCII names and
+// replaced relatório anual.txt without a question.
+TEST(PathText, ExistingFilesWithUnicodeNamesAreCountedForTheQuestion) {
+  ScratchDir scratch;
+  const std::vector<std::string> names = {"Relatórios/relatório anual.txt", "Relatórios/ação.txt", "日本語/ファイル.txt",
+                                          "emoji 😀.txt", "plain.txt"};
+  std::vector<ItemFields> items;
+  for (const auto& name : names) {
+    ItemFields item;
+    item.path = name;
+    item.index = static_cast<std::uint32_t>(items.size());
+    items.push_back(item);
+  }
+  for (const auto& name : names) {
+    const auto file = scratch.path() / platform::path_from_utf8(name);
+    std::filesystem::create_directories(file.parent_path());
+    write_text(file, "minhas edições");
+  }
+  EXPECT_EQ(count_existing(items, std::nullopt, scratch.path()), names.size());
+}
+
+// Explorer starts one process per selected file: a later start hands its
+// paths to the first, which gathers them; a start of another kind does not.
+TEST(Handover, ALaterStartHandsItsPathsToTheFirst) {
+  const std::string kind = "test-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+  const platform::HandoverTimes times{std::chrono::milliseconds(1500), std::chrono::milliseconds(8000)};
+  std::optional<std::vector<std::string>> first;
+  std::thread gathering([&] { first = platform::hand_over_or_gather(kind, {"C:\\a.txt"}, times); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(platform::hand_over_or_gather(kind, {"C:\\日本語 b.txt", "C:\\emoji 😀.txt"}, times), std::nullopt);
+  EXPECT_EQ(platform::hand_over_or_gather(kind, {"C:\\c.txt"}, times), std::nullopt);
+  gathering.join();
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(*first, (std::vector<std::string>{"C:\\日本語 b.txt", "C:\\emoji 😀.txt", "C:\\c.txt"}));
+  // Nobody gathers any more: the next start is a first one itself.
+  const platform::HandoverTimes short_times{std::chrono::milliseconds(100), std::chrono::milliseconds(200)};
+  EXPECT_EQ(platform::hand_over_or_gather(kind, {"C:\\d.txt"}, short_times), std::vector<std::string>{});
+}
+
+// Items below a folder whose path is past 260 characters, and past 1,000:
+// the folder's resolved path is asked for again at the size the system
+// gives, never cut at MAX_PATH.
+TEST(LongPaths, FilesAreWrittenAndReadBackPast260And1000Characters) {
+  ScratchDir scratch;
+  for (const std::size_t wanted : {300u, 1000u}) {
+    auto folder = platform::open_directory(scratch.path(), false);
+    ASSERT_TRUE(folder);
+    std::filesystem::path where = scratch.path();
+    const std::string part = "pasta ção 日本語 " + std::string(40, 'x');
+    for (int depth = 0; platform::path_to_utf8(where).size() < wanted; ++depth) {
+      const std::string name = part + std::to_string(wanted) + "-" + std::to_string(depth);
+      auto below = platform::open_subdirectory(*folder, name, true);
+      ASSERT_TRUE(below) << below.error().message();
+      folder = std::move(below);
+      where /= platform::path_from_utf8(name);
+    }
+    auto file = platform::create_file_in(*folder, "relatório 😀.txt", true);
+    ASSERT_TRUE(file) << file.error().message();
+    ASSERT_TRUE(platform::write_all(*file, "ok", 2));
+    EXPECT_TRUE(platform::is_file_in(*folder, "relatório 😀.txt"));
+    ASSERT_TRUE(platform::rename_in(*folder, "relatório 😀.txt", "pronto.txt"));
+    EXPECT_TRUE(platform::is_regular_file(where / "pronto.txt")) << wanted;
+    EXPECT_GT(platform::path_to_utf8(where / "pronto.txt").size(), wanted);
+  }
 }
 
 TEST(NoFollow, FolderOperationsTakePlainNamesOnly) {

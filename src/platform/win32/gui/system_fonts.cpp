@@ -76,7 +76,12 @@ std::optional<FontFile> find_default_font(std::string_view, bool bold, std::span
 
 std::optional<FontFile> find_font_covering(std::span<const char32_t> chars, bool) {
   std::optional<FontFile> best;
-  for (const wchar_t* face : {L"Segoe UI Symbol", L"Segoe UI", L"Arial", L"Tahoma", L"DejaVu Sans", L"MS Gothic"}) {
+  // Windows' own faces for Japanese, Chinese, Korean and symbols come after
+  // the Latin ones, then what Wine and other installs may add.
+  for (const wchar_t* face :
+       {L"Segoe UI Symbol", L"Segoe UI", L"Arial", L"Tahoma", L"Yu Gothic UI", L"Yu Gothic", L"Meiryo UI", L"Meiryo",
+        L"Microsoft YaHei UI", L"Microsoft YaHei", L"SimSun", L"Malgun Gothic", L"Segoe UI Emoji", L"MS Gothic",
+        L"DejaVu Sans", L"Noto Sans CJK JP", L"Droid Sans Fallback", L"WenQuanYi Micro Hei"}) {
     auto candidate = installed_face(face, chars);
     if (!candidate || candidate->missing.size() == chars.size()) continue;
     if (!best || candidate->missing.size() < best->missing.size()) best = std::move(candidate);
