@@ -132,7 +132,8 @@ std::map<std::string, std::string> tree(const fs::path& root) {
     std::ifstream in(entry.path(), std::ios::binary);
     std::stringstream content;
     content << in.rdbuf();
-    found[fs::relative(entry.path(), root).generic_string()] = content.str();
+    const std::u8string name = fs::relative(entry.path(), root).generic_u8string();
+    found[std::string(name.begin(), name.end())] = content.str();
   }
   return found;
 }
@@ -150,6 +151,7 @@ TEST(ExtractNames, EachItemLandsUnderItsOwnNameOrSaysWhere) {
   tar.add("trail.", "dot");
   tar.add("..", "dots");
   tar.add("pipe", "", '6');
+  tar.add("relatório/日本語 ção.txt", "utf8");
   tar.save(scratch / "names.tar");
   auto archive = open_archive(scratch / "names.tar", std::nullopt);
   ASSERT_TRUE(archive.has_value());
@@ -160,13 +162,15 @@ TEST(ExtractNames, EachItemLandsUnderItsOwnNameOrSaysWhere) {
   const std::map<std::string, std::string> expected =
       kWindows ? std::map<std::string, std::string>{{"case.txt", "first"}, {"Case_1.txt", "second"},
                                                     {"_CON.txt", "device"}, {"a_b.txt", "colon"},
-                                                    {"trail", "dot"},       {"_", "dots"}}
+                                                    {"trail", "dot"},       {"_", "dots"},
+                                                    {"relatório/日本語 ção.txt", "utf8"}}
                : std::map<std::string, std::string>{{"case.txt", "first"}, {"Case.txt", "second"},
                                                     {"CON.txt", "device"}, {"a:b.txt", "colon"},
-                                                    {"trail.", "dot"},      {"_..", "dots"}};
+                                                    {"trail.", "dot"},      {"_..", "dots"},
+                                                    {"relatório/日本語 ção.txt", "utf8"}};
   EXPECT_EQ(tree(scratch / "out"), expected);
   EXPECT_TRUE(outcome.errors.empty()) << outcome.errors[0];
-  EXPECT_EQ(outcome.files_ok, 6u);
+  EXPECT_EQ(outcome.files_ok, 7u);
   // One line per item not written as stored: the FIFO and ".." everywhere;
   // on Windows also the case clash and the three forbidden forms.
   EXPECT_EQ(outcome.warnings.size(), kWindows ? 6u : 2u);

@@ -73,7 +73,7 @@ TEST_F(RunOutcome, CountsOnlyTheFilesOfThisRunThatWereWrittenOrTested) {
   EXPECT_EQ(fixture::read_file(dir / "out/f07_1.txt"), "content f07.txt");
 }
 
-TEST_F(RunOutcome, ANameThatCleansToNothingIsNotCountedAsWritten) {
+TEST_F(RunOutcome, ANameThatCleansToNothingIsWrittenVisiblyAndSaid) {
   fixture::python(dir.path(), R"(
 import zipfile
 with zipfile.ZipFile('n.zip', 'w') as z:
@@ -84,7 +84,10 @@ with zipfile.ZipFile('n.zip', 'w') as z:
   auto outcome = run_extract(archive, std::nullopt, dir / "out", false, std::nullopt, Overwrite::Replace,
                              std::make_shared<JobControl>());
   EXPECT_TRUE(outcome.errors.empty()) << outcome.errors[0];
-  EXPECT_EQ(outcome.files_ok, 1u);
+  EXPECT_EQ(outcome.files_ok, 2u);
+  EXPECT_EQ(fixture::read_file(dir / "out/_.."), "nowhere");
+  EXPECT_EQ(outcome.warnings,
+            std::vector<std::string>{"..: nome alterado para poder ser gravado; gravado como " + (dir / "out/_..").string()});
 }
 
 // A 7z deletion marker (an update made with -uq3 leaves one for each file

@@ -204,9 +204,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SpecialCase{Special::DanglingLink, Overwrite::Replace},
                       SpecialCase{Special::DanglingLink, Overwrite::Rename}));
 
-// Every file the run leaves on disk carries the download mark, a file whose
-// check failed included: it was marked before its data was written.
-TEST(DownloadMark, IsOnEveryFileLeftOnDiskWhateverItsResult) {
+// Every file the run leaves on disk carries the download mark (marked before
+// its data was written); a file whose check failed is not left at all.
+TEST(DownloadMark, IsOnEveryFileLeftOnDiskAndADamagedFileIsNotLeft) {
   fixture::TempDir dir;
   if (!platform::supports_user_attributes(dir.path())) GTEST_SKIP() << "no user extended attributes here";
   fixture::write_file(dir / "src/bad.txt", std::string(2000, 'c'));
@@ -226,12 +226,11 @@ TEST(DownloadMark, IsOnEveryFileLeftOnDiskWhateverItsResult) {
                              std::make_shared<JobControl>());
   ASSERT_EQ(outcome.errors.size(), 1u);
   EXPECT_EQ(outcome.errors[0], "bad.txt: erro de CRC");
-  for (const char* file : {"out/bad.txt", "out/good.txt"}) {
-    ASSERT_TRUE(fs::exists(dir / file)) << file;
-    const auto mark = platform::read_download_mark(dir / file);
-    ASSERT_EQ(mark.size(), 1u) << file;
-    EXPECT_EQ(mark[0].second, url) << file;
-  }
+  // The damaged file is not left; the good one carries the mark.
+  EXPECT_FALSE(fs::exists(dir / "out/bad.txt"));
+  const auto mark = platform::read_download_mark(dir / "out/good.txt");
+  ASSERT_EQ(mark.size(), 1u);
+  EXPECT_EQ(mark[0].second, url);
 }
 
 }  // namespace

@@ -18,6 +18,8 @@ struct PathCase {
   // Written on Linux, where < > : " | ? * and trailing dots and blanks are
   // ordinary characters; absent when the same.
   std::optional<std::string> posix = std::nullopt;
+  // On Linux a backslash is part of a name, so it cannot climb out.
+  std::optional<bool> posix_traversal = std::nullopt;
 };
 
 ItemFields item(std::string path, std::uint32_t index, bool is_dir = false) {
@@ -36,7 +38,7 @@ TEST_P(ItemPathRules, FlagAndCleanTheName) {
   const auto& c = GetParam();
   EXPECT_EQ(is_risky_name(c.path), c.risky);
   EXPECT_EQ(escapes_destination(c.path, NameRules::Windows), c.traversal);
-  EXPECT_EQ(escapes_destination(c.path, NameRules::Posix), c.traversal);
+  EXPECT_EQ(escapes_destination(c.path, NameRules::Posix), c.posix_traversal.value_or(c.traversal));
   EXPECT_EQ(safe_relative_path(c.path, NameRules::Windows).generic_string(), c.cleaned);
   EXPECT_EQ(safe_relative_path(c.path, NameRules::Posix).generic_string(), c.posix.value_or(c.cleaned));
 }
@@ -44,10 +46,10 @@ TEST_P(ItemPathRules, FlagAndCleanTheName) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ItemPathRules,
     ::testing::Values(PathCase{"../../Windows/x.exe", true, true, "Windows/x.exe"},
-                      PathCase{"C:\\Temp\\a.txt", false, true, "Temp/a.txt"},
-                      PathCase{"\\server\\share\\f", false, true, "server/share/f"},
+                      PathCase{"C:\\Temp\\a.txt", false, true, "Temp/a.txt", "C:\\Temp\\a.txt", false},
+                      PathCase{"\\server\\share\\f", false, true, "server/share/f", "\\server\\share\\f", false},
                       PathCase{"/etc/passwd", false, true, "etc/passwd"},
-                      PathCase{" ..\\a", false, true, "a"},
+                      PathCase{" ..\\a", false, true, "a", " ..\\a", false},
                       PathCase{"a/..b/c", false, false, "a/..b/c"},
                       PathCase{"dir/file.", false, false, "dir/file", "dir/file."},
                       PathCase{"dir/ . /x", false, false, "dir/x"},
