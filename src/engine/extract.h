@@ -48,8 +48,11 @@ struct ExtractOutcome {
 
 // Extracts (or with `test`, only checks) the selected items of an open
 // archive. The caller holds the archive's lock for the whole call. A test run
-// writes nothing and never touches the destination. A full disk stops the
-// run with a line saying how many files were not written.
+// writes nothing and never touches the destination. Every file is written
+// under a temporary name and moved into place once it checked out, so a
+// failed or cancelled item leaves nothing; the archive's own files are never
+// written over. A full disk stops the run with a line saying how many files
+// were not written.
 ExtractOutcome run_extract(OpenedArchive& archive, const std::optional<std::vector<std::uint32_t>>& selection,
                            const std::filesystem::path& destination, bool test,
                            const std::optional<std::string>& password, Overwrite overwrite,
