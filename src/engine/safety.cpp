@@ -223,7 +223,7 @@ std::uint64_t count_existing(const Listing& items, const Selection& selection,
   for (const auto& item : items) {
     if (item.is_dir || item.special != SpecialKind::None || !selected(selection, set, item.index)) continue;
     std::filesystem::path path = destination;
-    for (const auto& component : written_name(item.path, false).components) path /= component;
+    for (const auto& component : written_name(item.path, false).components) path /= platform::path_from_utf8(component);
     // Whatever the run would replace, skip or rename: a file, a link, a FIFO,
     // a socket or a device; a folder there makes the item fail instead.
     const auto status = platform::file_status(path, false);
