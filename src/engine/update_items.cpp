@@ -109,7 +109,7 @@ class Walk {
     std::ranges::sort(*entries, {}, &platform::FolderEntry::name);
 
     for (const auto& entry : *entries) {
-      const fs::path path = folder_path / entry.name;
+      const fs::path path = folder_path / platform::path_from_utf8(entry.name);
       if (!accepted(path, entry.status)) continue;
       std::string name = prefix + "/" + entry.name;
       if (entry.status.kind == platform::FileKind::Symlink) {
