@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "platform/win32/final_path.h"
 #include "platform/win32/native_file.h"
 #include "platform/win32/win32_text.h"
 
@@ -9,33 +10,6 @@ namespace platform {
 namespace {
 
 std::unexpected<std::error_code> failure() { return std::unexpected(win32::last_error()); }
-
-// The folder's path as the system resolved it, asked again with the size it
-// answers until it fits.
-std::expected<std::wstring, std::error_code> folder_path(const File& folder) {
-  std::wstring path(512, L'\0');
-  for (;;) {
-    const DWORD length = GetFinalPathNameByHandleW(win32::handle_of(folder), path.data(),
-                                                   static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (length == 0) return failure();
-    if (length < path.size()) {
-      path.resize(length);
-      break;
-    }
-    path.resize(length + 1);
-  }
-  if (!path.ends_with(L'\\')) path += L'\\';
-  return path;
-}
-
-std::expected<std::wstring, std::error_code> path_below(const File& folder, const std::string& name) {
-  if (name.empty() || name == "." || name == ".." || name.find_first_of("\\/:") != std::string::npos) {
-    return std::unexpected(win32::error_code(ERROR_INVALID_NAME));
-  }
-  auto path = folder_path(folder);
-  if (!path) return path;
-  return *path + win32::widen(name);
-}
 
 IoResult<FileIdentity> identity_of_handle(HANDLE handle) {
   BY_HANDLE_FILE_INFORMATION info{};
@@ -46,9 +20,9 @@ IoResult<FileIdentity> identity_of_handle(HANDLE handle) {
 }  // namespace
 
 IoResult<void> rename_no_replace_in(const File& parent, const std::string& from, const std::string& to) {
-  const auto source = path_below(parent, from);
+  const auto source = win32::path_below(win32::handle_of(parent), from);
   if (!source) return std::unexpected(source.error());
-  const auto target = path_below(parent, to);
+  const auto target = win32::path_below(win32::handle_of(parent), to);
   if (!target) return std::unexpected(target.error());
   // Without MOVEFILE_REPLACE_EXISTING a taken name, in any case, is refused.
   if (!MoveFileExW(source->c_str(), target->c_str(), 0)) return failure();
@@ -58,7 +32,7 @@ IoResult<void> rename_no_replace_in(const File& parent, const std::string& from,
 IoResult<FileIdentity> identity_of(const File& file) { return identity_of_handle(win32::handle_of(file)); }
 
 IoResult<FileIdentity> identity_in(const File& parent, const std::string& name) {
-  const auto path = path_below(parent, name);
+  const auto path = win32::path_below(win32::handle_of(parent), name);
   if (!path) return std::unexpected(path.error());
   win32::Handle handle(CreateFileW(path->c_str(), FILE_READ_ATTRIBUTES,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
@@ -68,7 +42,7 @@ IoResult<FileIdentity> identity_in(const File& parent, const std::string& name) 
 }
 
 IoResult<SpaceInfo> space_of(const File& folder) {
-  const auto path = folder_path(folder);
+  const auto path = win32::folder_path(win32::handle_of(folder));
   if (!path) return std::unexpected(path.error());
   ULARGE_INTEGER available{};
   ULARGE_INTEGER total{};

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "platform/win32/win32_text.h"
+
 namespace platform::win32 {
 namespace {
 
@@ -74,6 +76,21 @@ std::expected<std::wstring, DWORD> final_path(HANDLE handle) {
     }
     path.resize(length);  // the size it needs, with its terminating NUL
   }
+}
+
+std::expected<std::wstring, std::error_code> folder_path(HANDLE folder) {
+  auto path = final_path(folder);
+  if (!path) return std::unexpected(error_code(path.error()));
+  if (!path->ends_with(L'\\')) *path += L'\\';
+  return *path;
+}
+
+std::expected<std::wstring, std::error_code> path_below(HANDLE folder, std::string_view utf8_name) {
+  if (utf8_name.empty() || utf8_name == "." || utf8_name == ".." || utf8_name.find_first_of("\\/:") != std::string_view::npos)
+    return std::unexpected(error_code(ERROR_INVALID_NAME));
+  auto path = folder_path(folder);
+  if (!path) return path;
+  return *path + widen(utf8_name);
 }
 
 }  // namespace platform::win32

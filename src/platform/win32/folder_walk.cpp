@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "platform/win32/final_path.h"
 #include "platform/win32/native_file.h"
 #include "platform/win32/win32_text.h"
 
@@ -11,31 +12,6 @@ namespace {
 
 std::unexpected<std::error_code> posix_failure(int code) {
   return std::unexpected(std::error_code(code, std::generic_category()));
-}
-
-// Where the open folder is now, in the "\\?\" form.
-IoResult<std::wstring> folder_path(const File& folder) {
-  std::wstring path(MAX_PATH, L'\0');
-  while (true) {
-    const DWORD length = GetFinalPathNameByHandleW(win32::handle_of(folder), path.data(),
-                                                   static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (length == 0) return std::unexpected(win32::last_error());
-    if (length < path.size()) {
-      path.resize(length);
-      break;
-    }
-    path.resize(length + 1);
-  }
-  if (!path.ends_with(L'\\')) path += L'\\';
-  return path;
-}
-
-IoResult<std::wstring> entry_path(const File& folder, const std::string& name) {
-  if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\:") != std::string::npos)
-    return posix_failure(EINVAL);
-  auto path = folder_path(folder);
-  if (!path) return path;
-  return *path + win32::widen(name);
 }
 
 // Without delete sharing the folder cannot be renamed or swapped while we
@@ -66,13 +42,13 @@ IoResult<File> open_walk_root(const std::filesystem::path& path, const FileIdent
 }
 
 IoResult<File> open_walk_folder(const File& parent, const std::string& name, const FileIdentity& expected) {
-  const auto path = entry_path(parent, name);
+  const auto path = win32::path_below(win32::handle_of(parent), name);
   if (!path) return std::unexpected(path.error());
   return checked(open_folder(*path, FILE_FLAG_OPEN_REPARSE_POINT), expected);
 }
 
 IoResult<std::vector<FolderEntry>> list_folder(const File& folder) {
-  const auto path = folder_path(folder);
+  const auto path = win32::folder_path(win32::handle_of(folder));
   if (!path) return std::unexpected(path.error());
   WIN32_FIND_DATAW found{};
   HANDLE search = FindFirstFileExW((*path + L"*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
@@ -91,7 +67,7 @@ IoResult<std::vector<FolderEntry>> list_folder(const File& folder) {
 }
 
 std::expected<std::string, std::string> link_target_in(const File& folder, const std::string& name) {
-  const auto path = entry_path(folder, name);
+  const auto path = win32::path_below(win32::handle_of(folder), name);
   if (!path) return std::unexpected(path.error().message());
   return link_target(std::filesystem::path(*path));
 }
