@@ -150,7 +150,7 @@ bool made_on_dos_or_windows(const std::string& host) {
 
 }  // namespace
 
-Listing read_listing(IInArchive& archive, const JobControl* job) {
+Listing read_listing(IInArchive& archive, const JobControl* job, bool reparse_points_are_links) {
   std::uint32_t count = 0;
   if (archive.GetNumberOfItems(&count) != S_OK) count = 0;
   ListingBuilder items;
@@ -184,10 +184,9 @@ Listing read_listing(IInArchive& archive, const JobControl* job) {
     item.crc = get(i, kpid::kCRC).u32();
     // Tar keeps the mode as such; zip and 7z written on Unix put it in the
     // high half of the attributes, flagged by 0x8000.
+    const std::optional<std::uint32_t> attrib = get(i, kpid::kAttrib).u32();
     std::optional<std::uint32_t> mode = get(i, kpid::kPosixAttrib).u32();
-    if (!mode) {
-      if (auto attrib = get(i, kpid::kAttrib).u32(); attrib && (*attrib & 0x8000u)) mode = *attrib >> 16;
-    }
+    if (!mode && attrib && (*attrib & 0x8000u)) mode = *attrib >> 16;
     // Only a plain file's or folder's bits: a link's 0777 says nothing.
     constexpr std::uint32_t kTypeBits = 0170000u;
     constexpr std::uint32_t kRegularFile = 0100000u;
@@ -198,7 +197,11 @@ Listing read_listing(IInArchive& archive, const JobControl* job) {
     item.link_target = get(i, kpid::kSymLink).text().value_or("");
     // An ext4 image reports a link to a folder as a folder with a target:
     // it is a link all the same, made (or refused) like any other.
-    item.is_symlink = type == kSymlink || !item.link_target.empty();
+    // A WIM or NTFS image gives a Windows link as a reparse point whose data
+    // names the target.
+    constexpr std::uint32_t kReparsePoint = 0x400u;
+    const bool reparse_link = reparse_points_are_links && attrib && !(*attrib & 0x8000u) && (*attrib & kReparsePoint);
+    item.is_symlink = type == kSymlink || !item.link_target.empty() || reparse_link;
     if (item.is_symlink) item.is_dir = false;
     if (!item.is_dir && !item.is_symlink) item.special = special_kind(type);
     item.hard_link = get(i, kpid::kHardLink).text().value_or("");
@@ -241,7 +244,7 @@ std::expected<OpenedArchive, ArchiveError> open_archive(const std::filesystem::p
       OpenedArchive opened;
       opened.path = path;
       opened.format = format->name;
-      opened.items = read_listing(*archive, job.get());
+      opened.items = read_listing(*archive, job.get(), format->name == "wim" || format->name == "NTFS");
       if (cancelled(job)) {
         archive->Close();
         return std::unexpected(archive_error::Engine{kOpenCancelled});

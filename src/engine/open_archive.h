@@ -66,6 +66,7 @@ std::expected<OpenedArchive, ArchiveError> open_archive(const std::filesystem::p
                                                         std::shared_ptr<JobControl> job = nullptr);
 
 // Reads every item's properties from an open engine archive.
-Listing read_listing(sevenzip::IInArchive& archive, const JobControl* job = nullptr);
+Listing read_listing(sevenzip::IInArchive& archive, const JobControl* job = nullptr,
+                     bool reparse_points_are_links = false);
 
 inline constexpr const char* kOpenCancelled = "operação cancelada";

@@ -223,6 +223,45 @@ TEST(LinkRules, TargetStaysInsideTheDestination) {
   }
 }
 
+// Windows links as reparse data: a whole buffer (tag, length), or the body
+// alone as a WIM gives it; anything else is not a reparse target.
+TEST(LinkRules, ReparseDataNamesItsTarget) {
+  const auto utf16 = [](std::u16string_view text) {
+    std::string bytes;
+    for (const char16_t unit : text) bytes += {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+    return bytes;
+  };
+  const auto le = [](std::uint32_t value, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return out;
+  };
+  // Substitute and print name, each ending in a NUL, as Windows and wimlib write them.
+  const auto body = [&](std::u16string_view substitute, std::u16string_view print, std::optional<std::uint32_t> flags) {
+    const std::string sub = utf16(substitute) + std::string(2, '\0');
+    const std::string shown = utf16(print) + std::string(2, '\0');
+    return le(0, 2) + le(static_cast<std::uint32_t>(sub.size() - 2), 2) + le(static_cast<std::uint32_t>(sub.size()), 2) +
+           le(static_cast<std::uint32_t>(shown.size() - 2), 2) + (flags ? le(*flags, 4) : "") + sub + shown;
+  };
+  const auto buffer = [&](std::uint32_t tag, const std::string& data) {
+    return le(tag, 4) + le(static_cast<std::uint32_t>(data.size()), 2) + le(0, 2) + data;
+  };
+  struct Case {
+    std::string data;
+    std::optional<std::string> target;
+  };
+  const Case cases[] = {
+      {body(u"dir\\f.txt", u"dir\\f.txt", 1), "dir/f.txt"},
+      {buffer(0xA000000C, body(u"..\\ação", u"..\\ação", 1)), "../ação"},
+      {buffer(0xA000000C, body(u"\\??\\C:\\etc", u"C:\\etc", 0)), "/C:/etc"},
+      {buffer(0xA0000003, body(u"\\??\\D:\\data", u"", std::nullopt)), "/D:/data"},
+      {"dir/f.txt", std::nullopt},
+      {std::string(20, 'x'), std::nullopt},
+      {buffer(0xA000000C, body(u"a", u"a", 1)).substr(0, 20), std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(reparse_link_target(c.data), c.target) << ::testing::PrintToString(c.data);
+}
+
 // A hard link never empties what it names, names nothing outside the
 // archive, and is not made from an item the run did not write.
 TEST_F(Faithful, HardLinksGetTheirContentOrALine) {
@@ -412,6 +451,25 @@ TEST_F(Faithful, FolderLinksInAnExt4ImageAreLinks) {
   EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "out/outside")));
   ASSERT_EQ(outcome.errors.size(), 1u);
   EXPECT_TRUE(outcome.errors[0].ends_with("outside: o link simbólico aponta para fora do destino; não criado: ../.."))
+      << outcome.errors[0];
+}
+
+TEST_F(Faithful, LinksInAWimMadeFromLinuxFilesAreLinks) {
+  if (!have("wimlib-imagex")) GTEST_SKIP() << "wimlib-imagex is not installed";
+  fixture::write_file(dir / "src/dir/f.txt", "hi");
+  fs::create_symlink("dir/f.txt", dir / "src/file_link");
+  fs::create_directory_symlink("dir", dir / "src/folder_link");
+  fs::create_symlink("/etc/passwd", dir / "src/outside");
+  ASSERT_TRUE(fixture::run("wimlib-imagex capture " + fixture::quote((dir / "src").string()) + " " +
+                           fixture::quote((dir / "a.wim").string()) + " > /dev/null"));
+  const auto outcome = extract(dir / "a.wim");
+  EXPECT_TRUE(fs::is_symlink(dir / "out/file_link"));
+  EXPECT_EQ(fs::read_symlink(dir / "out/file_link"), "dir/f.txt");
+  EXPECT_TRUE(fs::is_symlink(dir / "out/folder_link"));
+  EXPECT_EQ(fs::read_symlink(dir / "out/folder_link"), "dir");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "out/outside")));
+  ASSERT_EQ(outcome.errors.size(), 1u);
+  EXPECT_NE(outcome.errors[0].find("outside: o link simbólico aponta para fora do destino"), std::string::npos)
       << outcome.errors[0];
 }
 
