@@ -288,6 +288,11 @@ ImFont* bold(float size) { return find_or_request(state().bold_fonts, state().bo
 void want_glyphs(std::string_view text) {
   FontState& s = state();
   for (std::size_t at = 0; at < text.size();) {
+    // Most names are ASCII, and a listing can hold a million of them.
+    if (static_cast<unsigned char>(text[at]) < 0x80) {
+      ++at;
+      continue;
+    }
     const auto point = base::read_code_point(text, at);
     at += point.length;
     const char32_t c = point.value;

@@ -5,6 +5,7 @@
 
 #include "engine/compress_destination.h"
 #include "engine/volume_writer.h"
+#include "platform/file_placement.h"
 #include "platform/path_text.h"
 
 namespace fs = std::filesystem;
@@ -131,7 +132,7 @@ std::expected<std::vector<fs::path>, std::string> StagedArchive::commit() {
   for (std::size_t i = 0; i < staged.size(); ++i) {
     // A name taken since the run started is still not ours to replace.
     auto moved = replace_ ? platform::rename_in(*folder_, staged[i], finals[i])
-                          : platform::rename_new_in(*folder_, staged[i], finals[i]);
+                          : platform::rename_no_replace_in(*folder_, staged[i], finals[i]);
     if (!moved) {
       // A half-moved set is no archive: take back what was moved.
       for (std::size_t k = 0; k < i; ++k) (void)platform::remove_in(*folder_, finals[k]);

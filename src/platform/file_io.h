@@ -85,9 +85,6 @@ IoResult<void> create_hard_link_in(const File& from_parent, const std::string& f
                                    const std::string& to);
 
 IoResult<void> rename_in(const File& parent, const std::string& from, const std::string& to);
-// The same, but an existing entry at `to` is left alone and the call fails
-// with EEXIST.
-IoResult<void> rename_new_in(const File& parent, const std::string& from, const std::string& to);
 IoResult<void> remove_in(const File& parent, const std::string& name);
 
 // What is at name below `parent`, without following a final link.

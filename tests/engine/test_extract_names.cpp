@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/archive_fixture.h"
 #include "engine/extract.h"
 #include "engine/safety.h"
 
@@ -108,23 +108,6 @@ class TarWriter {
   std::string bytes_;
 };
 
-class Scratch {
- public:
-  Scratch() {
-    std::random_device random;
-    path_ = fs::temp_directory_path() / ("uz_names_" + std::to_string(random()) + std::to_string(random()));
-    fs::create_directories(path_);
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  fs::path operator/(const std::string& child) const { return path_ / child; }
-
- private:
-  fs::path path_;
-};
-
 std::map<std::string, std::string> tree(const fs::path& root) {
   std::map<std::string, std::string> found;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
@@ -142,7 +125,7 @@ std::map<std::string, std::string> tree(const fs::path& root) {
 // run wrote: it goes to a free name with a line, never over the first.
 // Windows names are written in their allowed form, each with a line.
 TEST(ExtractNames, EachItemLandsUnderItsOwnNameOrSaysWhere) {
-  Scratch scratch;
+  fixture::TempDir scratch;
   TarWriter tar;
   tar.add("case.txt", "first");
   tar.add("Case.txt", "second");

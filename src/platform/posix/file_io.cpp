@@ -159,16 +159,6 @@ IoResult<void> rename_in(const File& parent, const std::string& from, const std:
   return {};
 }
 
-IoResult<void> rename_new_in(const File& parent, const std::string& from, const std::string& to) {
-  if (::renameat2(parent.native(), from.c_str(), parent.native(), to.c_str(), RENAME_NOREPLACE) == 0) return {};
-  // File systems without RENAME_NOREPLACE: a hard link is never made over an
-  // existing name either.
-  if (errno != EINVAL && errno != ENOSYS) return std::unexpected(last_error());
-  if (::linkat(parent.native(), from.c_str(), parent.native(), to.c_str(), 0) != 0) return std::unexpected(last_error());
-  (void)::unlinkat(parent.native(), from.c_str(), 0);
-  return {};
-}
-
 IoResult<void> remove_in(const File& parent, const std::string& name) {
   if (::unlinkat(parent.native(), name.c_str(), 0) != 0) return std::unexpected(last_error());
   return {};

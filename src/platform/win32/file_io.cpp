@@ -235,15 +235,6 @@ IoResult<void> rename_in(const File& parent, const std::string& from, const std:
   return {};
 }
 
-IoResult<void> rename_new_in(const File& parent, const std::string& from, const std::string& to) {
-  const auto source = path_in(parent, from);
-  if (!source) return std::unexpected(source.error());
-  const auto target = path_in(parent, to);
-  if (!target) return std::unexpected(target.error());
-  if (!MoveFileExW(source->c_str(), target->c_str(), 0)) return failure();
-  return {};
-}
-
 IoResult<void> remove_in(const File& parent, const std::string& name) {
   const auto path = path_in(parent, name);
   if (!path) return std::unexpected(path.error());
