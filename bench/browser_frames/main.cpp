@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/main_window.h"
+#include "app/window_options.h"
 
 namespace {
 
@@ -134,12 +134,9 @@ int main(int argc, char** argv) {
   const std::size_t count = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 200'000;
   const int frames = argc > 2 ? std::atoi(argv[2]) : 600;
 
-  WindowOptions options;
-  options.app_name = "Ulmora Zip";
+  // A fixed 1120 x 740 window at scale 1, no vsync.
+  WindowOptions options = program_window_options(true);
   options.title = "Ulmora Zip browser benchmark";
-  options.width = 1120;
-  options.height = 740;
-  options.screenshot = true;  // a fixed 1120 x 740 window at scale 1, no vsync
   auto window = MainWindow::create(options);
   if (!window) {
     std::fprintf(stderr, "Error: %s\n", window.error().c_str());

@@ -21,7 +21,7 @@
 #include "app/file_pickers.h"
 #include "app/running_job.h"
 #include "app/screenshot.h"
-#include "app/window_host.h"
+#include "hosts/window_host.h"
 #include "app/windows/window_answer.h"
 #include "app/windows/window_kind.h"
 #include "engine/compress_options.h"

@@ -4,7 +4,7 @@
 #include "app/app.h"
 #include "app/desktop_icons.h"
 #include "app/fonts.h"
-#include "app/main_window.h"
+#include "hosts/main_window.h"
 #include "app/theme.h"
 #include "platform/desktop_theme.h"
 #include "platform/file_manager.h"

@@ -1,13 +1,6 @@
 #pragma once
 // The window icon, painted at start-up rather than read from a file.
-#include <cstdint>
-#include <vector>
-
-struct IconImage {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgba;  // straight RGBA, rows top to bottom
-};
+#include "hosts/icon_image.h"
 
 // 64 x 64: a rounded square, blue above and teal below, with a zipper on the
 // right and a white "U" on the left.

@@ -1,4 +1,5 @@
-// The entry point: read the command line, run the self-test or open the window.
+// The entry point: read the command line, run the self-test or open the
+// window and draw App in it.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -8,8 +9,7 @@
 
 #include "app/app.h"
 #include "app/command_line.h"
-#include "app/icon.h"
-#include "app/main_window.h"
+#include "app/window_options.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/instance_handover.h"
@@ -64,17 +64,7 @@ bool gather_other_starts(CommandLine& command_line) {
 }
 
 int run_window(const CommandLine& command_line) {
-  WindowOptions options;
-  options.app_name = "Ulmora Zip";
-  options.title = "Ulmora Zip " ULMORA_VERSION;
-  options.width = 1120;
-  options.height = 740;
-  options.min_width = 880;
-  options.min_height = 600;
-  options.icon = window_icon();
-  options.screenshot = command_line.screenshot.has_value();
-
-  auto window = MainWindow::create(options);
+  auto window = MainWindow::create(program_window_options(command_line.screenshot.has_value()));
   if (!window) return fail(window.error());
   {
     App app(desktop_services(**window), command_line.mode, command_line.screenshot);

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/window_host.h"
+#include "hosts/window_host.h"
 
 class ScreenshotState {
  public:

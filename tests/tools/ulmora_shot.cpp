@@ -14,11 +14,9 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/icon.h"
-#include "app/main_window.h"
+#include "app/window_options.h"
 #include "sevenzip/character_locale.h"
 #include "staged_windows.h"
-#include "version.h"
 
 int main(int argc, char** argv) {
   sevenzip::use_environment_locale();
@@ -60,15 +58,9 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  WindowOptions options;
-  options.app_name = "Ulmora Zip";
-  options.title = "Ulmora Zip " ULMORA_VERSION;
+  WindowOptions options = program_window_options(true);
   options.width = width;
   options.height = height;
-  options.min_width = 880;
-  options.min_height = 600;
-  options.icon = window_icon();
-  options.screenshot = true;
   auto window = MainWindow::create(options);
   if (!window) {
     std::fprintf(stderr, "Error: %s\n", window.error().c_str());

@@ -1,6 +1,8 @@
 #pragma once
-// What the frame code may ask of the window it is drawn in. The real window
-// is MainWindow; tests use a fake.
+// The meeting point of the program and the window it is drawn in: what the
+// frame code may ask of the window (WindowHost), and what the window asks of
+// the program each frame (FrameClient). The real window is MainWindow; tests
+// use a fake.
 #include <chrono>
 #include <cstdint>
 #include <filesystem>

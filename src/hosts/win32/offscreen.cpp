@@ -1,8 +1,8 @@
-#include "platform/win32/gui/offscreen.h"
+#include "hosts/win32/offscreen.h"
 
 #include <algorithm>
 
-namespace platform::win32 {
+namespace hosts {
 namespace {
 
 template <typename Function>
@@ -56,4 +56,4 @@ void Offscreen::show_in(int window_width, int window_height) {
   bind_framebuffer_(GL_FRAMEBUFFER, 0);
 }
 
-}  // namespace platform::win32
+}  // namespace hosts

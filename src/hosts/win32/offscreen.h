@@ -10,7 +10,7 @@
 #include <expected>
 #include <string>
 
-namespace platform::win32 {
+namespace hosts {
 
 class Offscreen {
  public:
@@ -47,4 +47,4 @@ class Offscreen {
   PFNGLBLITFRAMEBUFFERPROC blit_ = nullptr;
 };
 
-}  // namespace platform::win32
+}  // namespace hosts

@@ -1,0 +1,7 @@
+#pragma once
+// The program's window as both the program and the picture tool open it.
+#include "hosts/main_window.h"
+
+// The title, sizes, icon and fonts of the main window; `screenshot` gives a
+// fixed-size window drawn at scale 1.
+WindowOptions program_window_options(bool screenshot);
