@@ -103,7 +103,7 @@ void find_hard_links(IInArchive& handle, Listing& items, bool shared_stream_is_l
     const auto [first, added] = by_inode.emplace(*inode, position);
     if (!added && item.size == 0) link_to(position, first->second);
   }
-  items.set_links(std::move(found));
+  items = items.with_links(std::move(found));
 }
 
 void read_link_targets(OpenedArchive& archive) {
@@ -127,7 +127,7 @@ void read_link_targets(OpenedArchive& archive) {
       found.push_back(Listing::Links{position, target->second->text(), std::nullopt});
     }
   }
-  archive.items.set_links(std::move(found));
+  archive.items = archive.items.with_links(std::move(found));
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // An archive's listing, kept compact because archives can hold millions of
 // items: one fixed record per item, every path in one buffer, methods by id,
 // and the fields few items have (link targets, creation and access times) in
-// a side table. It never changes once built, and copies share one store, so
+// a side table. A store never changes once built, and copies share it, so
 // the jobs and the interface read the same listing without a lock.
 #include <cstddef>
 #include <cstdint>
@@ -61,9 +61,13 @@ class Listing {
   struct Store;
 
  public:
+  // Items are made on the fly, so `*it` is a value: a C++20 random-access
+  // iterator, but only an input iterator to code that wants references. It
+  // holds the store, not the listing: it stays valid when the listing is
+  // moved, for as long as any listing sharing the store lives.
   class Iterator {
    public:
-    using iterator_category = std::random_access_iterator_tag;
+    using iterator_category = std::input_iterator_tag;
     using iterator_concept = std::random_access_iterator_tag;
     using value_type = ArchiveItem;
     using difference_type = std::ptrdiff_t;
@@ -76,8 +80,8 @@ class Listing {
     };
 
     Iterator() = default;
-    Iterator(const Listing* listing, std::size_t position) : listing_(listing), position_(position) {}
-    ArchiveItem operator*() const { return (*listing_)[position_]; }
+    Iterator(const Store* store, std::size_t position) : store_(store), position_(position) {}
+    ArchiveItem operator*() const { return item_at(*store_, position_); }
     Arrow operator->() const { return Arrow{**this}; }
     ArchiveItem operator[](difference_type n) const { return *(*this + n); }
     Iterator& operator++() { ++position_; return *this; }
@@ -98,7 +102,7 @@ class Listing {
     std::size_t position() const { return position_; }
 
    private:
-    const Listing* listing_ = nullptr;
+    const Store* store_ = nullptr;
     std::size_t position_ = 0;
   };
 
@@ -106,13 +110,19 @@ class Listing {
   // Small listings made in code (tests, tools) convert from their items.
   Listing(const std::vector<ItemFields>& items);  // NOLINT(google-explicit-constructor)
   Listing(std::initializer_list<ItemFields> items) : Listing(std::vector<ItemFields>(items)) {}
+  Listing(const Listing&) = default;
+  Listing& operator=(const Listing&) = default;
+  // A moved-from listing is empty, not broken.
+  Listing(Listing&& other) noexcept;
+  Listing& operator=(Listing&& other) noexcept;
+  ~Listing() = default;
 
   std::size_t size() const;
   bool empty() const { return size() == 0; }
   ArchiveItem operator[](std::size_t position) const;
   ArchiveItem front() const { return (*this)[0]; }
-  Iterator begin() const { return Iterator(this, 0); }
-  Iterator end() const { return Iterator(this, size()); }
+  Iterator begin() const { return Iterator(store_.get(), 0); }
+  Iterator end() const { return Iterator(store_.get(), size()); }
 
   // Quick reads for loops over every item: no view is made.
   std::string_view path(std::size_t position) const;
@@ -124,15 +134,15 @@ class Listing {
   // The item with its own strings, to change and build again.
   ItemFields fields(std::size_t position) const;
 
-  // Link targets found after the listing was read (zip and 7z keep them as
-  // the link's data, cpio as a shared stream). Copies the store first when
-  // another listing shares it.
+  // The same listing with link targets found after it was read (zip and 7z
+  // keep them as the link's data, cpio as a shared stream). The records and
+  // names are shared, not copied.
   struct Links {
     std::uint32_t position = 0;
     std::optional<std::string> link_target;
     std::optional<std::string> hard_link;
   };
-  void set_links(std::vector<Links> changes);
+  Listing with_links(std::vector<Links> changes) const;
 
   // The same listing with other names (a zip's names read in another code
   // page); `position` ascending.
@@ -149,8 +159,10 @@ class Listing {
 
  private:
   friend class ListingBuilder;
-  explicit Listing(std::shared_ptr<Store> store);
-  std::shared_ptr<Store> store_;
+  explicit Listing(std::shared_ptr<const Store> store);
+  static ArchiveItem item_at(const Store& store, std::size_t position);
+  static const std::shared_ptr<const Store>& empty_store();
+  std::shared_ptr<const Store> store_;
 };
 
 // Builds a listing item by item; reserve the count first so nothing grows
@@ -167,7 +179,6 @@ class ListingBuilder {
   Listing finish() &&;
 
  private:
-  struct Methods;
-  std::shared_ptr<Listing::Store> store_;
-  std::unique_ptr<Methods> methods_;
+  struct State;
+  std::unique_ptr<State> state_;
 };

@@ -1,11 +1,15 @@
 // The compact listing: every field comes back as it went in, link fields set
-// later and renamed copies leave the listings they came from alone.
+// later and renamed copies leave the listings they came from alone, and
+// moves and iterators hold up.
 #include "engine/listing.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -85,9 +89,12 @@ TEST(Listing, ManyDistinctMethodsKeepTheirTexts) {
 
 TEST(Listing, ChangesLeaveTheListingsThatShareOrCameBeforeAlone) {
   const Listing original(sample());
-  Listing linked = original;
-  linked.set_links({{.position = 1, .link_target = std::nullopt, .hard_link = "docs/link"},
-                    {.position = 2, .link_target = "elsewhere", .hard_link = std::nullopt}});
+  // A view taken before stays whole: the store it points into never changes.
+  const ArchiveItem seen = original[2];
+  const Listing linked = original.with_links({{.position = 1, .link_target = std::nullopt, .hard_link = "docs/link"},
+                                              {.position = 2, .link_target = "elsewhere", .hard_link = std::nullopt}});
+  EXPECT_EQ(seen.link_target, "readme.txt");
+  EXPECT_EQ(linked.all_paths().data(), original.all_paths().data()) << "the names are shared, not copied";
   EXPECT_EQ(linked[1].hard_link, "docs/link");
   EXPECT_EQ(linked[1].created, sample()[1].created) << "the other side fields stay";
   EXPECT_EQ(linked[2].link_target, "elsewhere");
@@ -106,4 +113,37 @@ TEST(Listing, ChangesLeaveTheListingsThatShareOrCameBeforeAlone) {
   EXPECT_EQ(renamed.path(4), "[4]");
   EXPECT_EQ(original.path(0), "docs/");
   EXPECT_EQ(original[3].hard_link, "docs/readme.txt");
+}
+
+TEST(Listing, MovedFromIsEmptyAndIteratorsOutliveTheirListing) {
+  Listing first(sample());
+  const Listing::Iterator link = first.begin() + 2;
+  Listing second = std::move(first);
+  EXPECT_EQ(first.size(), 0u);  // NOLINT(bugprone-use-after-move): a moved-from listing is empty
+  EXPECT_TRUE(first.empty());
+  EXPECT_EQ(std::distance(first.begin(), first.end()), 0);
+  EXPECT_EQ(link->path, "docs/link") << "the iterator holds the store, which moved along";
+
+  std::optional<Listing> held(second);
+  const Listing::Iterator last = held->end() - 1;
+  held.reset();
+  EXPECT_EQ((*last).path, "[4]") << "a copy keeps the store alive";
+
+  Listing assigned;
+  assigned = std::move(second);
+  EXPECT_EQ(second.size(), 0u);  // NOLINT(bugprone-use-after-move)
+  EXPECT_EQ(assigned.size(), sample().size());
+}
+
+TEST(Listing, IteratorClaimsOnlyWhatItIs) {
+  using Iterator = Listing::Iterator;
+  // Items are made on the fly: random access in C++20 terms, but no
+  // references, so only an input iterator to code written for references.
+  static_assert(std::random_access_iterator<Iterator>);
+  static_assert(std::ranges::random_access_range<Listing>);
+  EXPECT_TRUE((std::is_same_v<std::iterator_traits<Iterator>::iterator_category, std::input_iterator_tag>));
+  const Listing listing(sample());
+  const std::vector<ArchiveItem> copied(listing.begin(), listing.end());
+  ASSERT_EQ(copied.size(), listing.size());
+  EXPECT_EQ(copied[3].hard_link, "docs/readme.txt");
 }
