@@ -1,5 +1,7 @@
 #include "engine/listing.h"
 
+#include "engine/packed_column.h"
+
 #include <algorithm>
 #include <unordered_map>
 #include <utility>
@@ -18,19 +20,18 @@ enum Flag : std::uint8_t {
 // Methods past this many distinct texts (a hostile archive) go to the side table.
 constexpr std::uint16_t kRareMethod = 0xFFFF;
 
-// 48 bytes: what every item has. Its path runs from `name_offset` to the
-// next item's.
-struct Record {
-  std::uint64_t size = 0;
-  std::uint64_t packed = 0;
-  std::uint64_t modified = 0;
-  std::uint64_t name_offset = 0;
-  std::uint32_t crc = 0;
-  std::uint32_t index = 0;
+// The small fields of an item; an archive has few distinct ones, so items
+// keep an id into a table of them.
+struct Attributes {
   std::uint16_t permissions = 0;
   std::uint16_t method = 0;
   std::uint8_t flags = 0;
-  SpecialKind special = SpecialKind::None;  // in the padding: no growth
+  SpecialKind special = SpecialKind::None;
+
+  std::uint64_t key() const {
+    return permissions | std::uint64_t{method} << 16 | std::uint64_t{flags} << 32 |
+           std::uint64_t{static_cast<std::uint8_t>(special)} << 40;
+  }
 };
 
 struct Rare {
@@ -40,10 +41,21 @@ struct Rare {
   std::string method;  // only past the interned ids
 };
 
-// Everything but the side table, which later link reads replace.
+// Everything but the side table, which later link reads replace: a column
+// per field, each as narrow as its values allow. An item's path runs from
+// its offset to the next item's.
 struct Items {
-  std::vector<Record> records;
+  std::size_t count = 0;
   std::string names;
+  PackedColumn name_offsets;
+  PackedColumn sizes;
+  PackedColumn packed;
+  PackedColumn modified;  // differences from the first item's, zigzagged
+  std::uint64_t first_modified = 0;
+  PackedColumn crcs;
+  PackedColumn indices;  // differences from the position, zigzagged
+  PackedColumn attribute_ids;
+  std::vector<Attributes> attributes;
   std::vector<std::string> methods;
   // Created and accessed times, by position, 0 for none: a column only for an
   // archive that stores them (often every item of it, so not in the side table).
@@ -51,9 +63,21 @@ struct Items {
   std::vector<std::uint64_t> accessed;
 
   std::string_view name(std::size_t position) const {
-    const std::size_t start = records[position].name_offset;
-    const std::size_t end = position + 1 < records.size() ? records[position + 1].name_offset : names.size();
+    const std::size_t start = name_offsets[position];
+    const std::size_t end = position + 1 < count ? name_offsets[position + 1] : names.size();
     return std::string_view(names).substr(start, end - start);
+  }
+  const Attributes& attributes_of(std::size_t position) const { return attributes[attribute_ids[position]]; }
+  std::uint64_t modified_at(std::size_t position) const {
+    return first_modified + static_cast<std::uint64_t>(PackedColumn::unzigzag(modified[position]));
+  }
+  std::uint32_t index_at(std::size_t position) const {
+    return static_cast<std::uint32_t>(static_cast<std::int64_t>(position) + PackedColumn::unzigzag(indices[position]));
+  }
+  std::size_t memory_bytes() const {
+    return names.capacity() + name_offsets.memory_bytes() + sizes.memory_bytes() + packed.memory_bytes() +
+           modified.memory_bytes() + crcs.memory_bytes() + indices.memory_bytes() + attribute_ids.memory_bytes() +
+           attributes.capacity() * sizeof(Attributes) + (created.capacity() + accessed.capacity()) * sizeof(std::uint64_t);
   }
 };
 
@@ -105,6 +129,7 @@ struct ListingBuilder::State {
   Items items;
   std::vector<Rare> rare;
   std::unordered_map<std::string, std::uint16_t> method_ids;
+  std::unordered_map<std::uint64_t, std::uint32_t> attribute_ids;
 };
 
 const std::shared_ptr<const Listing::Store>& Listing::empty_store() {
@@ -132,29 +157,29 @@ Listing& Listing::operator=(Listing&& other) noexcept {
   return *this;
 }
 
-std::size_t Listing::size() const { return store_->items->records.size(); }
+std::size_t Listing::size() const { return store_->items->count; }
 
 std::string_view Listing::path(std::size_t position) const { return store_->items->name(position); }
 
-bool Listing::is_dir(std::size_t position) const { return store_->items->records[position].flags & kDir; }
+bool Listing::is_dir(std::size_t position) const { return store_->items->attributes_of(position).flags & kDir; }
 
 std::string_view Listing::all_paths() const { return store_->items->names; }
 
-std::size_t Listing::path_offset(std::size_t position) const { return store_->items->records[position].name_offset; }
+std::size_t Listing::path_offset(std::size_t position) const { return store_->items->name_offsets[position]; }
 
 ArchiveItem Listing::operator[](std::size_t position) const { return item_at(*store_, position); }
 
 ArchiveItem Listing::item_at(const Store& store, std::size_t position) {
   const Items& items = *store.items;
-  const Record& record = items.records[position];
+  const Attributes& record = items.attributes_of(position);
   ArchiveItem item;
   item.path = items.name(position);
   if (record.method != kRareMethod) item.method = items.methods[record.method];
-  if (record.flags & kHasCrc) item.crc = record.crc;
-  item.size = record.size;
-  item.packed_size = record.packed;
-  item.modified = record.modified;
-  item.index = record.index;
+  if (record.flags & kHasCrc) item.crc = static_cast<std::uint32_t>(items.crcs[position]);
+  item.size = items.sizes[position];
+  item.packed_size = items.packed[position];
+  item.modified = items.modified_at(position);
+  item.index = items.index_at(position);
   item.is_dir = record.flags & kDir;
   item.encrypted = record.flags & kEncrypted;
   if (record.flags & kHasPermissions) item.permissions = record.permissions;
@@ -202,19 +227,17 @@ Listing Listing::with_links(std::vector<Links> changes) const {
 
 Listing Listing::renamed(std::span<const Names> names) const {
   const Items& old = *store_->items;
-  Items items;
-  items.records = old.records;
-  items.methods = old.methods;
-  items.created = old.created;
-  items.accessed = old.accessed;
+  Items items = old;
+  items.names.clear();
+  items.name_offsets = PackedColumn();
   std::size_t bytes = old.names.size();
   for (const auto& name : names) bytes += name.path.size();
   items.names.reserve(bytes);
   std::vector<Links> links;
   links.reserve(names.size());
   auto next = names.begin();
-  for (std::size_t position = 0; position < items.records.size(); ++position) {
-    items.records[position].name_offset = items.names.size();
+  for (std::size_t position = 0; position < items.count; ++position) {
+    items.name_offsets.push_back(items.names.size());
     if (next != names.end() && next->position == position) {
       items.names += next->path;
       links.push_back(Links{next->position, next->link_target, next->hard_link});
@@ -235,9 +258,7 @@ Listing Listing::renamed(std::span<const Names> names) const {
 
 std::size_t Listing::memory_bytes() const {
   const Items& items = *store_->items;
-  std::size_t bytes = items.records.capacity() * sizeof(Record) + items.names.capacity() +
-                      store_->rare.capacity() * sizeof(Rare) +
-                      (items.created.capacity() + items.accessed.capacity()) * sizeof(std::uint64_t);
+  std::size_t bytes = items.memory_bytes() + store_->rare.capacity() * sizeof(Rare);
   for (const auto& method : items.methods) bytes += sizeof(method) + method.capacity();
   return bytes;
 }
@@ -247,27 +268,32 @@ ListingBuilder::~ListingBuilder() = default;
 ListingBuilder::ListingBuilder(ListingBuilder&&) noexcept = default;
 ListingBuilder& ListingBuilder::operator=(ListingBuilder&&) noexcept = default;
 
-void ListingBuilder::reserve(std::size_t items, std::size_t path_bytes) {
-  state_->items.records.reserve(items);
-  state_->items.names.reserve(path_bytes);
+void ListingBuilder::reserve(std::size_t count, std::size_t path_bytes) {
+  Items& items = state_->items;
+  items.names.reserve(path_bytes);
+  for (PackedColumn* column : {&items.name_offsets, &items.sizes, &items.packed, &items.modified, &items.crcs,
+                               &items.indices, &items.attribute_ids}) {
+    column->reserve(count);
+  }
 }
 
 void ListingBuilder::add(const ItemFields& item) {
   Items& items = state_->items;
-  const auto position = static_cast<std::uint32_t>(items.records.size());
-  Record record;
-  record.size = item.size;
-  record.packed = item.packed_size;
-  record.modified = item.modified;
-  record.name_offset = items.names.size();
+  const auto position = static_cast<std::uint32_t>(items.count);
+  items.name_offsets.push_back(items.names.size());
   items.names += item.path;
-  record.crc = item.crc.value_or(0);
-  record.index = item.index;
+  items.sizes.push_back(item.size);
+  items.packed.push_back(item.packed_size);
+  if (position == 0) items.first_modified = item.modified;
+  items.modified.push_back(PackedColumn::zigzag(static_cast<std::int64_t>(item.modified - items.first_modified)));
+  items.crcs.push_back(item.crc.value_or(0));
+  items.indices.push_back(PackedColumn::zigzag(static_cast<std::int64_t>(item.index) - position));
+
+  Attributes record;
   record.permissions = static_cast<std::uint16_t>(item.permissions.value_or(0) & 07777u);
   record.flags = static_cast<std::uint8_t>((item.is_dir ? kDir : 0) | (item.encrypted ? kEncrypted : 0) |
                                            (item.crc ? kHasCrc : 0) | (item.permissions ? kHasPermissions : 0) |
                                            (item.unnamed ? kUnnamed : 0) | (item.is_symlink ? kSymlink : 0));
-
   auto& ids = state_->method_ids;
   auto method = ids.find(item.method);
   if (method == ids.end() && items.methods.size() < kRareMethod) {
@@ -276,6 +302,10 @@ void ListingBuilder::add(const ItemFields& item) {
   }
   record.special = item.special;
   record.method = method != ids.end() ? method->second : kRareMethod;
+  const auto [id, added] =
+      state_->attribute_ids.try_emplace(record.key(), static_cast<std::uint32_t>(items.attributes.size()));
+  if (added) items.attributes.push_back(record);
+  items.attribute_ids.push_back(id->second);
 
   if (record.method == kRareMethod || !item.link_target.empty() || !item.hard_link.empty()) {
     state_->rare.push_back(
@@ -283,13 +313,12 @@ void ListingBuilder::add(const ItemFields& item) {
   }
   const auto add_time = [&](std::vector<std::uint64_t>& column, std::optional<std::uint64_t> time) {
     if (!time && column.empty()) return;
-    if (column.empty()) column.reserve(items.records.capacity());
     column.resize(position, 0);
     column.push_back(time.value_or(0));
   };
   add_time(items.created, item.created);
   add_time(items.accessed, item.accessed);
-  items.records.push_back(record);
+  ++items.count;
 }
 
 Listing ListingBuilder::finish() && {

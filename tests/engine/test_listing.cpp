@@ -147,3 +147,35 @@ TEST(Listing, IteratorClaimsOnlyWhatItIs) {
   ASSERT_EQ(copied.size(), listing.size());
   EXPECT_EQ(copied[3].hard_link, "docs/readme.txt");
 }
+
+TEST(Listing, ColumnsWidenWithoutLosingEarlierValues) {
+  // Each field stored as narrow as its values allow: a later, wider value
+  // (or an earlier time, or an index out of step) must leave the earlier ones whole.
+  struct Case {
+    std::uint64_t size;
+    std::uint64_t modified;
+    std::uint32_t index;
+    std::optional<std::uint32_t> crc;
+  };
+  const Case cases[] = {
+      {0, 133'000'000'000'000'000ull, 0, std::nullopt},
+      {1, 133'000'000'000'000'000ull, 1, 0u},
+      {300, 132'999'999'999'999'999ull, 2, 0xFFu},
+      {70'000, 0, 9, 0x1'0000u},
+      {5'000'000'000ull, 133'500'000'000'000'000ull, 4, 0xFFFF'FFFFu},
+      {0xFFFF'FFFF'FFFF'FFFFull, 1, 0xFFFF'FFFFu, 7u},
+      {2, 133'000'000'000'000'000ull, 3, std::nullopt},
+  };
+  std::vector<ItemFields> items;
+  for (const Case& c : cases) {
+    ItemFields item = named("f" + std::to_string(items.size()), c.index);
+    item.size = c.size;
+    item.packed_size = c.size / 2;
+    item.modified = c.modified;
+    item.crc = c.crc;
+    item.permissions = items.size() % 2 ? std::optional(0644u) : std::nullopt;
+    items.push_back(std::move(item));
+  }
+  const Listing listing(items);
+  for (std::size_t i = 0; i < items.size(); ++i) EXPECT_EQ(listing.fields(i), items[i]) << i;
+}
