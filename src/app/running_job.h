@@ -32,6 +32,27 @@ struct RunningJob {
 
   bool paused() const { return paused_since.has_value(); }
 
+  void toggle_pause(Clock::time_point now) {
+    if (paused_since) {
+      paused_total += now - *paused_since;
+      paused_since.reset();
+      samples.clear();
+      control->resume();
+    } else {
+      paused_since = now;
+      control->request_pause();
+    }
+  }
+
+  // A paused job resumes to see the cancel; the pause ends with it.
+  void cancel(Clock::time_point now) {
+    if (paused_since) {
+      paused_total += now - *paused_since;
+      paused_since.reset();
+    }
+    control->request_cancel();
+  }
+
   // Time since the start, without the time spent paused; never negative.
   double elapsed_seconds(Clock::time_point now) const {
     auto paused_time = paused_total;

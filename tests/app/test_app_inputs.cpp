@@ -120,9 +120,9 @@ TEST_F(HomeCards, ExtractCardOpensTheArchiveForExtractOptions) {
   app.choose_archive(true);
   finish_job();
   EXPECT_EQ(app.screen, Screen::Browser);
-  ASSERT_TRUE(app.extract_form);
-  EXPECT_EQ(app.extract_form->destination, (dir_ / "a").string());
-  EXPECT_FALSE(app.extract_form->selection);
+  ASSERT_TRUE(app.modals.find<ExtractOptionsWindow>());
+  EXPECT_EQ(open_window<ExtractOptionsWindow>(app).form.destination, (dir_ / "a").string());
+  EXPECT_FALSE(open_window<ExtractOptionsWindow>(app).form.selection);
 }
 
 class Estimate : public AppTest {};
