@@ -77,13 +77,6 @@ struct OpenArchive {
   const Listing& items() const { return browser.items(); }
 };
 
-// An item being taken out of the archive to be opened.
-struct OpeningItem {
-  std::uint32_t index = 0;
-  bool with_default_app = false;  // false: an archive opens in the browser
-  std::filesystem::path folder;   // the private folder it goes to
-};
-
 // What App needs from the outside world; tests replace each piece.
 struct AppServices {
   WindowHost* host = nullptr;
@@ -162,8 +155,9 @@ class App final : public FrameClient {
   // Asks for the password first when the archive has encrypted items and none is known.
   void start_test();
   // The checks before an extraction: risky items, then files that exist.
-  void confirm_extract(ExtractOptions request);
-  void start_extract(ExtractOptions request);
+  // An extraction for an item being opened carries that as its kind.
+  void confirm_extract(ExtractOptions request, JobKind kind = job_kind::Extract{});
+  void start_extract(ExtractOptions request, JobKind kind = job_kind::Extract{});
   void start_compress(std::vector<CompressTarget> targets, CompressOptions options, bool verify);
   // The compress screen's start button: the form's options and targets, its
   // format and preset saved as the new defaults.
@@ -178,10 +172,11 @@ class App final : public FrameClient {
   // once it has changed.
   void start_edit(EditRequest request);
   bool job_running() const { return running.has_value(); }
-  // The record of a job that starts now, shown by the progress window until
-  // end_job().
-  RunningJob& begin_job(const std::string& phase, Clock::time_point now);
-  void end_job();
+  // The one way every job the progress window shows starts and ends: the
+  // record of what it is for, its JobControl and phase. end_job() gives back
+  // the kind of the job that ended, none when none ran.
+  RunningJob& begin_job(JobKind kind, Clock::time_point now);
+  std::optional<JobKind> end_job();
 
   // --- extract options window ---------------------------------------------------
   // Opens the form for the open archive: every item, or the given indices.
@@ -303,7 +298,6 @@ class App final : public FrameClient {
   std::optional<OpenArchive> archive;
   // The archives an inner archive was opened from, outermost first.
   std::vector<OpenArchive> outer_archives;
-  std::optional<OpeningItem> opening_item;
   Clock::time_point next_copy_check_{};  // when opened copies are looked at next
   // The edit running or waiting for its password.
   std::optional<EditRequest> pending_edit;
@@ -323,9 +317,9 @@ class App final : public FrameClient {
   void draw_windows();
   void handle_screenshot();
   void answer_settings(WindowAnswer answer);
-  void continue_extract(ExtractOptions request);  // the overwrite step onwards
+  void continue_extract(ExtractOptions request, JobKind kind);  // the overwrite step onwards
   void extract_with_form(ExtractForm form);
-  void after_warning(WarningOutcome outcome, PendingWarning pending);
+  void after_warning(WarningOutcome outcome, PendingWarning pending, JobKind kind);
   void answer_compress_exists(ExistingAnswer answer, PendingCompressExists question);
   void open_name_entry(NameEntry entry);
   void finish_name_entry(const NameEntry& entry, std::string name);
@@ -333,10 +327,10 @@ class App final : public FrameClient {
   // "Stop and close": cancels the job and closes once it has ended (a
   // cancelled compression removes its partial archive).
   void stop_job_and_close(Clock::time_point now);
-  void handle_opened(job_event::Opened& event);
+  void handle_opened(job_event::Opened& event, OpenFollowUp follow_up);
   void start_opening_item(std::uint32_t index, bool with_default_app);
   void ask_for_item_password(std::uint32_t index, bool with_default_app, bool wrong);
-  void finish_opening_item(job_event::Extracted& event);
+  void finish_opening_item(job_event::Extracted& event, const job_kind::OpenItem& opening);
   void remember_opened_copy(const std::string& item_path, const std::filesystem::path& file);
   void handle_extracted(job_event::Extracted& event);
   void handle_tested(job_event::Tested& event);

@@ -121,7 +121,7 @@ void App::answer_compress_exists(ExistingAnswer answer, PendingCompressExists qu
       options.test_everything = question.verify;
       const CompressTarget& target = question.targets.front();
       pending_edit = edit::Add{target.sources, "", question.options.store_links};
-      RunningJob& job = begin_job("editing", Clock::now());
+      RunningJob& job = begin_job(job_kind::Edit{}, Clock::now());
       start_edit_job(channel, target.destination, *pending_edit, std::move(options), job.control, job.phase);
       return;
     }
@@ -130,6 +130,6 @@ void App::answer_compress_exists(ExistingAnswer answer, PendingCompressExists qu
 }
 
 void App::start_compress(std::vector<CompressTarget> targets, CompressOptions options, bool verify) {
-  RunningJob& job = begin_job("compressing", Clock::now());
+  RunningJob& job = begin_job(job_kind::Compress{}, Clock::now());
   start_compress_job(channel, std::move(targets), std::move(options), verify, job.control, job.phase);
 }

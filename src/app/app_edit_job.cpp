@@ -29,7 +29,7 @@ void App::start_edit(EditRequest request) {
     shared->archive = OpenedArchive{};
   };
   pending_edit = request;
-  RunningJob& job = begin_job("editing", Clock::now());
+  RunningJob& job = begin_job(job_kind::Edit{}, Clock::now());
   start_edit_job(channel, archive->path, std::move(request), std::move(options), job.control, job.phase);
 }
 

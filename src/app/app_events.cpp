@@ -40,11 +40,15 @@ void App::handle_event(JobEvent event) {
       [this](auto& e) {
         using Event = std::decay_t<decltype(e)>;
         if constexpr (std::is_same_v<Event, job_event::Opened>) {
-          end_job();
-          handle_opened(e);
+          const JobKind kind = end_job().value_or(job_kind::Open{});
+          const auto* open = std::get_if<job_kind::Open>(&kind);
+          handle_opened(e, open ? open->follow_up : OpenFollowUp::Browse);
         } else if constexpr (std::is_same_v<Event, job_event::Extracted>) {
-          end_job();
-          handle_extracted(e);
+          const JobKind kind = end_job().value_or(job_kind::Extract{});
+          if (const auto* item = std::get_if<job_kind::OpenItem>(&kind))
+            finish_opening_item(e, *item);
+          else
+            handle_extracted(e);
         } else if constexpr (std::is_same_v<Event, job_event::Tested>) {
           end_job();
           handle_tested(e);
@@ -61,18 +65,18 @@ void App::handle_event(JobEvent event) {
       event);
 }
 
-void App::handle_opened(job_event::Opened& event) {
+void App::handle_opened(job_event::Opened& event, OpenFollowUp follow_up) {
   const Lang lang = settings.lang;
   if (!event.outcome) {
     const ArchiveError& error = event.outcome.error();
     if (std::holds_alternative<archive_error::NeedPassword>(error) ||
         std::holds_alternative<archive_error::WrongPassword>(error)) {
       ask_password(event.path, std::holds_alternative<archive_error::WrongPassword>(error),
-                   [this, path = event.path, follow_up = event.follow_up](std::string password) {
+                   [this, path = event.path, follow_up](std::string password) {
                      start_open_job(path, follow_up, std::move(password));
                    });
     } else if (std::holds_alternative<archive_error::NotArchive>(error) &&
-               event.follow_up == OpenFollowUp::BrowseInside) {
+               follow_up == OpenFollowUp::BrowseInside) {
       // Named like an archive but not one (most .exe files): the desktop opens it.
       if (services_.open_file) services_.open_file(event.path);
     } else if (const auto* not_archive = std::get_if<archive_error::NotArchive>(&error)) {
@@ -98,7 +102,7 @@ void App::handle_opened(job_event::Opened& event) {
 
   // An archive inside another lives in a private folder that goes away: not
   // one to offer again.
-  const bool inside = event.follow_up == OpenFollowUp::BrowseInside && archive;
+  const bool inside = follow_up == OpenFollowUp::BrowseInside && archive;
   if (!inside) {
     push_history(settings, platform::path_to_utf8(event.path));
     save_settings_now();
@@ -138,7 +142,7 @@ void App::handle_opened(job_event::Opened& event) {
   archive = std::move(open);
   screen = Screen::Browser;
 
-  switch (event.follow_up) {
+  switch (follow_up) {
     case OpenFollowUp::Browse:
     case OpenFollowUp::BrowseInside:
       break;
@@ -162,10 +166,6 @@ void App::handle_opened(job_event::Opened& event) {
 }
 
 void App::handle_extracted(job_event::Extracted& event) {
-  if (opening_item && !opening_item->folder.empty() && event.options.destination == opening_item->folder) {
-    finish_opening_item(event);
-    return;
-  }
   if (archive) {
     archive->password_wrong = event.outcome.wrong_password;
     if (event.outcome.wrong_password) {

@@ -79,40 +79,36 @@ void App::extract_with_form(ExtractForm form) {
   confirm_extract(std::move(request));
 }
 
-void App::confirm_extract(ExtractOptions request) {
+void App::confirm_extract(ExtractOptions request, JobKind kind) {
   if (!archive) return;
   auto flagged = find_suspicious(archive->items(), request.selection);
   auto space = space_shortfall(archive->items(), request.selection, request.destination);
   if (!flagged.empty() || space) {
     modals.open<WarningWindow>(PendingWarning{std::move(request), std::move(flagged), space},
-                               [this](WarningOutcome outcome, PendingWarning pending) {
-                                 after_warning(outcome, std::move(pending));
+                               [this, kind](WarningOutcome outcome, PendingWarning pending) {
+                                 after_warning(outcome, std::move(pending), kind);
                                });
     return;
   }
-  continue_extract(std::move(request));
+  continue_extract(std::move(request), std::move(kind));
 }
 
-void App::continue_extract(ExtractOptions request) {
+void App::continue_extract(ExtractOptions request, JobKind kind) {
   if (!archive) return;
   if (request.ask_overwrite) {
     const auto existing = count_existing(archive->items(), request.selection, request.destination,
                                          input_identities(archive->path));
     if (existing > 0) {
       modals.open<OverwriteWindow>(PendingOverwrite{std::move(request), existing},
-                                   [this](ExtractOptions chosen) { start_extract(std::move(chosen)); });
+                                   [this, kind](ExtractOptions chosen) { start_extract(std::move(chosen), kind); });
       return;
     }
   }
-  start_extract(std::move(request));
+  start_extract(std::move(request), std::move(kind));
 }
 
-void App::after_warning(WarningOutcome outcome, PendingWarning pending) {
-  if (outcome == WarningOutcome::Cancel) {
-    opening_item.reset();
-    return;
-  }
-  if (!archive) return;
+void App::after_warning(WarningOutcome outcome, PendingWarning pending, JobKind kind) {
+  if (outcome == WarningOutcome::Cancel || !archive) return;
   if (outcome == WarningOutcome::LeaveFlaggedOut) {
     std::set<std::uint32_t> flagged;
     for (const SuspiciousItem& item : pending.flagged) flagged.insert(item.index);
@@ -128,7 +124,7 @@ void App::after_warning(WarningOutcome outcome, PendingWarning pending) {
     }
     pending.request.selection = std::move(kept);
   }
-  continue_extract(std::move(pending.request));
+  continue_extract(std::move(pending.request), std::move(kind));
 }
 
 void App::close_archive() {

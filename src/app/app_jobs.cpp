@@ -4,8 +4,8 @@
 
 void App::start_open_job(const std::filesystem::path& path, OpenFollowUp follow_up,
                          std::optional<std::string> password) {
-  RunningJob& job = begin_job("opening", Clock::now());
-  ::start_open_job(channel, path, std::move(password), follow_up, job.control);
+  RunningJob& job = begin_job(job_kind::Open{follow_up}, Clock::now());
+  ::start_open_job(channel, path, std::move(password), job.control);
 }
 
 void App::start_test() {
@@ -18,14 +18,14 @@ void App::start_test() {
     });
     return;
   }
-  RunningJob& job = begin_job("testing", Clock::now());
+  RunningJob& job = begin_job(job_kind::Test{}, Clock::now());
   start_test_job(channel, archive->shared, archive->password, job.control);
 }
 
-void App::start_extract(ExtractOptions request) {
+void App::start_extract(ExtractOptions request, JobKind kind) {
   if (!archive) return;
   request.ask_overwrite = false;
-  RunningJob& job = begin_job("extracting", Clock::now());
+  RunningJob& job = begin_job(std::move(kind), Clock::now());
   start_extract_job(channel, archive->shared, std::move(request), job.control);
 }
 

@@ -51,13 +51,12 @@ void App::start_opening_item(std::uint32_t index, bool with_default_app) {
     show_error(failed + "\n" + folder.error());
     return;
   }
-  opening_item = OpeningItem{index, with_default_app, *folder};
   ExtractOptions request;
   request.destination = *folder;
   request.selection = std::vector<std::uint32_t>{index};
   request.password = archive->password;
   request.destination_picked = true;
-  confirm_extract(std::move(request));
+  confirm_extract(std::move(request), job_kind::OpenItem{index, with_default_app, *folder});
 }
 
 void App::ask_for_item_password(std::uint32_t index, bool with_default_app, bool wrong) {
@@ -68,9 +67,7 @@ void App::ask_for_item_password(std::uint32_t index, bool with_default_app, bool
   });
 }
 
-void App::finish_opening_item(job_event::Extracted& event) {
-  const OpeningItem opening = std::move(*opening_item);
-  opening_item.reset();
+void App::finish_opening_item(job_event::Extracted& event, const job_kind::OpenItem& opening) {
   if (event.outcome.cancelled) return;
   if (event.outcome.wrong_password && archive) {
     archive->password.reset();

@@ -17,16 +17,19 @@ void App::ask_password(const std::filesystem::path& archive_path, bool wrong, st
   modals.open<PasswordPrompt>(archive_path, wrong, std::move(use), std::move(cancelled));
 }
 
-RunningJob& App::begin_job(const std::string& phase, Clock::time_point now) {
+RunningJob& App::begin_job(JobKind kind, Clock::time_point now) {
   modals.close_all<ProgressWindow>();
-  running.emplace(phase, now);
+  running.emplace(std::move(kind), now);
   modals.open<ProgressWindow>(running);
   return *running;
 }
 
-void App::end_job() {
+std::optional<JobKind> App::end_job() {
+  std::optional<JobKind> kind;
+  if (running) kind = std::move(running->kind);
   running.reset();
   modals.close_all<ProgressWindow>();
+  return kind;
 }
 
 // No clicks reach the screens while a job runs or a window is open.

@@ -6,18 +6,21 @@
 #include <optional>
 #include <string>
 
+#include "app/job_kind.h"
 #include "app/progress_figures.h"
 #include "engine/job_control.h"
 
 struct RunningJob {
   using Clock = std::chrono::steady_clock;
 
-  RunningJob(const std::string& first_phase, Clock::time_point now)
-      : phase_key(first_phase),
-        phase(std::make_shared<JobPhase>(first_phase)),
+  RunningJob(JobKind what, Clock::time_point now)
+      : kind(std::move(what)),
+        phase_key(first_phase(kind)),
+        phase(std::make_shared<JobPhase>(phase_key)),
         control(std::make_shared<JobControl>()),
         started(now) {}
 
+  JobKind kind;
   std::string phase_key;  // the phase the job started with
   std::shared_ptr<JobPhase> phase;
   std::shared_ptr<JobControl> control;

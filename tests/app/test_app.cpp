@@ -133,8 +133,8 @@ class AppOpenErrors : public AppTest {
     make_app();
   }
   void opened_with(ArchiveError error, OpenFollowUp follow_up = OpenFollowUp::Browse) {
-    app_->running.emplace("opening", Clock::now());
-    app_->handle_event(job_event::Opened{"/data/x.7z", follow_up, std::unexpected(std::move(error))});
+    app_->begin_job(job_kind::Open{follow_up}, Clock::now());
+    app_->handle_event(job_event::Opened{"/data/x.7z", std::unexpected(std::move(error))});
     EXPECT_FALSE(app_->running) << "the progress window closes";
   }
 };
@@ -146,10 +146,10 @@ TEST_F(AppOpenErrors, MissingPasswordAsksForIt) {
   EXPECT_EQ(open_window<PasswordPrompt>(*app_).archive, fs::path("/data/x.7z"));
   open_window<PasswordPrompt>(*app_).text = "pw";
   app_->modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
-  const std::optional<JobEvent> event = wait_for_event();
-  ASSERT_TRUE(event && std::holds_alternative<job_event::Opened>(*event));
-  EXPECT_EQ(std::get<job_event::Opened>(*event).follow_up, OpenFollowUp::ExtractHere)
-      << "the open tried again goes on as the first would have";
+  ASSERT_TRUE(app_->running);
+  const auto* open = std::get_if<job_kind::Open>(&app_->running->kind);
+  ASSERT_TRUE(open);
+  EXPECT_EQ(open->follow_up, OpenFollowUp::ExtractHere) << "the open tried again goes on as the first would have";
 }
 
 TEST_F(AppOpenErrors, WrongPasswordAsksAgainMarkedWrong) {
@@ -169,7 +169,7 @@ TEST_F(AppOpenErrors, IoAndEngineErrorsShowTheirOwnTextAndTheFile) {
   EXPECT_EQ(error_notice(*app_), "The archive does not exist:\n/data/x.7z");
   const fs::path existing = dir_ / "x.7z";
   std::ofstream(existing) << "x";
-  app_->handle_event(job_event::Opened{existing, OpenFollowUp::Browse,
+  app_->handle_event(job_event::Opened{existing,
                                        std::unexpected(ArchiveError{archive_error::Io{"Permission denied"}})});
   EXPECT_EQ(error_notice(*app_), existing.string() + ": Permission denied");
   opened_with(archive_error::Engine{"7z.so não encontrado"});
@@ -230,8 +230,8 @@ TEST_F(AppPasswords, AFailedTestForgetsThePasswordSoTheNextTestAsks) {
 TEST_F(AppTest, EachOpenWindowOrJobMakesTheAppBusy) {
   App& app = make_app();
   const std::vector<std::function<void(App&)>> openers{
-      [](App& a) { a.running.emplace("testing", Clock::now()); },
-      [](App& a) { a.begin_job("testing", Clock::now()); },
+      [](App& a) { a.running.emplace(job_kind::Test{}, Clock::now()); },
+      [](App& a) { a.begin_job(job_kind::Test{}, Clock::now()); },
       [](App& a) { a.ask_password("x.7z", false, nullptr); },
       [](App& a) { a.show_result({}); },
       [](App& a) { a.show_error("x"); },

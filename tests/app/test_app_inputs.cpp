@@ -32,7 +32,7 @@ TEST_P(Drop, FollowsTheDropRules) {
   fs::create_directories(dir_ / "photos.zip");  // a folder named like an archive
   App& app = make_app();
   app.screen = c.screen;
-  if (c.job_running) app.running.emplace("testing", Clock::now());
+  if (c.job_running) app.running.emplace(job_kind::Test{}, Clock::now());
   std::vector<fs::path> paths;
   for (const auto& name : c.dropped) paths.push_back(dir_ / name);
 

@@ -140,6 +140,8 @@ TEST_F(OpenItem, ARiskyItemIsWarnedAboutFirst) {
 
   app.open_item(index_of(app, "run.exe"));
   app.modals.answer_top(WindowAnswer{WindowChoice::ExtractAnyway}, Clock::now());
+  ASSERT_TRUE(app.running);
+  EXPECT_TRUE(std::holds_alternative<job_kind::OpenItem>(app.running->kind)) << "still an opening after the warning";
   finish_job();  // taken out
   finish_job();  // named like an archive, but not one: the desktop opens it
   EXPECT_FALSE(app.modals.find<ErrorNotice>());

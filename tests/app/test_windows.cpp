@@ -422,7 +422,7 @@ TEST_F(Progress, CancelStopsAPausedExtractionAndKeepsWhatWasThere) {
 TEST_F(Progress, ElapsedTimeStandsStillWhilePaused) {
   App& app = make_app();
   const auto t0 = Clock::now();
-  app.running.emplace("extracting", t0);
+  app.running.emplace(job_kind::Extract{}, t0);
   app.running->samples.add(t0, 0);
   app.running->toggle_pause(t0 + 1s);
   EXPECT_DOUBLE_EQ(app.running->elapsed_seconds(t0 + 3s), 1.0);

@@ -103,7 +103,7 @@ bool stage_window(App& app, std::string_view name) {
     return true;
   }
   if (name == "close-question") {
-    app.begin_job("compressing", Clock::now() - std::chrono::seconds(12));
+    app.begin_job(job_kind::Compress{}, Clock::now() - std::chrono::seconds(12));
     app.may_close();
     return true;
   }
@@ -116,7 +116,7 @@ bool stage_window(App& app, std::string_view name) {
     return true;
   }
   if (name == "progress") {
-    app.begin_job("extracting", Clock::now() - std::chrono::seconds(75));
+    app.begin_job(job_kind::Extract{}, Clock::now() - std::chrono::seconds(75));
     app.running->control->total = 734003200;
     app.running->control->completed = 293601280;
     app.running->speed = 4194304.0 * 3.5;
