@@ -11,7 +11,6 @@
 #include "app/preferences/cores_setting.h"
 #include "app/theme.h"
 #include "app/views/views.h"
-#include "app/windows/windows.h"
 #include "engine/jobs.h"
 
 namespace {
@@ -79,6 +78,8 @@ App::~App() {
   // after its files and the engine are gone; one stuck in a read is left to
   // end on its own and finds the channel closed.
   if (running) running->control->request_cancel();
+  // The windows' actions point into this App.
+  modals = ModalStack{};
   if (channel) channel->close();
   wait_for_workers(std::chrono::seconds(10));
 }
@@ -155,9 +156,7 @@ void App::draw() {
 }
 
 void App::draw_windows() {
-  for (WindowKind kind : open_windows()) {
-    if (const auto answer = draw_window(*this, kind)) this->answer(kind, *answer, Clock::now());
-  }
+  modals.draw(ModalLook{settings.lang, settings.dark}, Clock::now());
 }
 
 void App::handle_screenshot() {

@@ -18,12 +18,18 @@
 #include "app/browser/browser_state.h"
 #include "app/command_line.h"
 #include "app/compress/compress_form.h"
+#include "app/engine_status.h"
 #include "app/file_pickers.h"
 #include "app/running_job.h"
 #include "app/screenshot.h"
 #include "hosts/window_host.h"
-#include "app/windows/window_answer.h"
-#include "app/windows/window_kind.h"
+#include "app/opened_copy.h"
+#include "app/windows/compress_exists_window.h"
+#include "app/windows/edit_windows.h"
+#include "app/windows/extract_options_window.h"
+#include "app/windows/modal_stack.h"
+#include "app/windows/result_window.h"
+#include "app/windows/warning_window.h"
 #include "engine/compress_options.h"
 #include "engine/compress_result.h"
 #include "engine/disk_space.h"
@@ -40,25 +46,6 @@
 
 enum class Screen : std::uint8_t { Home = 0, Compress = 1, Browser = 2 };
 
-// What the status bar and the About window say about the engine library.
-struct EngineStatus {
-  bool loaded = false;
-  std::string version;  // "26.02"; empty when the library does not say
-  std::size_t format_count = 0;
-  std::filesystem::path library_path;
-  std::string library_date;  // the library file's date, "2024-05-31"; empty when unknown
-  std::string error;  // why loading failed
-  std::vector<std::string> passed_over;  // libraries found first and not used, "path: reason"
-};
-
-// A file taken out of the archive and opened, as it was when last looked at.
-struct OpenedCopy {
-  std::string item_path;  // where it lives in the archive
-  std::filesystem::path file;
-  std::filesystem::file_time_type modified{};
-  std::uintmax_t size = 0;
-};
-
 // The archive on screen in the browser.
 struct OpenArchive {
   std::filesystem::path path;
@@ -73,8 +60,6 @@ struct OpenArchive {
   // password question says so.
   bool password_wrong = false;
   bool any_encrypted = false;
-  // The row whose Properties window is open.
-  std::optional<BrowserEntry> properties;
   // It can be changed in place (add, delete, rename, new folder): a format
   // the engine writes, not a volume set, not a copy taken out of another archive.
   bool editable = false;
@@ -90,84 +75,6 @@ struct OpenArchive {
   std::vector<OpenedCopy> opened_copies;
 
   const Listing& items() const { return browser.items(); }
-};
-
-// The extract options window's form.
-enum class OverwriteChoice : std::uint8_t { Ask = 0, Replace = 1, Skip = 2, Rename = 3 };
-
-struct ExtractForm {
-  std::string destination;
-  // The folder named after the archive the program proposed: kept as it
-  // stands, the run never reaches it through a link.
-  std::string proposed;
-  std::string password;
-  std::optional<std::vector<std::uint32_t>> selection;  // none: every item
-  std::size_t selected_count = 0;
-  OverwriteChoice overwrite = OverwriteChoice::Ask;
-  bool open_folder_after = true;
-  bool password_wrong = false;  // the last password tried was wrong
-};
-
-// Flagged items, or files that do not fit, waiting for the pre-extraction
-// warning's answer.
-struct PendingWarning {
-  ExtractOptions request;
-  std::vector<SuspiciousItem> flagged;
-  std::optional<SpaceShortfall> space;
-};
-
-// Files that already exist, waiting for the overwrite question's answer.
-struct PendingOverwrite {
-  ExtractOptions request;
-  std::uint64_t existing = 0;
-};
-
-enum class PasswordPurpose : std::uint8_t { Open, Test, OpenItem, Edit };
-
-struct PasswordPrompt {
-  std::filesystem::path archive;
-  std::string text;
-  bool wrong = false;  // the last try was wrong
-  PasswordPurpose after = PasswordPurpose::Open;
-  OpenFollowUp follow_up = OpenFollowUp::Browse;  // for an open
-};
-
-enum class ResultState : std::uint8_t { Done, Problems, Cancelled };
-
-// What the result window shows when a job has ended.
-struct ResultSummary {
-  ResultState state = ResultState::Done;
-  std::vector<std::string> lines;
-  struct Digest {
-    std::string file_name;
-    std::string sha256;
-  };
-  std::vector<Digest> digests;
-  std::vector<std::string> errors;
-  std::vector<std::string> warnings;
-  std::optional<std::filesystem::path> folder;  // what "Open folder" opens
-};
-
-// Items waiting for "Delete" to be confirmed, by path in the archive.
-struct PendingDelete {
-  std::vector<std::string> paths;
-};
-
-// The name window of Rename and New folder.
-struct NameEntry {
-  enum class Purpose : std::uint8_t { Rename, NewFolder };
-  Purpose purpose = Purpose::Rename;
-  std::string from;    // Rename: the item's whole path
-  std::string folder;  // the folder the name goes in ("" is the top)
-  std::string text;
-  bool invalid = false;  // the last name tried cannot be used
-};
-
-// An item being taken out of the archive to be opened.
-struct OpeningItem {
-  std::uint32_t index = 0;
-  bool with_default_app = false;  // false: an archive opens in the browser
-  std::filesystem::path folder;   // the private folder it goes to
 };
 
 // What App needs from the outside world; tests replace each piece.
@@ -233,13 +140,11 @@ class App final : public FrameClient {
   void settle_windows();
 
   // --- the windows ------------------------------------------------------------
-  // The open windows, bottom to top; the last one has the keyboard.
-  std::vector<WindowKind> open_windows() const;
-  // Enter presses the top window's default button; Escape cancels or closes it.
-  void press_enter(Clock::time_point now);
-  void press_escape(Clock::time_point now);
-  // Acts on what the user did in `window`: its buttons, Enter and Escape.
-  void answer(WindowKind window, WindowAnswer answer, Clock::time_point now);
+  void show_error(std::string text);
+  void show_result(ResultSummary summary);
+  // Asks for the password of `archive`; `use` gets it once entered.
+  void ask_password(const std::filesystem::path& archive, bool wrong, std::function<void(std::string)> use,
+                    std::function<void()> cancelled = {});
   enum class Shortcut : std::uint8_t { Open, Compress, CloseArchive, Quit, About };
   // Ctrl+O, Ctrl+N, Ctrl+W, Ctrl+Q, F1; nothing while a window is open.
   void use_shortcut(Shortcut shortcut);
@@ -250,58 +155,36 @@ class App final : public FrameClient {
   // Asks for the password first when the archive has encrypted items and none is known.
   void start_test();
   // The checks before an extraction: risky items, then files that exist.
-  void confirm_extract(ExtractOptions request);
-  void start_extract(ExtractOptions request);
+  // An extraction for an item being opened carries that as its kind.
+  void confirm_extract(ExtractOptions request, JobKind kind = job_kind::Extract{});
+  void start_extract(ExtractOptions request, JobKind kind = job_kind::Extract{});
   void start_compress(std::vector<CompressTarget> targets, CompressOptions options, bool verify);
   // The compress screen's start button: the form's options and targets, its
   // format and preset saved as the new defaults.
   void start_compress_from_form();
-  // The answer to "already exists": the next free name, replace, add the
-  // inputs to the existing archive, or nothing.
-  enum class ExistingAnswer : std::uint8_t { KeepBoth, Replace, AddTo, Cancel };
-  void answer_compress_exists(ExistingAnswer answer);
   // The window's close button, Alt+F4 or Ctrl+Q: closes at once unless a job
   // runs, and then asks first.
   bool may_close() override;
   void request_close();
-  // "Stop and close": cancels the job and closes once it has ended (a
-  // cancelled compression removes its partial archive).
-  void stop_job_and_close(Clock::time_point now);
   // Changes the open archive in place (add, delete, rename, new folder) on a
   // worker with the progress window; asks for the password first when the
   // archive has encrypted items and none is known; reads the listing again
   // once it has changed.
   void start_edit(EditRequest request);
   bool job_running() const { return running.has_value(); }
-
-  // --- the progress window ------------------------------------------------------
-  void toggle_pause(Clock::time_point now);
-  void cancel_job(Clock::time_point now);
+  // The one way every job the progress window shows starts and ends: the
+  // record of what it is for, its JobControl and phase. end_job() gives back
+  // the kind of the job that ended, none when none ran.
+  RunningJob& begin_job(JobKind kind, Clock::time_point now);
+  std::optional<JobKind> end_job();
 
   // --- extract options window ---------------------------------------------------
   // Opens the form for the open archive: every item, or the given indices.
   void open_extract_options(std::optional<std::vector<std::uint32_t>> selection);
-  // Extract: saves the open-folder choice, closes the form and checks the request.
-  void confirm_extract_form();
-  void cancel_extract_form();
-
-  // --- pre-extraction warning, overwrite question, password prompt ------------
-  void warning_extract_safe();
-  void warning_extract_anyway();
-  void warning_cancel();
-  void answer_overwrite(Overwrite policy);
-  void overwrite_cancel();
-  // OK with an empty entry does nothing.
-  void confirm_password();
-  void cancel_password();
 
   // --- the desktop's choosers, for the screens ------------------------------------
   // Empty when cancelled.
   FilePickers* pickers() { return services_.pickers.get(); }
-
-  // --- result window ----------------------------------------------------------------
-  // Shows a folder in the file manager.
-  void show_folder(const std::filesystem::path& folder);
 
   // --- browser --------------------------------------------------------------------
   // Drops the open archive and shows the one it was opened from, else the
@@ -322,8 +205,6 @@ class App final : public FrameClient {
   // Looks, once a second, whether a file opened from an editable archive has
   // changed, and asks whether it goes back in (app_put_back.cpp).
   void check_opened_copies(Clock::time_point now);
-  void put_back_changed_copy();
-  void keep_changed_copy_out();
 
   // Reads the open zip's undeclared names in `code_page` ("" = the automatic
   // guess) and remembers the choice for this archive. Not while a job runs.
@@ -362,22 +243,6 @@ class App final : public FrameClient {
   void new_folder();
   // Files dropped on the browser of an editable archive go into the folder on screen.
   void add_paths_to_archive(std::vector<std::filesystem::path> paths);
-  // The delete question's and the name window's buttons.
-  void confirm_delete();
-  void cancel_delete();
-  void confirm_name_entry();
-  void cancel_name_entry();
-  // The extract options can be confirmed: a destination that is not blank,
-  // and a password when the archive has encrypted items.
-  bool extract_form_ready() const;
-  // The folder chooser; a picked folder replaces the destination.
-  void browse_extract_destination();
-  // "Copy" of a digest row: "digest  name", as checksum files write it.
-  void copy_digest(std::size_t row);
-  // "Copy all": one "digest  name" line per part.
-  void copy_all_digests();
-  void close_result();
-  void close_error_notice();
 
   // --- what the screens and windows call -----------------------------------
   // A job is running or a window is open: screens ignore clicks.
@@ -433,33 +298,12 @@ class App final : public FrameClient {
   std::optional<OpenArchive> archive;
   // The archives an inner archive was opened from, outermost first.
   std::vector<OpenArchive> outer_archives;
-  std::optional<OpeningItem> opening_item;
-  // An opened file that changed, waiting for "put it back?" to be answered.
-  std::optional<OpenedCopy> changed_copy;
   Clock::time_point next_copy_check_{};  // when opened copies are looked at next
-  std::optional<ExtractForm> extract_form;
-  std::optional<PendingWarning> pending_warning;
-  std::optional<PendingOverwrite> pending_overwrite;
   // The edit running or waiting for its password.
   std::optional<EditRequest> pending_edit;
-  std::optional<PendingDelete> pending_delete;
-  std::optional<NameEntry> name_entry;
-  std::optional<PasswordPrompt> password_prompt;
-  std::optional<ResultSummary> result;
-  std::optional<std::string> error_notice;
-  // Compress was pressed while a destination already exists.
-  struct PendingCompressExists {
-    std::vector<CompressTarget> targets;
-    CompressOptions options;
-    bool verify = true;
-    std::string name;  // the first destination taken, as shown
-    bool can_add = false;  // one archive of the chosen format that can be updated
-  };
-  std::optional<PendingCompressExists> compress_exists;
-  bool close_question = false;
+  // The windows over the screens, bottom to top.
+  ModalStack modals;
   bool close_when_job_ends = false;
-  bool about_open = false;
-  bool settings_open = false;
   std::optional<ScreenshotState> screenshot;
   // Processors the system reports, at least 1.
   std::uint32_t logical_processors = 1;
@@ -473,14 +317,25 @@ class App final : public FrameClient {
   void draw_windows();
   void handle_screenshot();
   void answer_settings(WindowAnswer answer);
-  void continue_extract(ExtractOptions request);  // the overwrite step onwards
-  void handle_opened(job_event::Opened& event);
+  void continue_extract(ExtractOptions request, JobKind kind);  // the overwrite step onwards
+  void extract_with_form(ExtractForm form);
+  void after_warning(WarningOutcome outcome, PendingWarning pending, JobKind kind);
+  void answer_compress_exists(ExistingAnswer answer, PendingCompressExists question);
+  void open_name_entry(NameEntry entry);
+  void finish_name_entry(const NameEntry& entry, std::string name);
+  void put_back(OpenedCopy copy);
+  // "Stop and close": cancels the job and closes once it has ended (a
+  // cancelled compression removes its partial archive).
+  void stop_job_and_close(Clock::time_point now);
+  void handle_opened(job_event::Opened& event, OpenFollowUp follow_up);
   void start_opening_item(std::uint32_t index, bool with_default_app);
-  void finish_opening_item(job_event::Extracted& event);
+  void ask_for_item_password(std::uint32_t index, bool with_default_app, bool wrong);
+  void finish_opening_item(job_event::Extracted& event, const job_kind::OpenItem& opening);
   void remember_opened_copy(const std::string& item_path, const std::filesystem::path& file);
   void handle_extracted(job_event::Extracted& event);
   void handle_tested(job_event::Tested& event);
   void handle_edited(job_event::Edited& event);
+  void ask_for_edit_password();
   void handle_compressed(const std::vector<CompressResult>& results);
   void handle_estimated(std::optional<SizeEstimate> estimate, std::uint64_t request,
                         std::uint64_t input_bytes, std::uint64_t input_count);
@@ -493,7 +348,7 @@ class App final : public FrameClient {
   // "Extract here" archives waiting for the one before them to be done.
   std::deque<std::filesystem::path> queued_extract_here_;
   std::set<std::string> known_extensions_;
-  std::vector<WindowKind> drawn_windows_;
+  std::vector<std::string_view> drawn_windows_;
   int settle_frames_ = 0;
   bool events_handled_ = false;
   bool list_was_open_ = false;

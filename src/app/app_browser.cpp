@@ -1,5 +1,6 @@
 // The browser's actions that reach beyond the listing.
 #include "app/app.h"
+#include "app/windows/properties_window.h"
 #include "app/extract_paths.h"
 
 void App::extract_selected() {
@@ -52,5 +53,7 @@ void App::copy_selected_paths() {
 }
 
 void App::show_properties(BrowserEntry entry) {
-  if (archive) archive->properties = entry;
+  if (!archive) return;
+  modals.open<PropertiesWindow>([this]() -> const BrowserState* { return archive ? &archive->browser : nullptr; },
+                                entry);
 }

@@ -1,10 +1,13 @@
 // Closing the window while a job runs: asked first, and a stopped job ends
 // (removing what it had half written) before the window goes.
 #include "app/app.h"
+#include "app/windows/close_question_window.h"
 
 bool App::may_close() {
   if (!running) return true;
-  close_question = true;
+  if (!modals.find<CloseQuestionWindow>()) {
+    modals.open<CloseQuestionWindow>([this](Clock::time_point now) { stop_job_and_close(now); });
+  }
   return false;
 }
 
@@ -13,11 +16,10 @@ void App::request_close() {
 }
 
 void App::stop_job_and_close(Clock::time_point now) {
-  close_question = false;
   if (!running) {
     if (services_.host) services_.host->close();
     return;
   }
   close_when_job_ends = true;
-  cancel_job(now);
+  running->cancel(now);
 }

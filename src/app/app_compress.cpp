@@ -83,7 +83,9 @@ void App::start_compress_from_form() {
   PendingCompressExists question{{}, options, compress.verify(), platform::path_to_utf8(taken->destination.filename()), false};
   question.can_add = targets.size() == 1 && !split && can_add_to(taken->destination, options.format);
   question.targets = std::move(targets);
-  compress_exists = std::move(question);
+  modals.open<CompressExistsWindow>(std::move(question), [this](ExistingAnswer answer, PendingCompressExists asked) {
+    answer_compress_exists(answer, std::move(asked));
+  });
 }
 
 bool App::can_add_to(const std::filesystem::path& existing, const std::string& format) const {
@@ -92,10 +94,9 @@ bool App::can_add_to(const std::filesystem::path& existing, const std::string& f
   return opened && equals_ascii_nocase(opened->format, format) && !edit_refusal(*opened);
 }
 
-void App::answer_compress_exists(ExistingAnswer answer) {
-  if (!compress_exists) return;
-  PendingCompressExists question = std::move(*compress_exists);
-  compress_exists.reset();
+// The answer to "already exists": the next free name, replace, add the
+// inputs to the existing archive, or nothing.
+void App::answer_compress_exists(ExistingAnswer answer, PendingCompressExists question) {
   const bool split = question.options.split_volume.has_value();
   switch (answer) {
     case ExistingAnswer::Cancel: return;
@@ -120,8 +121,8 @@ void App::answer_compress_exists(ExistingAnswer answer) {
       options.test_everything = question.verify;
       const CompressTarget& target = question.targets.front();
       pending_edit = edit::Add{target.sources, "", question.options.store_links};
-      running.emplace("editing", Clock::now());
-      start_edit_job(channel, target.destination, *pending_edit, std::move(options), running->control, running->phase);
+      RunningJob& job = begin_job(job_kind::Edit{}, Clock::now());
+      start_edit_job(channel, target.destination, *pending_edit, std::move(options), job.control, job.phase);
       return;
     }
   }
@@ -129,6 +130,6 @@ void App::answer_compress_exists(ExistingAnswer answer) {
 }
 
 void App::start_compress(std::vector<CompressTarget> targets, CompressOptions options, bool verify) {
-  running.emplace("compressing", Clock::now());
-  start_compress_job(channel, std::move(targets), std::move(options), verify, running->control, running->phase);
+  RunningJob& job = begin_job(job_kind::Compress{}, Clock::now());
+  start_compress_job(channel, std::move(targets), std::move(options), verify, job.control, job.phase);
 }

@@ -25,11 +25,6 @@ std::string joined(const std::string& folder, const std::string& name) {
   return folder.empty() ? name : folder + "/" + name;
 }
 
-// A name for one item: not empty, no separator, not "." or "..".
-bool usable_name(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
-}
-
 }  // namespace
 
 bool App::archive_is_editable() const {
@@ -38,21 +33,15 @@ bool App::archive_is_editable() const {
 
 void App::delete_selected() {
   if (!archive_is_editable()) return;
-  PendingDelete pending;
+  std::vector<std::string> paths;
   for (const BrowserEntry entry : archive->browser.selected_entries()) {
-    if (auto path = entry_path(archive->browser, entry); !path.empty()) pending.paths.push_back(std::move(path));
+    if (auto path = entry_path(archive->browser, entry); !path.empty()) paths.push_back(std::move(path));
   }
-  if (!pending.paths.empty()) pending_delete = std::move(pending);
+  if (paths.empty()) return;
+  modals.open<ConfirmDeleteWindow>(std::move(paths), [this](std::vector<std::string> chosen) {
+    start_edit(edit::Delete{std::move(chosen)});
+  });
 }
-
-void App::confirm_delete() {
-  if (!pending_delete) return;
-  edit::Delete request{std::move(pending_delete->paths)};
-  pending_delete.reset();
-  start_edit(std::move(request));
-}
-
-void App::cancel_delete() { pending_delete.reset(); }
 
 void App::rename_item(std::uint32_t index) {
   if (!archive_is_editable()) return;
@@ -75,7 +64,7 @@ void App::rename_path(std::string path) {
   entry.folder = parent_of(path);
   entry.text = path.substr(entry.folder.empty() ? 0 : entry.folder.size() + 1);
   entry.from = std::move(path);
-  name_entry = std::move(entry);
+  open_name_entry(std::move(entry));
 }
 
 void App::new_folder() {
@@ -84,18 +73,16 @@ void App::new_folder() {
   entry.purpose = NameEntry::Purpose::NewFolder;
   entry.folder = archive->browser.tree().path(archive->browser.current_folder());
   entry.text = tr(settings.lang, "new_folder");
-  name_entry = std::move(entry);
+  open_name_entry(std::move(entry));
 }
 
-void App::confirm_name_entry() {
-  if (!name_entry) return;
-  const std::string name(base::trim(name_entry->text));
-  if (!usable_name(name)) {
-    name_entry->invalid = true;
-    return;
-  }
-  NameEntry entry = std::move(*name_entry);
-  name_entry.reset();
+void App::open_name_entry(NameEntry entry) {
+  modals.open<NameEntryWindow>(std::move(entry), [this](const NameEntry& given, std::string name) {
+    finish_name_entry(given, std::move(name));
+  });
+}
+
+void App::finish_name_entry(const NameEntry& entry, std::string name) {
   if (entry.purpose == NameEntry::Purpose::Rename) {
     if (joined(entry.folder, name) == entry.from) return;  // unchanged
     start_edit(edit::Rename{entry.from, joined(entry.folder, name)});
@@ -103,8 +90,6 @@ void App::confirm_name_entry() {
     start_edit(edit::NewFolder{joined(entry.folder, name)});
   }
 }
-
-void App::cancel_name_entry() { name_entry.reset(); }
 
 void App::add_to_archive() {
   if (!archive_is_editable() || !pickers()) return;

@@ -14,8 +14,7 @@ void App::start_edit(EditRequest request) {
   if (!outer_archives.empty()) return;
   if (archive->any_encrypted && !archive->password) {
     pending_edit = std::move(request);
-    password_prompt =
-        PasswordPrompt{archive->path, {}, archive->password_wrong, PasswordPurpose::Edit, OpenFollowUp::Browse};
+    ask_for_edit_password();
     return;
   }
   EditOptions options;
@@ -30,8 +29,22 @@ void App::start_edit(EditRequest request) {
     shared->archive = OpenedArchive{};
   };
   pending_edit = request;
-  running.emplace("editing", Clock::now());
-  start_edit_job(channel, archive->path, std::move(request), std::move(options), running->control, running->phase);
+  RunningJob& job = begin_job(job_kind::Edit{}, Clock::now());
+  start_edit_job(channel, archive->path, std::move(request), std::move(options), job.control, job.phase);
+}
+
+// The edit waiting in pending_edit runs once the password is entered.
+void App::ask_for_edit_password() {
+  ask_password(
+      archive->path, archive->password_wrong,
+      [this](std::string password) {
+        if (!archive || !pending_edit) return;
+        archive->password = std::move(password);
+        EditRequest request = std::move(*pending_edit);
+        pending_edit.reset();
+        start_edit(std::move(request));
+      },
+      [this] { pending_edit.reset(); });
 }
 
 void App::handle_edited(job_event::Edited& event) {
@@ -41,14 +54,13 @@ void App::handle_edited(job_event::Edited& event) {
   if (password_refused && archive && pending_edit && archive->path == event.archive) {
     archive->password.reset();
     archive->password_wrong = outcome.failure == EditFailure::WrongPassword;
-    password_prompt =
-        PasswordPrompt{archive->path, {}, archive->password_wrong, PasswordPurpose::Edit, OpenFollowUp::Browse};
+    ask_for_edit_password();
     return;
   }
   pending_edit.reset();
   const bool released = archive && !archive->shared->archive.handle;
   if (outcome.cancelled || outcome.failure) {
-    if (outcome.failure) error_notice = std::string(tr(settings.lang, "edit_failed")) + "\n" + outcome.error;
+    if (outcome.failure) show_error(std::string(tr(settings.lang, "edit_failed")) + "\n" + outcome.error);
     // The handle went for a replacement that then failed: the old archive
     // is still there, so the jobs get a handle on it again.
     if (released) start_open_job(event.archive, OpenFollowUp::Browse, archive->password);
@@ -59,7 +71,7 @@ void App::handle_edited(job_event::Edited& event) {
     summary.state = ResultState::Problems;
     summary.lines.push_back(std::string(tr(settings.lang, "edit_done")));
     summary.warnings = outcome.warnings;
-    result = std::move(summary);
+    show_result(std::move(summary));
   }
   // The listing on screen is the old archive's: read the new one.
   const std::optional<std::string> password = archive ? archive->password : std::nullopt;

@@ -40,64 +40,69 @@ void App::handle_event(JobEvent event) {
       [this](auto& e) {
         using Event = std::decay_t<decltype(e)>;
         if constexpr (std::is_same_v<Event, job_event::Opened>) {
-          running.reset();
-          handle_opened(e);
+          const JobKind kind = end_job().value_or(job_kind::Open{});
+          const auto* open = std::get_if<job_kind::Open>(&kind);
+          handle_opened(e, open ? open->follow_up : OpenFollowUp::Browse);
         } else if constexpr (std::is_same_v<Event, job_event::Extracted>) {
-          running.reset();
-          handle_extracted(e);
+          const JobKind kind = end_job().value_or(job_kind::Extract{});
+          if (const auto* item = std::get_if<job_kind::OpenItem>(&kind))
+            finish_opening_item(e, *item);
+          else
+            handle_extracted(e);
         } else if constexpr (std::is_same_v<Event, job_event::Tested>) {
-          running.reset();
+          end_job();
           handle_tested(e);
         } else if constexpr (std::is_same_v<Event, job_event::Compressed>) {
-          running.reset();
+          end_job();
           handle_compressed(e.results);
         } else if constexpr (std::is_same_v<Event, job_event::Estimated>) {
           handle_estimated(e.estimate, e.request, e.input_bytes, e.input_count);
         } else if constexpr (std::is_same_v<Event, job_event::Edited>) {
-          running.reset();
+          end_job();
           handle_edited(e);
         }
       },
       event);
 }
 
-void App::handle_opened(job_event::Opened& event) {
+void App::handle_opened(job_event::Opened& event, OpenFollowUp follow_up) {
   const Lang lang = settings.lang;
   if (!event.outcome) {
     const ArchiveError& error = event.outcome.error();
     if (std::holds_alternative<archive_error::NeedPassword>(error) ||
         std::holds_alternative<archive_error::WrongPassword>(error)) {
-      password_prompt = PasswordPrompt{event.path, {},
-                                       std::holds_alternative<archive_error::WrongPassword>(error),
-                                       PasswordPurpose::Open, event.follow_up};
+      ask_password(event.path, std::holds_alternative<archive_error::WrongPassword>(error),
+                   [this, path = event.path, follow_up](std::string password) {
+                     start_open_job(path, follow_up, std::move(password));
+                   });
     } else if (std::holds_alternative<archive_error::NotArchive>(error) &&
-               event.follow_up == OpenFollowUp::BrowseInside) {
+               follow_up == OpenFollowUp::BrowseInside) {
       // Named like an archive but not one (most .exe files): the desktop opens it.
       if (services_.open_file) services_.open_file(event.path);
     } else if (const auto* not_archive = std::get_if<archive_error::NotArchive>(&error)) {
       // Cut short, or a format the engine does not read: say which.
-      error_notice = not_archive->reason.empty()
-                         ? std::string(tr(lang, "not_archive")) + "\n" + platform::path_to_utf8(event.path)
-                         : platform::path_to_utf8(event.path) + ": " + not_archive->reason;
+      show_error(not_archive->reason.empty()
+                     ? std::string(tr(lang, "not_archive")) + "\n" + platform::path_to_utf8(event.path)
+                     : platform::path_to_utf8(event.path) + ": " + not_archive->reason);
     } else if (const auto* io = std::get_if<archive_error::Io>(&error)) {
       // Always say which file: the system's reason alone does not.
       std::error_code ignored;
       if (!std::filesystem::exists(event.path, ignored))
-        error_notice = std::string(tr(lang, "archive_missing")) + "\n" + platform::path_to_utf8(event.path);
+        show_error(std::string(tr(lang, "archive_missing")) + "\n" + platform::path_to_utf8(event.path));
       else if (io->text.find(platform::path_to_utf8(event.path)) == std::string::npos)
-        error_notice = platform::path_to_utf8(event.path) + ": " + io->text;
+        show_error(platform::path_to_utf8(event.path) + ": " + io->text);
       else
-        error_notice = io->text;
+        show_error(io->text);
     } else if (const auto* engine_error = std::get_if<archive_error::Engine>(&error)) {
       // The user cancelled the opening: nothing to report.
-      if (engine_error->text != kOpenCancelled) error_notice = engine_error->text;
+      if (engine_error->text != kOpenCancelled) show_error(engine_error->text);
     }
     return;
   }
 
   // An archive inside another lives in a private folder that goes away: not
   // one to offer again.
-  const bool inside = event.follow_up == OpenFollowUp::BrowseInside && archive;
+  const bool inside = follow_up == OpenFollowUp::BrowseInside && archive;
   if (!inside) {
     push_history(settings, platform::path_to_utf8(event.path));
     save_settings_now();
@@ -137,7 +142,7 @@ void App::handle_opened(job_event::Opened& event) {
   archive = std::move(open);
   screen = Screen::Browser;
 
-  switch (event.follow_up) {
+  switch (follow_up) {
     case OpenFollowUp::Browse:
     case OpenFollowUp::BrowseInside:
       break;
@@ -161,10 +166,6 @@ void App::handle_opened(job_event::Opened& event) {
 }
 
 void App::handle_extracted(job_event::Extracted& event) {
-  if (opening_item && !opening_item->folder.empty() && event.options.destination == opening_item->folder) {
-    finish_opening_item(event);
-    return;
-  }
   if (archive) {
     archive->password_wrong = event.outcome.wrong_password;
     if (event.outcome.wrong_password) {
@@ -177,7 +178,7 @@ void App::handle_extracted(job_event::Extracted& event) {
   if (summary.state == ResultState::Done && event.options.open_folder_after && services_.open_folder) {
     services_.open_folder(event.options.destination);
   }
-  result = std::move(summary);
+  show_result(std::move(summary));
 }
 
 void App::handle_tested(job_event::Tested& event) {
@@ -185,11 +186,11 @@ void App::handle_tested(job_event::Tested& event) {
     archive->password_wrong = event.outcome.wrong_password;
     if (event.outcome.wrong_password) archive->password.reset();
   }
-  result = summarize_test(event.outcome, settings.lang);
+  show_result(summarize_test(event.outcome, settings.lang));
 }
 
 void App::handle_compressed(const std::vector<CompressResult>& results) {
-  result = summarize_compression(results, settings.lang);
+  show_result(summarize_compression(results, settings.lang));
 }
 
 void App::handle_estimated(std::optional<SizeEstimate> estimate, std::uint64_t request,

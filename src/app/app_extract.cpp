@@ -5,7 +5,9 @@
 
 #include "app/app.h"
 #include "app/extract_paths.h"
+#include "app/windows/overwrite_window.h"
 #include "base/text.h"
+#include "i18n/messages.h"
 #include "platform/path_text.h"
 
 namespace {
@@ -32,17 +34,24 @@ void App::open_extract_options(std::optional<std::vector<std::uint32_t>> selecti
   if (folder != archive->path.parent_path()) form.proposed = form.destination;
   form.password = archive->password.value_or("");
   form.password_wrong = archive->password_wrong;
+  form.needs_password = archive->any_encrypted;
   form.selected_count = selection ? selection->size() : 0;
   form.selection = std::move(selection);
   form.overwrite = OverwriteChoice::Ask;
   form.open_folder_after = settings.open_folder_after;
-  extract_form = std::move(form);
+  ExtractOptionsWindow::Actions actions;
+  actions.pick_folder = [this]() -> std::optional<std::string> {
+    if (!pickers()) return std::nullopt;
+    const auto picked = pickers()->pick_folder(std::string(tr(settings.lang, "extract_to")));
+    if (!picked) return std::nullopt;
+    return platform::path_to_utf8(*picked);
+  };
+  actions.extract = [this](ExtractForm filled) { extract_with_form(std::move(filled)); };
+  modals.open<ExtractOptionsWindow>(std::move(form), std::move(actions));
 }
 
-void App::confirm_extract_form() {
-  if (!extract_form_ready()) return;
-  ExtractForm form = std::move(*extract_form);
-  extract_form.reset();
+// Extract: saves the open-folder choice and checks the request.
+void App::extract_with_form(ExtractForm form) {
   settings.open_folder_after = form.open_folder_after;
   save_settings_now();
 
@@ -70,104 +79,52 @@ void App::confirm_extract_form() {
   confirm_extract(std::move(request));
 }
 
-void App::cancel_extract_form() { extract_form.reset(); }
-
-void App::confirm_extract(ExtractOptions request) {
+void App::confirm_extract(ExtractOptions request, JobKind kind) {
   if (!archive) return;
   auto flagged = find_suspicious(archive->items(), request.selection);
   auto space = space_shortfall(archive->items(), request.selection, request.destination);
   if (!flagged.empty() || space) {
-    pending_warning = PendingWarning{std::move(request), std::move(flagged), space};
+    modals.open<WarningWindow>(PendingWarning{std::move(request), std::move(flagged), space},
+                               [this, kind](WarningOutcome outcome, PendingWarning pending) {
+                                 after_warning(outcome, std::move(pending), kind);
+                               });
     return;
   }
-  continue_extract(std::move(request));
+  continue_extract(std::move(request), std::move(kind));
 }
 
-void App::continue_extract(ExtractOptions request) {
+void App::continue_extract(ExtractOptions request, JobKind kind) {
   if (!archive) return;
   if (request.ask_overwrite) {
     const auto existing = count_existing(archive->items(), request.selection, request.destination,
                                          input_identities(archive->path));
     if (existing > 0) {
-      pending_overwrite = PendingOverwrite{std::move(request), existing};
+      modals.open<OverwriteWindow>(PendingOverwrite{std::move(request), existing},
+                                   [this, kind](ExtractOptions chosen) { start_extract(std::move(chosen), kind); });
       return;
     }
   }
-  start_extract(std::move(request));
+  start_extract(std::move(request), std::move(kind));
 }
 
-void App::warning_extract_safe() {
-  if (!pending_warning) return;
-  PendingWarning pending = std::move(*pending_warning);
-  pending_warning.reset();
-  if (!archive) return;
-  std::set<std::uint32_t> flagged;
-  for (const SuspiciousItem& item : pending.flagged) flagged.insert(item.index);
-  std::vector<std::uint32_t> kept;
-  if (pending.request.selection) {
-    for (std::uint32_t index : *pending.request.selection) {
-      if (!flagged.contains(index)) kept.push_back(index);
+void App::after_warning(WarningOutcome outcome, PendingWarning pending, JobKind kind) {
+  if (outcome == WarningOutcome::Cancel || !archive) return;
+  if (outcome == WarningOutcome::LeaveFlaggedOut) {
+    std::set<std::uint32_t> flagged;
+    for (const SuspiciousItem& item : pending.flagged) flagged.insert(item.index);
+    std::vector<std::uint32_t> kept;
+    if (pending.request.selection) {
+      for (std::uint32_t index : *pending.request.selection) {
+        if (!flagged.contains(index)) kept.push_back(index);
+      }
+    } else {
+      for (const ArchiveItem& item : archive->items()) {
+        if (!flagged.contains(item.index)) kept.push_back(item.index);
+      }
     }
-  } else {
-    for (const ArchiveItem& item : archive->items()) {
-      if (!flagged.contains(item.index)) kept.push_back(item.index);
-    }
+    pending.request.selection = std::move(kept);
   }
-  pending.request.selection = std::move(kept);
-  continue_extract(std::move(pending.request));
-}
-
-void App::warning_extract_anyway() {
-  if (!pending_warning) return;
-  ExtractOptions request = std::move(pending_warning->request);
-  pending_warning.reset();
-  continue_extract(std::move(request));
-}
-
-void App::warning_cancel() {
-  pending_warning.reset();
-  opening_item.reset();
-}
-
-void App::answer_overwrite(Overwrite policy) {
-  if (!pending_overwrite) return;
-  ExtractOptions request = std::move(pending_overwrite->request);
-  pending_overwrite.reset();
-  request.overwrite = policy;
-  start_extract(std::move(request));
-}
-
-void App::overwrite_cancel() { pending_overwrite.reset(); }
-
-void App::confirm_password() {
-  if (!password_prompt || password_prompt->text.empty()) return;
-  PasswordPrompt prompt = std::move(*password_prompt);
-  password_prompt.reset();
-  if (prompt.after == PasswordPurpose::Test) {
-    if (!archive) return;
-    archive->password = std::move(prompt.text);
-    start_test();
-  } else if (prompt.after == PasswordPurpose::Edit) {
-    if (!archive || !pending_edit) return;
-    archive->password = std::move(prompt.text);
-    EditRequest request = std::move(*pending_edit);
-    pending_edit.reset();
-    start_edit(std::move(request));
-  } else if (prompt.after == PasswordPurpose::OpenItem) {
-    if (!archive || !opening_item) return;
-    archive->password = std::move(prompt.text);
-    const OpeningItem opening = *opening_item;
-    opening_item.reset();
-    start_opening_item(opening.index, opening.with_default_app);
-  } else {
-    start_open_job(prompt.archive, prompt.follow_up, std::move(prompt.text));
-  }
-}
-
-void App::cancel_password() {
-  password_prompt.reset();
-  opening_item.reset();
-  pending_edit.reset();
+  continue_extract(std::move(pending.request), std::move(kind));
 }
 
 void App::close_archive() {

@@ -4,26 +4,29 @@
 
 void App::start_open_job(const std::filesystem::path& path, OpenFollowUp follow_up,
                          std::optional<std::string> password) {
-  running.emplace("opening", Clock::now());
-  ::start_open_job(channel, path, std::move(password), follow_up, running->control);
+  RunningJob& job = begin_job(job_kind::Open{follow_up}, Clock::now());
+  ::start_open_job(channel, path, std::move(password), job.control);
 }
 
 void App::start_test() {
   if (!archive) return;
   if (archive->any_encrypted && !archive->password) {
-    password_prompt =
-        PasswordPrompt{archive->path, {}, archive->password_wrong, PasswordPurpose::Test, OpenFollowUp::Browse};
+    ask_password(archive->path, archive->password_wrong, [this](std::string password) {
+      if (!archive) return;
+      archive->password = std::move(password);
+      start_test();
+    });
     return;
   }
-  running.emplace("testing", Clock::now());
-  start_test_job(channel, archive->shared, archive->password, running->control);
+  RunningJob& job = begin_job(job_kind::Test{}, Clock::now());
+  start_test_job(channel, archive->shared, archive->password, job.control);
 }
 
-void App::start_extract(ExtractOptions request) {
+void App::start_extract(ExtractOptions request, JobKind kind) {
   if (!archive) return;
   request.ask_overwrite = false;
-  running.emplace("extracting", Clock::now());
-  start_extract_job(channel, archive->shared, std::move(request), running->control);
+  RunningJob& job = begin_job(std::move(kind), Clock::now());
+  start_extract_job(channel, archive->shared, std::move(request), job.control);
 }
 
 void App::update_progress(Clock::time_point now) {
@@ -32,28 +35,6 @@ void App::update_progress(Clock::time_point now) {
   running->samples.add(now, control.completed.load());
   running->speed = running->samples.bytes_per_second();
   running->fraction = progress_fraction(control.completed.load(), control.total.load());
-}
-
-void App::toggle_pause(Clock::time_point now) {
-  if (!running) return;
-  if (running->paused_since) {
-    running->paused_total += now - *running->paused_since;
-    running->paused_since.reset();
-    running->samples.clear();
-    running->control->resume();
-  } else {
-    running->paused_since = now;
-    running->control->request_pause();
-  }
-}
-
-void App::cancel_job(Clock::time_point now) {
-  if (!running) return;
-  if (running->paused_since) {
-    running->paused_total += now - *running->paused_since;
-    running->paused_since.reset();
-  }
-  running->control->request_cancel();
 }
 
 void App::schedule_estimate(Clock::time_point now) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/app.h"
+#include "app/windows/close_question_window.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ void App::handle_keys(Clock::time_point now) {
   // The browser moves its own cursor with the arrows and Space; the
   // toolkit's keyboard navigation would move a second focus through the
   // buttons and press one with Space.
-  if (screen == Screen::Browser && archive && open_windows().empty())
+  if (screen == Screen::Browser && archive && !busy())
     io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableKeyboard;
   else
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
@@ -46,15 +47,15 @@ void App::handle_keys(Clock::time_point now) {
   const bool escape = pressed(ImGui::GetKeyIndex(ImGuiKey_Escape));
   const bool quit = io.KeyCtrl && !io.KeyAlt && pressed('Q');
   // Ctrl+Q works while a job runs too (and then asks first).
-  if (quit && (open_windows().empty() || (running && !close_question))) {
+  if (quit && (!busy() || (running && !modals.find<CloseQuestionWindow>()))) {
     request_close();
     return;
   }
-  if (!open_windows().empty()) {
+  if (busy()) {
     if (escape)
-      press_escape(now);
+      modals.press_escape(now);
     else if (enter)
-      press_enter(now);
+      modals.press_enter(now);
     return;
   }
   const bool ctrl = io.KeyCtrl && !io.KeyAlt;

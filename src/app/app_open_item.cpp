@@ -32,16 +32,14 @@ void App::start_opening_item(std::uint32_t index, bool with_default_app) {
   const auto item = std::ranges::find(items, index, &ArchiveItem::index);
   if (item == items.end() || item->is_dir) return;
   if (item->encrypted && !archive->password) {
-    opening_item = OpeningItem{index, with_default_app, {}};
-    password_prompt =
-        PasswordPrompt{archive->path, {}, archive->password_wrong, PasswordPurpose::OpenItem, OpenFollowUp::Browse};
+    ask_for_item_password(index, with_default_app, archive->password_wrong);
     return;
   }
   const std::string failed(tr(settings.lang, "open_item_failed"));
   if (!archive->private_folder) {
     auto created = platform::PrivateFolder::create();
     if (!created) {
-      error_notice = failed + "\n" + created.error();
+      show_error(failed + "\n" + created.error());
       return;
     }
     archive->private_folder.emplace(std::move(*created));
@@ -50,27 +48,31 @@ void App::start_opening_item(std::uint32_t index, bool with_default_app) {
   // replaces a copy an application may still have open.
   auto folder = archive->private_folder->new_subfolder();
   if (!folder) {
-    error_notice = failed + "\n" + folder.error();
+    show_error(failed + "\n" + folder.error());
     return;
   }
-  opening_item = OpeningItem{index, with_default_app, *folder};
   ExtractOptions request;
   request.destination = *folder;
   request.selection = std::vector<std::uint32_t>{index};
   request.password = archive->password;
   request.destination_picked = true;
-  confirm_extract(std::move(request));
+  confirm_extract(std::move(request), job_kind::OpenItem{index, with_default_app, *folder});
 }
 
-void App::finish_opening_item(job_event::Extracted& event) {
-  const OpeningItem opening = std::move(*opening_item);
-  opening_item.reset();
+void App::ask_for_item_password(std::uint32_t index, bool with_default_app, bool wrong) {
+  ask_password(archive->path, wrong, [this, index, with_default_app](std::string password) {
+    if (!archive) return;
+    archive->password = std::move(password);
+    start_opening_item(index, with_default_app);
+  });
+}
+
+void App::finish_opening_item(job_event::Extracted& event, const job_kind::OpenItem& opening) {
   if (event.outcome.cancelled) return;
   if (event.outcome.wrong_password && archive) {
     archive->password.reset();
     archive->password_wrong = true;
-    opening_item = OpeningItem{opening.index, opening.with_default_app, {}};
-    password_prompt = PasswordPrompt{archive->path, {}, true, PasswordPurpose::OpenItem, OpenFollowUp::Browse};
+    ask_for_item_password(opening.index, opening.with_default_app, true);
     return;
   }
   if (archive) {
@@ -78,7 +80,7 @@ void App::finish_opening_item(job_event::Extracted& event) {
     if (event.options.password) archive->password = event.options.password;
   }
   if (!event.outcome.errors.empty()) {
-    result = summarize_extraction(event.outcome, settings.lang);
+    show_result(summarize_extraction(event.outcome, settings.lang));
     return;
   }
   const auto file = written_file(opening.folder);

@@ -37,18 +37,14 @@ void App::check_opened_copies(Clock::time_point now) {
     if (!current || (current->modified == copy.modified && current->size == copy.size)) continue;
     // Asked once per change: the answer, either way, takes the new state.
     copy = *current;
-    changed_copy = copy;
+    modals.open<PutBackWindow>(copy, [this](OpenedCopy changed) { put_back(std::move(changed)); });
     return;
   }
 }
 
-void App::put_back_changed_copy() {
-  if (!changed_copy || !archive) return;
-  const OpenedCopy copy = std::move(*changed_copy);
-  changed_copy.reset();
+void App::put_back(OpenedCopy copy) {
+  if (!archive) return;
   const auto slash = copy.item_path.find_last_of("/\\");
   std::string folder = slash == std::string::npos ? std::string() : copy.item_path.substr(0, slash);
   start_edit(edit::Add{{copy.file}, std::move(folder)});
 }
-
-void App::keep_changed_copy_out() { changed_copy.reset(); }

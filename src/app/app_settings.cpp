@@ -1,5 +1,7 @@
 // Changes made from the header bar and the settings: each is saved at once.
 #include "app/app.h"
+#include "app/windows/about_window.h"
+#include "app/windows/settings_window.h"
 #include "app/preferences/cores_setting.h"
 
 void App::save_settings_now() {
@@ -25,24 +27,21 @@ void App::clear_history() {
 
 void App::open_settings_window() {
   if (services_.context_menu_installed) context_menu_installed = services_.context_menu_installed();
-  settings_open = true;
+  modals.open<SettingsWindow>(SettingsWindow::Shown{settings, context_menu_installed, logical_processors},
+                              [this](WindowAnswer answer) { answer_settings(answer); });
 }
 
 void App::set_context_menu(bool on) {
   std::expected<void, std::string> done;
   if (on && services_.install_context_menu) done = services_.install_context_menu(settings.lang);
   if (!on && services_.uninstall_context_menu) done = services_.uninstall_context_menu();
-  if (!done) error_notice = done.error();
+  if (!done) show_error(done.error());
   if (services_.context_menu_installed) context_menu_installed = services_.context_menu_installed();
 }
 
-void App::open_about_window() { about_open = true; }
+void App::open_about_window() { modals.open<AboutWindow>(engine); }
 
 void App::go_home() { screen = Screen::Home; }
-
-void App::show_folder(const std::filesystem::path& folder) {
-  if (services_.open_folder) services_.open_folder(folder);
-}
 
 void App::set_default_threads(std::uint32_t threads) {
   settings.threads = cores_to_store(threads, logical_processors);

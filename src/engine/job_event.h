@@ -15,16 +15,10 @@
 #include "engine/extract.h"
 #include "engine/open_archive.h"
 
-// What the starter of an open job wants done once the archive is open.
-// What follows a successful open. BrowseInside opens an archive taken out
-// of the one on screen, one level deeper.
-enum class OpenFollowUp { Browse, ExtractOptions, ExtractHere, BrowseInside };
-
 namespace job_event {
 
 struct Opened {
   std::filesystem::path path;
-  OpenFollowUp follow_up = OpenFollowUp::Browse;
   std::expected<OpenedArchive, ArchiveError> outcome;
 };
 

@@ -59,11 +59,11 @@ void spawn_worker(std::function<void()> work) {
 }
 
 void start_open_job(std::shared_ptr<JobChannel> channel, std::filesystem::path path,
-                    std::optional<std::string> password, OpenFollowUp follow_up, std::shared_ptr<JobControl> job) {
-  spawn_worker([channel = std::move(channel), path = std::move(path), password = std::move(password), follow_up,
+                    std::optional<std::string> password, std::shared_ptr<JobControl> job) {
+  spawn_worker([channel = std::move(channel), path = std::move(path), password = std::move(password),
                 job = std::move(job)]() mutable {
     auto outcome = open_archive(path, password, job);
-    channel->send(job_event::Opened{std::move(path), follow_up, std::move(outcome)});
+    channel->send(job_event::Opened{std::move(path), std::move(outcome)});
   });
 }
 

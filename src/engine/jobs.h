@@ -34,7 +34,7 @@ bool wait_for_workers(std::chrono::milliseconds limit);
 // The open job can be cancelled through `job` (the event then carries
 // Engine("operação cancelada")).
 void start_open_job(std::shared_ptr<JobChannel> channel, std::filesystem::path path,
-                    std::optional<std::string> password, OpenFollowUp follow_up, std::shared_ptr<JobControl> job);
+                    std::optional<std::string> password, std::shared_ptr<JobControl> job);
 
 void start_test_job(std::shared_ptr<JobChannel> channel, std::shared_ptr<SharedArchive> archive,
                     std::optional<std::string> password, std::shared_ptr<JobControl> job);

@@ -9,11 +9,19 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/app.h"
+#include "app/windows/about_window.h"
+#include "app/windows/close_question_window.h"
+#include "app/windows/error_notice.h"
+#include "app/windows/overwrite_window.h"
+#include "app/windows/password_prompt.h"
+#include "app/windows/properties_window.h"
+#include "app/windows/settings_window.h"
 #include "platform/scratch_dir.h"
 
 class ScriptedPickers final : public FilePickers {
@@ -60,6 +68,21 @@ class ScriptedPickers final : public FilePickers {
   }
 };
 
+// The topmost open window of that type; a test that expects one fails when
+// it is not open.
+template <class Window>
+Window& open_window(const App& app) {
+  Window* window = app.modals.find<Window>();
+  if (!window) throw std::runtime_error("the window is not open");
+  return *window;
+}
+
+// The open error notice's text; none when there is none.
+inline std::optional<std::string> error_notice(const App& app) {
+  if (const auto* notice = app.modals.find<ErrorNotice>()) return notice->text;
+  return std::nullopt;
+}
+
 class AppTest : public ::testing::Test {
  protected:
   std::filesystem::path settings_path() const { return dir_ / "settings.json"; }
@@ -83,15 +106,21 @@ class AppTest : public ::testing::Test {
 
   // Waits for the running job's event and hands it to App.
   void finish_job() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (auto event = app_->channel->try_receive()) {
-        app_->handle_event(std::move(*event));
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (auto event = wait_for_event()) {
+      app_->handle_event(std::move(*event));
+      return;
     }
     FAIL() << "no job event within 30 s";
+  }
+
+  // Waits for the running job's event, without handing it to App.
+  std::optional<JobEvent> wait_for_event() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (auto event = app_->channel->try_receive()) return event;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return std::nullopt;
   }
 
   // Runs on the services before the App is built, to replace some of them.

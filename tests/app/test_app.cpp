@@ -79,8 +79,8 @@ TEST_F(AppStart, ExtractHereExtractsBesideTheArchiveAndOpensTheFolder) {
   ASSERT_TRUE(app.running) << "the extraction starts right after the listing";
   EXPECT_EQ(app.running->phase_key, "extracting");
   finish_job();
-  ASSERT_TRUE(app.result);
-  EXPECT_EQ(app.result->state, ResultState::Done);
+  ASSERT_TRUE(app.modals.find<ResultWindow>());
+  EXPECT_EQ(open_window<ResultWindow>(app).summary.state, ResultState::Done);
   EXPECT_EQ(fixture::read_file(dir_ / "pack" / "a.txt"), "hello");
   EXPECT_EQ(opened_folders_, (std::vector<fs::path>{dir_ / "pack"}));
 }
@@ -97,17 +97,17 @@ TEST_F(AppStart, ExtractHereOnSeveralArchivesExtractsEachInTurn) {
   app.start_next_extract_here();
   finish_job();
   finish_job();
-  ASSERT_TRUE(app.result);
+  ASSERT_TRUE(app.modals.find<ResultWindow>());
   app.start_next_extract_here();
   EXPECT_FALSE(app.running) << "the next waits while the result is shown";
-  app.result.reset();
+  app.modals.close_all<ResultWindow>();
   app.start_next_extract_here();
   finish_job();
   finish_job();
   EXPECT_EQ(fixture::read_file(dir_ / "one" / "a.txt"), "first");
   EXPECT_EQ(fixture::read_file(dir_ / "two" / "a.txt"), "second");
   EXPECT_EQ(opened_folders_, (std::vector<fs::path>{dir_ / "one", dir_ / "two"}));
-  app.result.reset();
+  app.modals.close_all<ResultWindow>();
   app.start_next_extract_here();
   EXPECT_FALSE(app.running) << "each archive once";
 }
@@ -119,8 +119,8 @@ TEST_F(AppStart, ExtractHereOfAnEncryptedArchiveAsksForOptionsFirst) {
   app.apply_start_mode();
   finish_job();
   EXPECT_FALSE(app.running);
-  ASSERT_TRUE(app.extract_form);
-  EXPECT_EQ(app.extract_form->destination, (dir_ / "secret").string());
+  ASSERT_TRUE(app.modals.find<ExtractOptionsWindow>());
+  EXPECT_EQ(open_window<ExtractOptionsWindow>(app).form.destination, (dir_ / "secret").string());
   EXPECT_FALSE(fs::exists(dir_ / "secret"));
 }
 
@@ -133,52 +133,57 @@ class AppOpenErrors : public AppTest {
     make_app();
   }
   void opened_with(ArchiveError error, OpenFollowUp follow_up = OpenFollowUp::Browse) {
-    app_->running.emplace("opening", Clock::now());
-    app_->handle_event(job_event::Opened{"/data/x.7z", follow_up, std::unexpected(std::move(error))});
+    app_->begin_job(job_kind::Open{follow_up}, Clock::now());
+    app_->handle_event(job_event::Opened{"/data/x.7z", std::unexpected(std::move(error))});
     EXPECT_FALSE(app_->running) << "the progress window closes";
   }
 };
 
 TEST_F(AppOpenErrors, MissingPasswordAsksForIt) {
   opened_with(archive_error::NeedPassword{}, OpenFollowUp::ExtractHere);
-  ASSERT_TRUE(app_->password_prompt);
-  EXPECT_FALSE(app_->password_prompt->wrong);
-  EXPECT_EQ(app_->password_prompt->follow_up, OpenFollowUp::ExtractHere);
-  EXPECT_EQ(app_->password_prompt->archive, fs::path("/data/x.7z"));
+  ASSERT_TRUE(app_->modals.find<PasswordPrompt>());
+  EXPECT_FALSE(open_window<PasswordPrompt>(*app_).wrong);
+  EXPECT_EQ(open_window<PasswordPrompt>(*app_).archive, fs::path("/data/x.7z"));
+  open_window<PasswordPrompt>(*app_).text = "pw";
+  app_->modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
+  ASSERT_TRUE(app_->running);
+  const auto* open = std::get_if<job_kind::Open>(&app_->running->kind);
+  ASSERT_TRUE(open);
+  EXPECT_EQ(open->follow_up, OpenFollowUp::ExtractHere) << "the open tried again goes on as the first would have";
 }
 
 TEST_F(AppOpenErrors, WrongPasswordAsksAgainMarkedWrong) {
   opened_with(archive_error::WrongPassword{});
-  ASSERT_TRUE(app_->password_prompt);
-  EXPECT_TRUE(app_->password_prompt->wrong);
+  ASSERT_TRUE(app_->modals.find<PasswordPrompt>());
+  EXPECT_TRUE(open_window<PasswordPrompt>(*app_).wrong);
 }
 
 TEST_F(AppOpenErrors, NotAnArchiveNamesThePath) {
   opened_with(archive_error::NotArchive{});
-  EXPECT_EQ(app_->error_notice, "Could not open it as an archive.\n/data/x.7z");
+  EXPECT_EQ(error_notice(*app_), "Could not open it as an archive.\n/data/x.7z");
   EXPECT_EQ(app_->screen, Screen::Home);
 }
 
 TEST_F(AppOpenErrors, IoAndEngineErrorsShowTheirOwnTextAndTheFile) {
   opened_with(archive_error::Io{"No such file or directory"});
-  EXPECT_EQ(app_->error_notice, "The archive does not exist:\n/data/x.7z");
+  EXPECT_EQ(error_notice(*app_), "The archive does not exist:\n/data/x.7z");
   const fs::path existing = dir_ / "x.7z";
   std::ofstream(existing) << "x";
-  app_->handle_event(job_event::Opened{existing, OpenFollowUp::Browse,
+  app_->handle_event(job_event::Opened{existing,
                                        std::unexpected(ArchiveError{archive_error::Io{"Permission denied"}})});
-  EXPECT_EQ(app_->error_notice, existing.string() + ": Permission denied");
+  EXPECT_EQ(error_notice(*app_), existing.string() + ": Permission denied");
   opened_with(archive_error::Engine{"7z.so não encontrado"});
-  EXPECT_EQ(app_->error_notice, "7z.so não encontrado");
+  EXPECT_EQ(error_notice(*app_), "7z.so não encontrado");
 }
 
 TEST_F(AppOpenErrors, APasswordPromptWithAnEmptyEntryStaysOpen) {
   opened_with(archive_error::NeedPassword{});
-  app_->confirm_password();
-  EXPECT_TRUE(app_->password_prompt);
+  app_->modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
+  EXPECT_TRUE(app_->modals.find<PasswordPrompt>());
   EXPECT_FALSE(app_->running);
-  app_->password_prompt->text = "guess";
-  app_->confirm_password();
-  EXPECT_FALSE(app_->password_prompt);
+  open_window<PasswordPrompt>(*app_).text = "guess";
+  app_->modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
+  EXPECT_FALSE(app_->modals.find<PasswordPrompt>());
   ASSERT_TRUE(app_->running) << "a new open job runs with the password";
   EXPECT_EQ(app_->running->phase_key, "opening");
 }
@@ -205,8 +210,8 @@ TEST_F(AppPasswords, ExtractionRemembersTheWorkingPasswordAndForgetsAWrongOne) {
   used.password = "typo";
   app_->handle_event(job_event::Extracted{wrong, used});
   EXPECT_FALSE(app_->archive->password);
-  ASSERT_TRUE(app_->result);
-  EXPECT_EQ(app_->result->state, ResultState::Problems);
+  ASSERT_TRUE(app_->modals.find<ResultWindow>());
+  EXPECT_EQ(open_window<ResultWindow>(*app_).summary.state, ResultState::Problems);
   EXPECT_TRUE(opened_folders_.empty()) << "only a finished extraction opens its folder";
 }
 
@@ -216,25 +221,22 @@ TEST_F(AppPasswords, AFailedTestForgetsThePasswordSoTheNextTestAsks) {
   wrong.wrong_password = true;
   app_->handle_event(job_event::Tested{wrong});
   EXPECT_FALSE(app_->archive->password);
-  app_->result.reset();
+  app_->modals.close_all<ResultWindow>();
   app_->start_test();
-  ASSERT_TRUE(app_->password_prompt);
-  EXPECT_EQ(app_->password_prompt->after, PasswordPurpose::Test);
+  ASSERT_TRUE(app_->modals.find<PasswordPrompt>());
   EXPECT_FALSE(app_->running);
 }
 
 TEST_F(AppTest, EachOpenWindowOrJobMakesTheAppBusy) {
   App& app = make_app();
   const std::vector<std::function<void(App&)>> openers{
-      [](App& a) { a.running.emplace("testing", Clock::now()); },
-      [](App& a) { a.extract_form.emplace(); },
-      [](App& a) { a.pending_warning.emplace(); },
-      [](App& a) { a.pending_overwrite.emplace(); },
-      [](App& a) { a.password_prompt.emplace(); },
-      [](App& a) { a.result.emplace(); },
-      [](App& a) { a.error_notice = "x"; },
-      [](App& a) { a.about_open = true; },
-      [](App& a) { a.settings_open = true; },
+      [](App& a) { a.running.emplace(job_kind::Test{}, Clock::now()); },
+      [](App& a) { a.begin_job(job_kind::Test{}, Clock::now()); },
+      [](App& a) { a.ask_password("x.7z", false, nullptr); },
+      [](App& a) { a.show_result({}); },
+      [](App& a) { a.show_error("x"); },
+      [](App& a) { a.open_about_window(); },
+      [](App& a) { a.open_settings_window(); },
   };
   for (std::size_t i = 0; i < openers.size(); ++i) {
     App& fresh = make_app();
@@ -280,7 +282,7 @@ TEST_F(AppTest, AFailedMenuInstallShowsTheReasonAndTheStateFound) {
   };
   App failing(std::move(services), start::None{}, std::nullopt);
   failing.set_context_menu(true);
-  EXPECT_EQ(failing.error_notice, "/home/u/.local/share/applications: Read-only file system");
+  EXPECT_EQ(error_notice(failing), "/home/u/.local/share/applications: Read-only file system");
   EXPECT_FALSE(failing.context_menu_installed);
 }
 

@@ -27,11 +27,11 @@ TEST_F(AppCompress, StartsFromTheFormSavesItsChoicesAndSummarisesTheArchive) {
   EXPECT_EQ(saved.format, "zip");
   EXPECT_EQ(saved.preset, 2u);
   finish_job();
-  ASSERT_TRUE(app.result);
-  EXPECT_EQ(app.result->state, ResultState::Done) << (app.result->errors.empty() ? "" : app.result->errors[0]);
+  ASSERT_TRUE(app.modals.find<ResultWindow>());
+  EXPECT_EQ(open_window<ResultWindow>(app).summary.state, ResultState::Done) << (open_window<ResultWindow>(app).summary.errors.empty() ? "" : open_window<ResultWindow>(app).summary.errors[0]);
   EXPECT_TRUE(fs::exists(dir_ / "out.zip"));
-  EXPECT_EQ(app.result->lines.front(), "Criado: " + (dir_ / "out.zip").string());
-  EXPECT_EQ(app.result->digests.size(), 1u) << "verified archives carry their digest";
+  EXPECT_EQ(open_window<ResultWindow>(app).summary.lines.front(), "Criado: " + (dir_ / "out.zip").string());
+  EXPECT_EQ(open_window<ResultWindow>(app).summary.digests.size(), 1u) << "verified archives carry their digest";
 }
 
 // A destination that exists is named under the field and asked about on
@@ -52,26 +52,26 @@ TEST_F(AppCompress, AnExistingDestinationIsAskedAboutFirst) {
     EXPECT_EQ(app.compress.taken_destination(), "out.zip");
     app.start_compress_from_form();
     EXPECT_FALSE(app.running);
-    ASSERT_TRUE(app.compress_exists);
-    EXPECT_TRUE(app.compress_exists->can_add);
-    EXPECT_EQ(app.open_windows().back(), WindowKind::CompressExists);
+    ASSERT_TRUE(app.modals.find<CompressExistsWindow>());
+    EXPECT_TRUE(open_window<CompressExistsWindow>(app).question.can_add);
+    EXPECT_EQ(app.modals.names().back(), std::string_view("compress-exists"));
   };
 
   App& app = make_app();
   ask(app);
-  app.press_escape(Clock::now());
+  app.modals.press_escape(Clock::now());
   EXPECT_FALSE(app.running);
-  EXPECT_FALSE(app.compress_exists);
+  EXPECT_FALSE(app.modals.find<CompressExistsWindow>());
   ask(app);
-  app.press_enter(Clock::now());
+  app.modals.press_enter(Clock::now());
   ASSERT_TRUE(app.running);
   finish_job();
   EXPECT_EQ(fixture::read_file(destination), before);
   EXPECT_NE(names_in(dir_ / "out (2).zip").find("Path = a.txt"), std::string::npos);
-  app.close_result();
+  app.modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
 
   ask(app);
-  app.answer(WindowKind::CompressExists, WindowAnswer{WindowChoice::AddToExisting}, Clock::now());
+  app.modals.answer_top(WindowAnswer{WindowChoice::AddToExisting}, Clock::now());
   ASSERT_TRUE(app.running);
   finish_job();
   EXPECT_EQ(names_in(destination), "Path = old.txt\nPath = a.txt\n");
@@ -81,7 +81,7 @@ TEST_F(AppCompress, AnExistingDestinationIsAskedAboutFirst) {
   EXPECT_EQ(app.screen, Screen::Browser);
 
   ask(app);
-  app.answer(WindowKind::CompressExists, WindowAnswer{WindowChoice::ReplaceExisting}, Clock::now());
+  app.modals.answer_top(WindowAnswer{WindowChoice::ReplaceExisting}, Clock::now());
   ASSERT_TRUE(app.running);
   finish_job();
   EXPECT_EQ(names_in(destination), "Path = a.txt\n");
@@ -98,9 +98,9 @@ TEST_F(AppCompress, AddingIsOfferedOnlyToAnArchiveOfTheChosenFormat) {
   for (const char* name : {"not an archive.7z", "zip.7z"}) {
     app.compress.edit_destination((dir_ / name).string());
     app.start_compress_from_form();
-    ASSERT_TRUE(app.compress_exists) << name;
-    EXPECT_FALSE(app.compress_exists->can_add) << name;
-    app.answer_compress_exists(App::ExistingAnswer::Cancel);
+    ASSERT_TRUE(app.modals.find<CompressExistsWindow>()) << name;
+    EXPECT_FALSE(open_window<CompressExistsWindow>(app).question.can_add) << name;
+    app.modals.press_escape(Clock::now());
   }
 }
 

@@ -45,12 +45,12 @@ TEST_F(AppEdit, AnEditRunsAsAJobAndTheListingIsReadAgain) {
   EXPECT_TRUE(app.archive->editable);
   EXPECT_TRUE(listed(app, "docs/top.txt"));
   EXPECT_FALSE(listed(app, "top.txt"));
-  EXPECT_FALSE(app.error_notice);
+  EXPECT_FALSE(app.modals.find<ErrorNotice>());
 
   app.start_edit(edit::Delete{{"nothing/there"}});
   finish_job();
-  ASSERT_TRUE(app.error_notice);
-  EXPECT_NE(app.error_notice->find("nothing/there"), std::string::npos) << *app.error_notice;
+  ASSERT_TRUE(app.modals.find<ErrorNotice>());
+  EXPECT_NE(open_window<ErrorNotice>(app).text.find("nothing/there"), std::string::npos) << error_notice(app).value_or("");
   EXPECT_TRUE(app.archive->shared->archive.handle) << "a refused edit keeps the jobs' handle";
 }
 
@@ -102,7 +102,7 @@ TEST_F(AppEdit, TheOldArchiveIsLetGoBeforeItIsReplacedAndOpenedAgainIfThatFails)
   failed.failure = EditFailure::Failed;
   failed.error = "disk full";
   app.handle_event(job_event::Edited{app.archive->path, std::move(failed)});
-  EXPECT_TRUE(app.error_notice);
+  EXPECT_TRUE(app.modals.find<ErrorNotice>());
   finish_job();  // opened again
   ASSERT_TRUE(app.archive);
   EXPECT_TRUE(app.archive->shared->archive.handle);
@@ -112,18 +112,17 @@ TEST_F(AppEdit, TheOldArchiveIsLetGoBeforeItIsReplacedAndOpenedAgainIfThatFails)
 TEST_F(AppEdit, AnEncryptedArchiveAsksForThePasswordAndAsksAgainWhenItIsWrong) {
   App& app = open("-pSecret");
   app.start_edit(edit::Delete{{"top.txt"}});
-  ASSERT_TRUE(app.password_prompt);
-  EXPECT_EQ(app.password_prompt->after, PasswordPurpose::Edit);
-  app.password_prompt->text = "wrong";
-  app.confirm_password();
+  ASSERT_TRUE(app.modals.find<PasswordPrompt>());
+  open_window<PasswordPrompt>(app).text = "wrong";
+  app.modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
   finish_job();
-  ASSERT_TRUE(app.password_prompt) << "a wrong password is asked for again";
-  EXPECT_TRUE(app.password_prompt->wrong);
-  app.password_prompt->text = "Secret";
-  app.confirm_password();
+  ASSERT_TRUE(app.modals.find<PasswordPrompt>()) << "a wrong password is asked for again";
+  EXPECT_TRUE(open_window<PasswordPrompt>(app).wrong);
+  open_window<PasswordPrompt>(app).text = "Secret";
+  app.modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
   finish_job();
   finish_job();
-  EXPECT_FALSE(app.password_prompt);
+  EXPECT_FALSE(app.modals.find<PasswordPrompt>());
   EXPECT_FALSE(listed(app, "top.txt"));
   EXPECT_TRUE(listed(app, "docs/note.txt"));
 }
@@ -175,23 +174,23 @@ TEST_F(AppEdit, AFolderWithoutAnItemOfItsOwnIsRenamedFromItsRow) {
 
   // A name already taken is refused and the archive stays as it was.
   app.rename_entry(*docs_row());
-  ASSERT_TRUE(app.name_entry);
-  EXPECT_EQ(app.name_entry->text, "docs");
-  app.name_entry->text = "top.txt";
-  app.confirm_name_entry();
+  ASSERT_TRUE(app.modals.find<NameEntryWindow>());
+  EXPECT_EQ(open_window<NameEntryWindow>(app).entry.text, "docs");
+  open_window<NameEntryWindow>(app).entry.text = "top.txt";
+  app.modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
   finish_job();
-  ASSERT_TRUE(app.error_notice);
-  EXPECT_NE(app.error_notice->find("top.txt"), std::string::npos) << *app.error_notice;
+  ASSERT_TRUE(app.modals.find<ErrorNotice>());
+  EXPECT_NE(open_window<ErrorNotice>(app).text.find("top.txt"), std::string::npos) << error_notice(app).value_or("");
   EXPECT_TRUE(listed(app, "docs/sub/note.txt"));
 
-  app.error_notice.reset();
+  app.modals.close_all<ErrorNotice>();
   app.rename_entry(*docs_row());
-  ASSERT_TRUE(app.name_entry);
-  app.name_entry->text = "papers";
-  app.confirm_name_entry();
+  ASSERT_TRUE(app.modals.find<NameEntryWindow>());
+  open_window<NameEntryWindow>(app).entry.text = "papers";
+  app.modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
   finish_job();
   finish_job();
-  EXPECT_FALSE(app.error_notice);
+  EXPECT_FALSE(app.modals.find<ErrorNotice>());
   EXPECT_TRUE(listed(app, "papers/sub/note.txt"));
   EXPECT_TRUE(listed(app, "top.txt"));
   EXPECT_FALSE(docs_row());
@@ -205,27 +204,27 @@ TEST_F(AppEdit, TheBrowserActionsAskFirstAndThenEdit) {
 
   // Rename: the window offers the old name; a name with a separator is refused in place.
   app.rename_item(index_of("top.txt"));
-  ASSERT_TRUE(app.name_entry);
-  EXPECT_EQ(app.name_entry->text, "top.txt");
+  ASSERT_TRUE(app.modals.find<NameEntryWindow>());
+  EXPECT_EQ(open_window<NameEntryWindow>(app).entry.text, "top.txt");
   // Dot names with blanks around would be cleaned away when extracted.
   for (const char* refused : {"../up.txt", " ..", ".. ", " . "}) {
-    app.name_entry->text = refused;
-    app.confirm_name_entry();
-    ASSERT_TRUE(app.name_entry);
-    EXPECT_TRUE(app.name_entry->invalid) << refused;
+    open_window<NameEntryWindow>(app).entry.text = refused;
+    app.modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
+    ASSERT_TRUE(app.modals.find<NameEntryWindow>());
+    EXPECT_TRUE(open_window<NameEntryWindow>(app).entry.invalid) << refused;
     EXPECT_FALSE(app.running);
   }
-  app.name_entry->text = " renamed.txt ";
-  app.confirm_name_entry();
+  open_window<NameEntryWindow>(app).entry.text = " renamed.txt ";
+  app.modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
   finish_job();
   finish_job();
   EXPECT_TRUE(listed(app, "renamed.txt"));
 
   // New folder, in the folder on screen (the top).
   app.new_folder();
-  ASSERT_TRUE(app.name_entry);
-  app.name_entry->text = "empty";
-  app.confirm_name_entry();
+  ASSERT_TRUE(app.modals.find<NameEntryWindow>());
+  open_window<NameEntryWindow>(app).entry.text = "empty";
+  app.modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
   finish_job();
   finish_job();
   EXPECT_TRUE(listed(app, "empty"));
@@ -241,13 +240,13 @@ TEST_F(AppEdit, TheBrowserActionsAskFirstAndThenEdit) {
   // Delete asks first; cancelling changes nothing.
   app.archive->browser.click(app.archive->browser.rows().front(), SelectHow::Plain);
   app.delete_selected();
-  ASSERT_TRUE(app.pending_delete);
-  app.cancel_delete();
+  ASSERT_TRUE(app.modals.find<ConfirmDeleteWindow>());
+  app.modals.answer_top(WindowAnswer{WindowChoice::Cancel}, Clock::now());
   EXPECT_FALSE(app.running);
   app.delete_selected();
-  app.confirm_delete();
+  app.modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
   finish_job();
   finish_job();
   EXPECT_FALSE(listed(app, "docs/note.txt")) << "the folder went with its contents";
-  EXPECT_FALSE(app.error_notice);
+  EXPECT_FALSE(app.modals.find<ErrorNotice>());
 }

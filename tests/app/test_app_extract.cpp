@@ -37,12 +37,12 @@ class ExtractChecks : public AppTest {
 TEST_F(ExtractChecks, RiskyItemsWaitForTheWarningAndCanBeLeftOut) {
   open("    z.writestr('setup.exe', 'MZ')\n    z.writestr('../evil.txt', 'x')\n    z.writestr('ok.txt', 'fine')\n");
   app_->confirm_extract(request(true));
-  ASSERT_TRUE(app_->pending_warning);
-  EXPECT_EQ(app_->pending_warning->flagged.size(), 2u);
+  ASSERT_TRUE(app_->modals.find<WarningWindow>());
+  EXPECT_EQ(open_window<WarningWindow>(*app_).pending.flagged.size(), 2u);
   EXPECT_FALSE(app_->running);
 
-  app_->warning_extract_safe();
-  EXPECT_FALSE(app_->pending_warning);
+  app_->modals.answer_top(WindowAnswer{WindowChoice::ExtractSafe}, Clock::now());
+  EXPECT_FALSE(app_->modals.find<WarningWindow>());
   ASSERT_TRUE(app_->running);
   finish_job();
   EXPECT_EQ(fixture::read_file(dir_ / "out" / "ok.txt"), "fine");
@@ -54,8 +54,8 @@ TEST_F(ExtractChecks, RiskyItemsWaitForTheWarningAndCanBeLeftOut) {
 TEST_F(ExtractChecks, CancellingTheWarningDropsTheRequest) {
   open("    z.writestr('run.bat', 'x')\n");
   app_->confirm_extract(request(false));
-  app_->warning_cancel();
-  EXPECT_FALSE(app_->pending_warning);
+  app_->modals.answer_top(WindowAnswer{WindowChoice::Cancel}, Clock::now());
+  EXPECT_FALSE(app_->modals.find<WarningWindow>());
   EXPECT_FALSE(app_->running);
   EXPECT_FALSE(app_->busy());
 }
@@ -64,24 +64,24 @@ TEST_F(ExtractChecks, ExistingFilesAskOnceAndTheAnswerIsTheNewPolicy) {
   open("    z.writestr('a.txt', 'new')\n    z.writestr('b.txt', 'new')\n");
   fixture::write_file(dir_ / "out" / "a.txt", "old");
   app_->confirm_extract(request(true));
-  ASSERT_TRUE(app_->pending_overwrite);
-  EXPECT_EQ(app_->pending_overwrite->existing, 1u);
+  ASSERT_TRUE(app_->modals.find<OverwriteWindow>());
+  EXPECT_EQ(open_window<OverwriteWindow>(*app_).pending.existing, 1u);
 
-  app_->answer_overwrite(Overwrite::Skip);
-  EXPECT_FALSE(app_->pending_overwrite);
+  app_->modals.answer_top(WindowAnswer{WindowChoice::Skip}, Clock::now());
+  EXPECT_FALSE(app_->modals.find<OverwriteWindow>());
   finish_job();
-  ASSERT_TRUE(app_->result);
+  ASSERT_TRUE(app_->modals.find<ResultWindow>());
   EXPECT_EQ(fixture::read_file(dir_ / "out" / "a.txt"), "old");
   EXPECT_EQ(fixture::read_file(dir_ / "out" / "b.txt"), "new");
-  EXPECT_NE(std::find(app_->result->lines.begin(), app_->result->lines.end(),
+  EXPECT_NE(std::find(open_window<ResultWindow>(*app_).summary.lines.begin(), open_window<ResultWindow>(*app_).summary.lines.end(),
                       "1 arquivo pulado (já existia)"),
-            app_->result->lines.end());
+            open_window<ResultWindow>(*app_).summary.lines.end());
 }
 
 TEST_F(ExtractChecks, NoQuestionWhenNothingExists) {
   open("    z.writestr('a.txt', 'new')\n");
   app_->confirm_extract(request(true));
-  EXPECT_FALSE(app_->pending_overwrite);
+  EXPECT_FALSE(app_->modals.find<OverwriteWindow>());
   ASSERT_TRUE(app_->running);
   EXPECT_EQ(app_->running->phase_key, "extracting");
   finish_job();
@@ -91,17 +91,17 @@ TEST_F(ExtractChecks, TheFormSavesItsFolderChoiceAndAsksLikeAnyRequest) {
   open("    z.writestr('a.txt', 'new')\n    z.writestr('b.txt', 'new')\n");
   fixture::write_file(dir_ / "out" / "a.txt", "old");
   app_->open_extract_options(std::vector<std::uint32_t>{index_of("a.txt")});
-  ASSERT_TRUE(app_->extract_form);
-  EXPECT_EQ(app_->extract_form->selected_count, 1u);
-  EXPECT_EQ(app_->extract_form->destination, (dir_ / "mixed").string());
-  app_->extract_form->destination = "  " + (dir_ / "out").string() + " ";
-  app_->extract_form->open_folder_after = false;
-  app_->confirm_extract_form();
-  EXPECT_FALSE(app_->extract_form);
+  ASSERT_TRUE(app_->modals.find<ExtractOptionsWindow>());
+  EXPECT_EQ(open_window<ExtractOptionsWindow>(*app_).form.selected_count, 1u);
+  EXPECT_EQ(open_window<ExtractOptionsWindow>(*app_).form.destination, (dir_ / "mixed").string());
+  open_window<ExtractOptionsWindow>(*app_).form.destination = "  " + (dir_ / "out").string() + " ";
+  open_window<ExtractOptionsWindow>(*app_).form.open_folder_after = false;
+  app_->modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
+  EXPECT_FALSE(app_->modals.find<ExtractOptionsWindow>());
   EXPECT_FALSE(load_settings(settings_path()).open_folder_after);
-  ASSERT_TRUE(app_->pending_overwrite) << "the trimmed destination holds a.txt";
-  EXPECT_EQ(app_->pending_overwrite->request.destination, dir_ / "out");
-  app_->overwrite_cancel();
+  ASSERT_TRUE(app_->modals.find<OverwriteWindow>()) << "the trimmed destination holds a.txt";
+  EXPECT_EQ(open_window<OverwriteWindow>(*app_).pending.request.destination, dir_ / "out");
+  app_->modals.answer_top(WindowAnswer{WindowChoice::Cancel}, Clock::now());
   EXPECT_FALSE(app_->busy());
 }
 
@@ -121,13 +121,13 @@ TEST_F(ExtractChecks, TheArchiveItselfIsNeverATarget) {
   options.destination = dir_.path();
   options.ask_overwrite = true;
   app.confirm_extract(options);
-  EXPECT_FALSE(app.pending_overwrite) << "the archive is no file to replace";
+  EXPECT_FALSE(app.modals.find<OverwriteWindow>()) << "the archive is no file to replace";
   ASSERT_TRUE(app.running);
   finish_job();
   EXPECT_EQ(fixture::read_file(dir_ / "payload"), archive_bytes);
   EXPECT_EQ(fixture::read_file(dir_ / "payload_1"), "inside");
-  ASSERT_TRUE(app.result);
-  EXPECT_TRUE(std::any_of(app.result->warnings.begin(), app.result->warnings.end(),
+  ASSERT_TRUE(app.modals.find<ResultWindow>());
+  EXPECT_TRUE(std::any_of(open_window<ResultWindow>(app).summary.warnings.begin(), open_window<ResultWindow>(app).summary.warnings.end(),
                           [](const std::string& line) { return line.ends_with("payload_1"); }));
 }
 
@@ -136,11 +136,13 @@ TEST_F(ExtractChecks, TheFreeSpaceWarningDefaultsToCancel) {
   open("    z.writestr('run.bat', 'x')\n    z.writestr('ok.txt', 'fine')\n");
   for (const bool flagged : {false, true}) {
     SCOPED_TRACE(flagged);
-    app_->pending_warning = PendingWarning{request(false), {}, SpaceShortfall{1 << 30, 1 << 20}};
-    if (flagged) app_->pending_warning->flagged = find_suspicious(app_->archive->items(), std::nullopt);
-    app_->answer(WindowKind::Warning, WindowAnswer{WindowChoice::Ok}, Clock::now());
-    EXPECT_FALSE(app_->pending_warning);
-    EXPECT_FALSE(app_->running);
+    PendingWarning pending{request(false), {}, SpaceShortfall{1 << 30, 1 << 20}};
+    if (flagged) pending.flagged = find_suspicious(app_->archive->items(), std::nullopt);
+    std::optional<WarningOutcome> outcome;
+    app_->modals.open<WarningWindow>(std::move(pending), [&](WarningOutcome chosen, PendingWarning) { outcome = chosen; });
+    app_->modals.press_enter(Clock::now());
+    EXPECT_FALSE(app_->modals.find<WarningWindow>());
+    EXPECT_EQ(outcome, WarningOutcome::Cancel);
   }
   EXPECT_FALSE(fs::exists(dir_ / "out"));
 }

@@ -36,10 +36,10 @@ class ExtractSafetyFlow : public AppTest {
     make_app(start::ExtractHere{archive});
     app_->apply_start_mode();
     finish_job();
-    if (app_->pending_warning) app_->warning_extract_anyway();
+    if (app_->modals.find<WarningWindow>()) app_->modals.answer_top(WindowAnswer{WindowChoice::ExtractAnyway}, Clock::now());
     ASSERT_TRUE(app_->running) << "the extraction did not start";
     finish_job();
-    ASSERT_TRUE(app_->result);
+    ASSERT_TRUE(app_->modals.find<ResultWindow>());
   }
 };
 
@@ -68,13 +68,13 @@ TEST_F(ExtractSafetyFlow, ALinkAtTheArchivesFolderNameIsNeverFollowed) {
 
   // The extract window proposes the same free folder; a folder the user
   // types is used as given, link or not.
-  app_->close_result();
+  app_->modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
   fs::remove_all(dir_ / "photos_1");
   app_->open_extract_options(std::nullopt);
-  ASSERT_TRUE(app_->extract_form);
-  EXPECT_EQ(app_->extract_form->destination, (dir_ / "photos_1").string());
-  app_->extract_form->destination = (dir_ / "photos").string();
-  app_->confirm_extract_form();
+  ASSERT_TRUE(app_->modals.find<ExtractOptionsWindow>());
+  EXPECT_EQ(open_window<ExtractOptionsWindow>(*app_).form.destination, (dir_ / "photos_1").string());
+  open_window<ExtractOptionsWindow>(*app_).form.destination = (dir_ / "photos").string();
+  app_->modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
   ASSERT_TRUE(app_->running);
   finish_job();
   EXPECT_EQ(fixture::read_file(dir_ / "elsewhere/a.jpg"), "jpeg");
@@ -87,15 +87,15 @@ TEST_F(ExtractSafetyFlow, ALinkPlantedAfterTheFolderWasProposedIsNotFollowed) {
   fs::create_directories(dir_ / "elsewhere");
   browse(archive);
   app_->open_extract_options(std::nullopt);
-  ASSERT_TRUE(app_->extract_form);
-  ASSERT_EQ(app_->extract_form->destination, (dir_ / "photos").string());
+  ASSERT_TRUE(app_->modals.find<ExtractOptionsWindow>());
+  ASSERT_EQ(open_window<ExtractOptionsWindow>(*app_).form.destination, (dir_ / "photos").string());
   fs::create_directory_symlink(dir_ / "elsewhere", dir_ / "photos");
 
-  app_->confirm_extract_form();
+  app_->modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
   ASSERT_TRUE(app_->running);
   finish_job();
-  ASSERT_TRUE(app_->result);
-  EXPECT_EQ(app_->result->state, ResultState::Problems);
+  ASSERT_TRUE(app_->modals.find<ResultWindow>());
+  EXPECT_EQ(open_window<ResultWindow>(*app_).summary.state, ResultState::Problems);
   EXPECT_TRUE(fs::is_empty(dir_ / "elsewhere"));
 }
 
@@ -120,19 +120,19 @@ TEST_F(ExtractSafetyFlow, TheResultCountsOnlyTheFilesThisRunWroteOrTested) {
   app_->confirm_extract(request);
   ASSERT_TRUE(app_->running);
   finish_job();
-  ASSERT_TRUE(app_->result);
+  ASSERT_TRUE(app_->modals.find<ResultWindow>());
   const Lang lang = app_->settings.lang;
-  const auto& lines = app_->result->lines;
-  EXPECT_EQ(app_->result->state, ResultState::Done);
+  const auto& lines = open_window<ResultWindow>(*app_).summary.lines;
+  EXPECT_EQ(open_window<ResultWindow>(*app_).summary.state, ResultState::Done);
   EXPECT_NE(std::find(lines.begin(), lines.end(), tr_n(lang, "files_ok", 2)), lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(), tr_n(lang, "skipped", 1)), lines.end());
   EXPECT_EQ(fixture::read_file(dir_ / "out/f15.txt"), "old");
 
-  app_->close_result();
+  app_->modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
   app_->start_test();
   finish_job();
-  ASSERT_TRUE(app_->result);
-  EXPECT_EQ(app_->result->lines.front(), tr_n(lang, "crc_ok", 13));
+  ASSERT_TRUE(app_->modals.find<ResultWindow>());
+  EXPECT_EQ(open_window<ResultWindow>(*app_).summary.lines.front(), tr_n(lang, "crc_ok", 13));
 }
 
 // An archive that unpacks to more than the destination's disk holds: the
@@ -148,13 +148,13 @@ TEST_F(ExtractSafetyFlow, FilesThatDoNotFitAreAskedAboutFirst) {
   request.destination = disk / "out";
 
   app_->confirm_extract(request);
-  ASSERT_TRUE(app_->pending_warning);
-  EXPECT_TRUE(app_->pending_warning->flagged.empty());
-  ASSERT_TRUE(app_->pending_warning->space);
-  EXPECT_EQ(app_->pending_warning->space->needed, (4u << 20) + 5u);
-  EXPECT_LE(app_->pending_warning->space->available, 1u << 20);
+  ASSERT_TRUE(app_->modals.find<WarningWindow>());
+  EXPECT_TRUE(open_window<WarningWindow>(*app_).pending.flagged.empty());
+  ASSERT_TRUE(open_window<WarningWindow>(*app_).pending.space);
+  EXPECT_EQ(open_window<WarningWindow>(*app_).pending.space->needed, (4u << 20) + 5u);
+  EXPECT_LE(open_window<WarningWindow>(*app_).pending.space->available, 1u << 20);
   EXPECT_FALSE(app_->running);
-  app_->warning_cancel();
+  app_->modals.answer_top(WindowAnswer{WindowChoice::Cancel}, Clock::now());
   EXPECT_FALSE(std::filesystem::exists(disk / "out"));
 
   // Only what is selected counts: the small file alone goes straight through.
@@ -164,20 +164,20 @@ TEST_F(ExtractSafetyFlow, FilesThatDoNotFitAreAskedAboutFirst) {
   }
   request.selection = std::vector<std::uint32_t>{small};
   app_->confirm_extract(request);
-  EXPECT_FALSE(app_->pending_warning);
+  EXPECT_FALSE(app_->modals.find<WarningWindow>());
   ASSERT_TRUE(app_->running);
   finish_job();
   EXPECT_EQ(fixture::read_file(disk / "out/small.txt"), "small");
 
   request.selection.reset();
-  app_->close_result();
+  app_->modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
   app_->confirm_extract(request);
-  ASSERT_TRUE(app_->pending_warning);
-  app_->warning_extract_anyway();
+  ASSERT_TRUE(app_->modals.find<WarningWindow>());
+  app_->modals.answer_top(WindowAnswer{WindowChoice::ExtractAnyway}, Clock::now());
   ASSERT_TRUE(app_->running) << "extract anyway starts the run";
   finish_job();
-  ASSERT_TRUE(app_->result);
-  EXPECT_EQ(app_->result->state, ResultState::Problems);
+  ASSERT_TRUE(app_->modals.find<ResultWindow>());
+  EXPECT_EQ(open_window<ResultWindow>(*app_).summary.state, ResultState::Problems);
 }
 
 // A wrong password met while testing or extracting an encrypted 7z or zip.
@@ -204,49 +204,49 @@ class WrongPasswordFlow : public AppTest, public ::testing::WithParamInterface<c
   // short line per file.
   void expect_wrong_password_result() {
     finish_job();
-    ASSERT_TRUE(app_->result);
-    EXPECT_EQ(app_->result->state, ResultState::Problems);
-    EXPECT_EQ(count(app_->result->lines, wrong_line()), 1);
-    EXPECT_EQ(app_->result->errors.size(), 3u);
-    for (const auto& line : app_->result->errors) EXPECT_LT(line.size(), 40u) << line;
+    ASSERT_TRUE(app_->modals.find<ResultWindow>());
+    EXPECT_EQ(open_window<ResultWindow>(*app_).summary.state, ResultState::Problems);
+    EXPECT_EQ(count(open_window<ResultWindow>(*app_).summary.lines, wrong_line()), 1);
+    EXPECT_EQ(open_window<ResultWindow>(*app_).summary.errors.size(), 3u);
+    for (const auto& line : open_window<ResultWindow>(*app_).summary.errors) EXPECT_LT(line.size(), 40u) << line;
   }
 };
 
 TEST_P(WrongPasswordFlow, TestingSaysItOnceAndTheNextPromptIsMarkedWrong) {
   app_->start_test();
-  ASSERT_TRUE(app_->password_prompt);
-  EXPECT_FALSE(app_->password_prompt->wrong);
-  app_->password_prompt->text = "wrong";
-  app_->confirm_password();
+  ASSERT_TRUE(app_->modals.find<PasswordPrompt>());
+  EXPECT_FALSE(open_window<PasswordPrompt>(*app_).wrong);
+  open_window<PasswordPrompt>(*app_).text = "wrong";
+  app_->modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
   expect_wrong_password_result();
 
-  app_->close_result();
+  app_->modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
   app_->start_test();
-  ASSERT_TRUE(app_->password_prompt) << "the wrong password was forgotten";
-  EXPECT_TRUE(app_->password_prompt->wrong);
-  app_->password_prompt->text = "secret";
-  app_->confirm_password();
+  ASSERT_TRUE(app_->modals.find<PasswordPrompt>()) << "the wrong password was forgotten";
+  EXPECT_TRUE(open_window<PasswordPrompt>(*app_).wrong);
+  open_window<PasswordPrompt>(*app_).text = "secret";
+  app_->modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
   finish_job();
-  EXPECT_EQ(app_->result->state, ResultState::Done);
-  EXPECT_EQ(count(app_->result->lines, wrong_line()), 0);
+  EXPECT_EQ(open_window<ResultWindow>(*app_).summary.state, ResultState::Done);
+  EXPECT_EQ(count(open_window<ResultWindow>(*app_).summary.lines, wrong_line()), 0);
   EXPECT_FALSE(app_->archive->password_wrong);
 }
 
 TEST_P(WrongPasswordFlow, ExtractingSaysItOnceAndTheFormAsksAgainMarkedWrong) {
   app_->open_extract_options(std::nullopt);
-  ASSERT_TRUE(app_->extract_form);
-  EXPECT_FALSE(app_->extract_form->password_wrong);
-  app_->extract_form->destination = (dir_ / "out").string();
-  app_->extract_form->password = "wrong";
-  app_->confirm_extract_form();
+  ASSERT_TRUE(app_->modals.find<ExtractOptionsWindow>());
+  EXPECT_FALSE(open_window<ExtractOptionsWindow>(*app_).form.password_wrong);
+  open_window<ExtractOptionsWindow>(*app_).form.destination = (dir_ / "out").string();
+  open_window<ExtractOptionsWindow>(*app_).form.password = "wrong";
+  app_->modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
   expect_wrong_password_result();
 
-  app_->close_result();
+  app_->modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
   app_->open_extract_options(std::nullopt);
-  ASSERT_TRUE(app_->extract_form);
-  EXPECT_TRUE(app_->extract_form->password_wrong);
-  EXPECT_TRUE(app_->extract_form->password.empty());
-  EXPECT_FALSE(app_->extract_form_ready());
+  ASSERT_TRUE(app_->modals.find<ExtractOptionsWindow>());
+  EXPECT_TRUE(open_window<ExtractOptionsWindow>(*app_).form.password_wrong);
+  EXPECT_TRUE(open_window<ExtractOptionsWindow>(*app_).form.password.empty());
+  EXPECT_FALSE(open_window<ExtractOptionsWindow>(*app_).form.ready());
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, WrongPasswordFlow, ::testing::Values("p.7z", "p.zip"));

@@ -32,7 +32,7 @@ TEST_P(Drop, FollowsTheDropRules) {
   fs::create_directories(dir_ / "photos.zip");  // a folder named like an archive
   App& app = make_app();
   app.screen = c.screen;
-  if (c.job_running) app.running.emplace("testing", Clock::now());
+  if (c.job_running) app.running.emplace(job_kind::Test{}, Clock::now());
   std::vector<fs::path> paths;
   for (const auto& name : c.dropped) paths.push_back(dir_ / name);
 
@@ -120,9 +120,9 @@ TEST_F(HomeCards, ExtractCardOpensTheArchiveForExtractOptions) {
   app.choose_archive(true);
   finish_job();
   EXPECT_EQ(app.screen, Screen::Browser);
-  ASSERT_TRUE(app.extract_form);
-  EXPECT_EQ(app.extract_form->destination, (dir_ / "a").string());
-  EXPECT_FALSE(app.extract_form->selection);
+  ASSERT_TRUE(app.modals.find<ExtractOptionsWindow>());
+  EXPECT_EQ(open_window<ExtractOptionsWindow>(app).form.destination, (dir_ / "a").string());
+  EXPECT_FALSE(open_window<ExtractOptionsWindow>(app).form.selection);
 }
 
 class Estimate : public AppTest {};

@@ -58,17 +58,17 @@ TEST_F(Browser, SelectedItemsHiddenByTheFilterAreStillExtracted) {
   EXPECT_EQ(shown(), (std::vector<std::string>{"keep/a.txt", "keep/b.txt"}));
   EXPECT_EQ(app_->archive->browser.selected_count(), 2u);
   app_->extract_selected();
-  ASSERT_TRUE(app_->extract_form);
-  EXPECT_EQ(app_->extract_form->selected_count, 2u);
-  EXPECT_EQ(app_->extract_form->selection, (std::vector<std::uint32_t>{0, 2}));
+  ASSERT_TRUE(app_->modals.find<ExtractOptionsWindow>());
+  EXPECT_EQ(open_window<ExtractOptionsWindow>(*app_).form.selected_count, 2u);
+  EXPECT_EQ(open_window<ExtractOptionsWindow>(*app_).form.selection, (std::vector<std::uint32_t>{0, 2}));
 }
 
 TEST_F(Browser, ASelectedFolderExtractsEverythingUnderIt) {
   show({"docs/", "docs/a.txt", "docs/deep/b.txt", "other.txt", "docs2/c.txt"});
   app_->archive->browser.click(row("docs"), SelectHow::Plain);
   app_->extract_selected();
-  ASSERT_TRUE(app_->extract_form);
-  EXPECT_EQ(app_->extract_form->selection, (std::vector<std::uint32_t>{0, 1, 2}));
+  ASSERT_TRUE(app_->modals.find<ExtractOptionsWindow>());
+  EXPECT_EQ(open_window<ExtractOptionsWindow>(*app_).form.selection, (std::vector<std::uint32_t>{0, 1, 2}));
 }
 
 TEST_F(Browser, OpeningAFolderMatchClearsTheFilterAndShowsThatFolder) {
@@ -83,10 +83,10 @@ TEST_F(Browser, OpeningAFolderMatchClearsTheFilterAndShowsThatFolder) {
 TEST_F(Browser, PropertiesIsAWindowThatEscapeCloses) {
   show({"a.txt"});
   app_->show_properties(row("a.txt"));
-  EXPECT_EQ(app_->open_windows(), (std::vector<WindowKind>{WindowKind::Properties}));
+  EXPECT_EQ(app_->modals.names(), (std::vector<std::string_view>{"properties"}));
   EXPECT_TRUE(app_->busy());
-  app_->press_escape(Clock::now());
-  EXPECT_TRUE(app_->open_windows().empty());
+  app_->modals.press_escape(Clock::now());
+  EXPECT_TRUE(app_->modals.names().empty());
 }
 
 TEST_F(Browser, CopyPathPutsTheSelectedPathsOnTheClipboard) {
@@ -100,7 +100,7 @@ TEST_F(Browser, CopyPathPutsTheSelectedPathsOnTheClipboard) {
 TEST_F(Browser, ExtractSelectedWithNothingSelectedDoesNothing) {
   show({"a"});
   app_->extract_selected();
-  EXPECT_FALSE(app_->extract_form);
+  EXPECT_FALSE(app_->modals.find<ExtractOptionsWindow>());
 }
 
 TEST_F(Browser, CloseDropsTheArchiveAndShowsHome) {

@@ -370,12 +370,12 @@ TEST_F(CompressScreen, StartWritesTheArchiveWithTheChosenOptionsAndRemembersForm
 
   finish_job();
   EXPECT_FALSE(app.running);
-  ASSERT_TRUE(app.result);
-  EXPECT_EQ(app.result->state, ResultState::Done) << ::testing::PrintToString(app.result->errors);
-  ASSERT_GE(app.result->lines.size(), 3u);
-  EXPECT_EQ(app.result->lines[0], "Criado: " + data_text("data.zip"));
-  EXPECT_EQ(app.result->lines.back(), "Verificação CRC: OK (2 arquivos testados)");
-  EXPECT_EQ(app.result->digests.size(), 1u);
+  ASSERT_TRUE(app.modals.find<ResultWindow>());
+  EXPECT_EQ(open_window<ResultWindow>(app).summary.state, ResultState::Done) << ::testing::PrintToString(open_window<ResultWindow>(app).summary.errors);
+  ASSERT_GE(open_window<ResultWindow>(app).summary.lines.size(), 3u);
+  EXPECT_EQ(open_window<ResultWindow>(app).summary.lines[0], "Criado: " + data_text("data.zip"));
+  EXPECT_EQ(open_window<ResultWindow>(app).summary.lines.back(), "Verificação CRC: OK (2 arquivos testados)");
+  EXPECT_EQ(open_window<ResultWindow>(app).summary.digests.size(), 1u);
   EXPECT_TRUE(fixture::run("7z l -slt -psecret " + fixture::quote(data_text("data.zip")) +
                            " | grep -q 'Method = ZipCrypto'"));
 }
@@ -389,11 +389,11 @@ TEST_F(CompressScreen, SeparateArchivesGoIntoTheChosenFolder) {
   app.compress.edit_destination((dir_ / "out").string());
   app.start_compress_from_form();
   finish_job();
-  ASSERT_TRUE(app.result);
-  EXPECT_EQ(app.result->state, ResultState::Done) << ::testing::PrintToString(app.result->errors);
+  ASSERT_TRUE(app.modals.find<ResultWindow>());
+  EXPECT_EQ(open_window<ResultWindow>(app).summary.state, ResultState::Done) << ::testing::PrintToString(open_window<ResultWindow>(app).summary.errors);
   EXPECT_TRUE(fs::exists(dir_ / "out" / "notes.7z"));
   EXPECT_TRUE(fs::exists(dir_ / "out" / "photos.7z"));
-  EXPECT_TRUE(app.result->digests.empty()) << "no verification asked";
+  EXPECT_TRUE(open_window<ResultWindow>(app).summary.digests.empty()) << "no verification asked";
 }
 
 }  // namespace

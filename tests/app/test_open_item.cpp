@@ -70,7 +70,7 @@ TEST_F(OpenItem, AFileIsTakenOutToAPrivateFolderAndHandedToTheDefaultApplication
   struct stat status {};
   ASSERT_EQ(::stat(folder.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0700u) << "nobody else may look in";
-  EXPECT_FALSE(app.result) << "no result window for an opened item";
+  EXPECT_FALSE(app.modals.find<ResultWindow>()) << "no result window for an opened item";
 
   app.open_item(index_of(app, "docs/note.txt"));
   finish_job();
@@ -133,16 +133,18 @@ TEST_F(OpenItem, AnArchiveInsideOpensOneLevelDeeperAndClosingGoesBack) {
 TEST_F(OpenItem, ARiskyItemIsWarnedAboutFirst) {
   App& app = open_outer();
   app.open_item(index_of(app, "run.exe"));
-  EXPECT_TRUE(app.pending_warning);
+  EXPECT_TRUE(app.modals.find<WarningWindow>());
   EXPECT_FALSE(app.running);
-  app.warning_cancel();
+  app.modals.answer_top(WindowAnswer{WindowChoice::Cancel}, Clock::now());
   EXPECT_FALSE(app.running);
 
   app.open_item(index_of(app, "run.exe"));
-  app.warning_extract_anyway();
+  app.modals.answer_top(WindowAnswer{WindowChoice::ExtractAnyway}, Clock::now());
+  ASSERT_TRUE(app.running);
+  EXPECT_TRUE(std::holds_alternative<job_kind::OpenItem>(app.running->kind)) << "still an opening after the warning";
   finish_job();  // taken out
   finish_job();  // named like an archive, but not one: the desktop opens it
-  EXPECT_FALSE(app.error_notice);
+  EXPECT_FALSE(app.modals.find<ErrorNotice>());
   ASSERT_EQ(opened_.size(), 1u);
   EXPECT_EQ(opened_[0].filename(), "run.exe");
 }
@@ -154,15 +156,15 @@ TEST_F(OpenItem, AnEncryptedItemAsksForThePasswordUntilItIsRight) {
   finish_job();
   ASSERT_TRUE(app.archive);
   app.open_item(index_of(app, "docs/note.txt"));
-  ASSERT_TRUE(app.password_prompt);
-  app.password_prompt->text = "wrong";
-  app.confirm_password();
+  ASSERT_TRUE(app.modals.find<PasswordPrompt>());
+  open_window<PasswordPrompt>(app).text = "wrong";
+  app.modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
   finish_job();
-  ASSERT_TRUE(app.password_prompt);
-  EXPECT_TRUE(app.password_prompt->wrong);
+  ASSERT_TRUE(app.modals.find<PasswordPrompt>());
+  EXPECT_TRUE(open_window<PasswordPrompt>(app).wrong);
   EXPECT_TRUE(opened_.empty());
-  app.password_prompt->text = "secret";
-  app.confirm_password();
+  open_window<PasswordPrompt>(app).text = "secret";
+  app.modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
   finish_job();
   ASSERT_EQ(opened_text_, std::vector<std::string>{"note"});
 }
@@ -174,27 +176,27 @@ TEST_F(OpenItem, AnOpenedFileThatChangesIsOfferedBackIntoTheArchive) {
   ASSERT_EQ(opened_.size(), 1u);
   auto now = std::chrono::steady_clock::now();
   app.check_opened_copies(now);
-  EXPECT_FALSE(app.changed_copy) << "nothing changed yet";
+  EXPECT_FALSE(app.modals.find<PutBackWindow>()) << "nothing changed yet";
 
   fixture::write_file(opened_[0], "edited note");
   fs::last_write_time(opened_[0], fs::last_write_time(opened_[0]) + std::chrono::seconds(5));
   now += std::chrono::seconds(2);
   app.check_opened_copies(now);
-  ASSERT_TRUE(app.changed_copy);
-  app.keep_changed_copy_out();
+  ASSERT_TRUE(app.modals.find<PutBackWindow>());
+  app.modals.answer_top(WindowAnswer{WindowChoice::Cancel}, Clock::now());
   now += std::chrono::seconds(2);
   app.check_opened_copies(now);
-  EXPECT_FALSE(app.changed_copy) << "asked once per change";
+  EXPECT_FALSE(app.modals.find<PutBackWindow>()) << "asked once per change";
 
   fixture::write_file(opened_[0], "edited again");
   fs::last_write_time(opened_[0], fs::last_write_time(opened_[0]) + std::chrono::seconds(10));
   now += std::chrono::seconds(2);
   app.check_opened_copies(now);
-  ASSERT_TRUE(app.changed_copy);
-  app.put_back_changed_copy();
+  ASSERT_TRUE(app.modals.find<PutBackWindow>());
+  app.modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
   finish_job();  // the edit
   finish_job();  // the listing read again
-  EXPECT_FALSE(app.error_notice);
+  EXPECT_FALSE(app.modals.find<ErrorNotice>());
   EXPECT_EQ(fixture::output_of("7z e -so " + fixture::quote((dir_.path() / "outer.7z").string()) + " docs/note.txt"),
             "edited again");
   EXPECT_TRUE(fs::exists(opened_[0])) << "the application's copy outlives the archive read again";

@@ -97,24 +97,24 @@ TEST_F(ContextMenuSwitch, TurnsOnInTheCurrentLanguageAndOffAgain) {
   EXPECT_EQ(installed_with_, std::vector<Lang>{Lang::Es});
   app.set_context_menu(!app.context_menu_installed);
   EXPECT_FALSE(app.context_menu_installed);
-  EXPECT_FALSE(app.error_notice);
+  EXPECT_FALSE(app.modals.find<ErrorNotice>());
 }
 
 TEST_F(ContextMenuSwitch, AFailureShowsItsTextAndTheStateFound) {
   App& app = make_app();
   fail_with_ = "/home/u/.local/share/applications: Permission denied";
   app.set_context_menu(!app.context_menu_installed);
-  EXPECT_EQ(app.error_notice, fail_with_);
+  EXPECT_EQ(error_notice(app), fail_with_);
   EXPECT_FALSE(app.context_menu_installed);
 
   // Installed behind our back (by another copy of the program, say): opening
   // the window reads it again, and a failing removal shows it still on.
   installed_ = true;
-  app.error_notice.reset();
+  app.modals.close_all<ErrorNotice>();
   app.open_settings_window();
   EXPECT_TRUE(app.context_menu_installed);
   app.set_context_menu(!app.context_menu_installed);
-  EXPECT_EQ(app.error_notice, fail_with_);
+  EXPECT_EQ(error_notice(app), fail_with_);
   EXPECT_TRUE(app.context_menu_installed);
 }
 

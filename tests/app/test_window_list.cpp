@@ -38,13 +38,14 @@ class WindowList : public AppTest {
   RecordingHost host_;
 };
 
-TEST_F(WindowList, OpenWindowsDriveBusyInDrawingOrder) {
+TEST_F(WindowList, OpenWindowsDriveBusyInTheOrderTheyOpened) {
   App& app = make();
-  EXPECT_TRUE(app.open_windows().empty());
+  EXPECT_TRUE(app.modals.names().empty());
   EXPECT_FALSE(app.busy());
-  app.settings_open = true;
-  app.error_notice = "x";
-  EXPECT_EQ(app.open_windows(), (std::vector<WindowKind>{WindowKind::ErrorNotice, WindowKind::Settings}));
+  app.open_settings_window();
+  app.show_error("x");
+  EXPECT_EQ(app.modals.names(), (std::vector<std::string_view>{"settings", "error"}))
+      << "a window opened from another is drawn above it";
   EXPECT_TRUE(app.busy());
 }
 
@@ -56,37 +57,37 @@ TEST_F(WindowList, EnterAndEscapeAnswerOnlyTheTopWindow) {
     bool enter_closes;
   };
   const Case cases[] = {
-      {"result", [](App& a) { a.result.emplace(); }, [](const App& a) { return a.result.has_value(); }, true},
-      {"error", [](App& a) { a.error_notice = "e"; }, [](const App& a) { return a.error_notice.has_value(); }, true},
-      {"about", [](App& a) { a.about_open = true; }, [](const App& a) { return a.about_open; }, true},
-      {"settings", [](App& a) { a.settings_open = true; }, [](const App& a) { return a.settings_open; }, true},
+      {"result", [](App& a) { a.show_result({}); }, [](const App& a) { return (a.modals.find<ResultWindow>() != nullptr); }, true},
+      {"error", [](App& a) { a.show_error("e"); }, [](const App& a) { return (a.modals.find<ErrorNotice>() != nullptr); }, true},
+      {"about", [](App& a) { a.open_about_window(); }, [](const App& a) { return a.modals.find<AboutWindow>(); }, true},
+      {"settings", [](App& a) { a.open_settings_window(); }, [](const App& a) { return a.modals.find<SettingsWindow>(); }, true},
       // OK with an empty password keeps the prompt; Escape closes it.
-      {"password", [](App& a) { a.password_prompt.emplace(); },
-       [](const App& a) { return a.password_prompt.has_value(); }, false},
-      {"overwrite", [](App& a) { a.pending_overwrite.emplace(); },
-       [](const App& a) { return a.pending_overwrite.has_value(); }, true},
+      {"password", [](App& a) { a.ask_password("x.7z", false, nullptr); },
+       [](const App& a) { return (a.modals.find<PasswordPrompt>() != nullptr); }, false},
+      {"overwrite", [](App& a) { a.modals.open<OverwriteWindow>(PendingOverwrite{}, nullptr); },
+       [](const App& a) { return (a.modals.find<OverwriteWindow>() != nullptr); }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     App& app = make();
-    app.extract_form.emplace();  // a window below the one tested
+    app.modals.open<ExtractOptionsWindow>(ExtractForm{}, ExtractOptionsWindow::Actions{});  // a window below
     c.open(app);
-    app.press_enter(std::chrono::steady_clock::now());
+    app.modals.press_enter(std::chrono::steady_clock::now());
     EXPECT_EQ(c.still_open(app), !c.enter_closes);
-    c.open(app);
-    app.press_escape(std::chrono::steady_clock::now());
+    if (!c.still_open(app)) c.open(app);
+    app.modals.press_escape(std::chrono::steady_clock::now());
     EXPECT_FALSE(c.still_open(app));
-    EXPECT_TRUE(app.extract_form) << "the window below stays";
+    EXPECT_TRUE(app.modals.find<ExtractOptionsWindow>()) << "the window below stays";
   }
 }
 
 TEST_F(WindowList, ShortcutsActOnlyWithoutWindows) {
   App& app = make();
   app.use_shortcut(App::Shortcut::About);
-  EXPECT_TRUE(app.about_open);
+  EXPECT_TRUE(app.modals.find<AboutWindow>());
   app.use_shortcut(App::Shortcut::Quit);
   EXPECT_FALSE(host_.closed) << "a window is open";
-  app.about_open = false;
+  app.modals.press_escape(Clock::now());
   app.archive.emplace();
   app.screen = Screen::Browser;
   app.use_shortcut(App::Shortcut::CloseArchive);
@@ -109,15 +110,15 @@ TEST_F(WindowList, ClosingDuringAJobAsksFirstAndStopsCleanly) {
   ASSERT_TRUE(app.running);
 
   EXPECT_FALSE(app.may_close());
-  EXPECT_EQ(app.open_windows().back(), WindowKind::CloseQuestion);
-  app.press_enter(Clock::now());
-  EXPECT_FALSE(app.close_question);
+  EXPECT_EQ(app.modals.names().back(), std::string_view("close-question"));
+  app.modals.press_enter(Clock::now());
+  EXPECT_FALSE(app.modals.find<CloseQuestionWindow>());
   EXPECT_TRUE(app.running);
   app.request_close();
-  EXPECT_TRUE(app.close_question);
+  EXPECT_TRUE(app.modals.find<CloseQuestionWindow>());
   EXPECT_FALSE(host_.closed);
 
-  app.answer(WindowKind::CloseQuestion, WindowAnswer{WindowChoice::StopAndClose}, Clock::now());
+  app.modals.answer_top(WindowAnswer{WindowChoice::StopAndClose}, Clock::now());
   const auto deadline = Clock::now() + std::chrono::seconds(30);
   while (app.running && Clock::now() < deadline) {
     app.drain_job_events();
@@ -131,7 +132,7 @@ TEST_F(WindowList, FramesKeepComingWhileAWindowSettles) {
   App& app = make();
   for (int i = 0; i < 10; ++i) app.settle_windows();
   host_.redraws_now = 0;
-  app.result.emplace();  // a job ended without any input
+  app.show_result({});  // a job ended without any input
   for (int i = 0; i < 10; ++i) app.settle_windows();
   EXPECT_GE(host_.redraws_now, 3) << "a new window is drawn until its size settles";
   EXPECT_LE(host_.redraws_now, 5) << "then the loop sleeps again";
@@ -139,9 +140,9 @@ TEST_F(WindowList, FramesKeepComingWhileAWindowSettles) {
 
 TEST_F(WindowList, CopyAllPutsOneChecksumLinePerPart) {
   App& app = make();
-  app.result.emplace();
-  app.result->digests = {{"a.7z.001", std::string(64, 'a')}, {"a.7z.002", std::string(64, 'b')}};
-  app.copy_all_digests();
+  app.show_result({});
+  open_window<ResultWindow>(app).summary.digests = {{"a.7z.001", std::string(64, 'a')}, {"a.7z.002", std::string(64, 'b')}};
+  app.modals.answer_top(WindowAnswer{WindowChoice::CopyAll}, Clock::now());
   ASSERT_EQ(clipboard_.size(), 1u);
   EXPECT_EQ(clipboard_[0], std::string(64, 'a') + "  a.7z.001\n" + std::string(64, 'b') + "  a.7z.002\n");
 }
@@ -149,36 +150,36 @@ TEST_F(WindowList, CopyAllPutsOneChecksumLinePerPart) {
 TEST_F(WindowList, TheResultWindowsAnswersCopyOpenAndClose) {
   App& app = make();
   const auto now = std::chrono::steady_clock::now();
-  app.result.emplace();
-  app.result->digests = {{"a.7z", std::string(64, 'a')}};
-  app.result->folder = dir_ / "out";
-  app.answer(WindowKind::Result, {WindowChoice::CopyDigest, 3}, now);
+  app.show_result({});
+  open_window<ResultWindow>(app).summary.digests = {{"a.7z", std::string(64, 'a')}};
+  open_window<ResultWindow>(app).summary.folder = dir_ / "out";
+  app.modals.answer_top({WindowChoice::CopyDigest, 3}, now);
   EXPECT_TRUE(clipboard_.empty()) << "a row that is not there copies nothing";
-  app.answer(WindowKind::Result, {WindowChoice::CopyDigest, 0}, now);
-  app.answer(WindowKind::Result, {WindowChoice::OpenFolder}, now);
+  app.modals.answer_top({WindowChoice::CopyDigest, 0}, now);
+  app.modals.answer_top({WindowChoice::OpenFolder}, now);
   EXPECT_EQ(clipboard_, std::vector<std::string>{std::string(64, 'a') + "  a.7z"});
   EXPECT_EQ(opened_folders_, std::vector<std::filesystem::path>{dir_ / "out"});
-  ASSERT_TRUE(app.result) << "copying and opening keep the window";
-  app.answer(WindowKind::Result, {WindowChoice::Ok}, now);
-  EXPECT_FALSE(app.result);
+  ASSERT_TRUE(app.modals.find<ResultWindow>()) << "copying and opening keep the window";
+  app.modals.answer_top({WindowChoice::Ok}, now);
+  EXPECT_FALSE(app.modals.find<ResultWindow>());
 }
 
 TEST_F(WindowList, TheSettingsWindowsAnswersChangeAndSaveEachSetting) {
   App& app = make();
   const auto now = std::chrono::steady_clock::now();
   app.open_settings_window();
-  app.answer(WindowKind::Settings, {WindowChoice::SetLanguage, 1}, now);
-  app.answer(WindowKind::Settings, {WindowChoice::SetLanguage, 9}, now);
-  app.answer(WindowKind::Settings, {WindowChoice::SetVerify, 0}, now);
-  app.answer(WindowKind::Settings, {WindowChoice::SetOpenFolderAfter, 0}, now);
+  app.modals.answer_top({WindowChoice::SetLanguage, 1}, now);
+  app.modals.answer_top({WindowChoice::SetLanguage, 9}, now);
+  app.modals.answer_top({WindowChoice::SetVerify, 0}, now);
+  app.modals.answer_top({WindowChoice::SetOpenFolderAfter, 0}, now);
   EXPECT_EQ(app.settings.lang, Lang::En) << "a language that does not exist changes nothing";
   const Settings saved = load_settings(settings_path());
   EXPECT_EQ(saved.lang, Lang::En);
   EXPECT_FALSE(saved.verify);
   EXPECT_FALSE(saved.open_folder_after);
-  EXPECT_TRUE(app.settings_open);
-  app.answer(WindowKind::Settings, {WindowChoice::Ok}, now);
-  EXPECT_FALSE(app.settings_open);
+  EXPECT_TRUE(app.modals.find<SettingsWindow>());
+  app.modals.answer_top({WindowChoice::Ok}, now);
+  EXPECT_FALSE(app.modals.find<SettingsWindow>());
 }
 
 TEST_F(WindowList, FirstStartFollowsTheDesktopThemeThenTheStoredChoice) {
@@ -203,7 +204,7 @@ TEST_F(WindowList, JobsRunInlineThroughTheOneRunner) {
   ASSERT_TRUE(event) << "the open job ran before start_open_job returned";
   app.handle_event(std::move(*event));
   EXPECT_FALSE(app.running);
-  EXPECT_TRUE(app.error_notice);
+  EXPECT_TRUE(app.modals.find<ErrorNotice>());
 }
 
 }  // namespace

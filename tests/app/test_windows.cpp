@@ -28,7 +28,7 @@ class Windows : public AppTest {
     App& app = make_app();
     app.start_open_job(archive, OpenFollowUp::Browse, std::nullopt);
     finish_job();
-    ASSERT_TRUE(app.archive) << app.error_notice.value_or("");
+    ASSERT_TRUE(app.archive) << error_notice(app).value_or("");
   }
 
   // A zip made by Python with the given entries (name, content).
@@ -67,13 +67,13 @@ TEST_F(Windows, ExtractOptionsDoNotNestTheArchivesTopFolderTwice) {
   }
   app.archive->browser = BrowserState(items);
   app.open_extract_options(std::nullopt);
-  EXPECT_EQ(app.extract_form->destination, "/dl");
+  EXPECT_EQ(open_window<ExtractOptionsWindow>(app).form.destination, "/dl");
   ItemFields loose;
   loose.path = "readme.txt";
   items.push_back(loose);
   app.archive->browser = BrowserState(items);
   app.open_extract_options(std::nullopt);
-  EXPECT_EQ(app.extract_form->destination, "/dl/proj");
+  EXPECT_EQ(open_window<ExtractOptionsWindow>(app).form.destination, "/dl/proj");
 }
 
 TEST_F(Windows, ExtractOptionsStartFromTheArchiveAndTheSettings) {
@@ -86,19 +86,19 @@ TEST_F(Windows, ExtractOptionsStartFromTheArchiveAndTheSettings) {
   app.archive->password = "known";
 
   app.open_extract_options(std::nullopt);
-  ASSERT_TRUE(app.extract_form);
-  EXPECT_EQ(app.extract_form->destination, "/dl/backup");
-  EXPECT_EQ(app.extract_form->password, "known");
-  EXPECT_EQ(app.extract_form->overwrite, OverwriteChoice::Ask);
-  EXPECT_FALSE(app.extract_form->open_folder_after);
-  EXPECT_FALSE(app.extract_form->selection);
+  ASSERT_TRUE(app.modals.find<ExtractOptionsWindow>());
+  EXPECT_EQ(open_window<ExtractOptionsWindow>(app).form.destination, "/dl/backup");
+  EXPECT_EQ(open_window<ExtractOptionsWindow>(app).form.password, "known");
+  EXPECT_EQ(open_window<ExtractOptionsWindow>(app).form.overwrite, OverwriteChoice::Ask);
+  EXPECT_FALSE(open_window<ExtractOptionsWindow>(app).form.open_folder_after);
+  EXPECT_FALSE(open_window<ExtractOptionsWindow>(app).form.selection);
 
-  app.extract_form->destination = "/elsewhere";
-  app.cancel_extract_form();
-  EXPECT_FALSE(app.extract_form);
+  open_window<ExtractOptionsWindow>(app).form.destination = "/elsewhere";
+  app.modals.answer_top(WindowAnswer{WindowChoice::Cancel}, Clock::now());
+  EXPECT_FALSE(app.modals.find<ExtractOptionsWindow>());
   app.open_extract_options(std::vector<std::uint32_t>{4, 7});
-  EXPECT_EQ(app.extract_form->destination, "/dl/backup") << "nothing typed earlier is kept";
-  EXPECT_EQ(app.extract_form->selected_count, 2u);
+  EXPECT_EQ(open_window<ExtractOptionsWindow>(app).form.destination, "/dl/backup") << "nothing typed earlier is kept";
+  EXPECT_EQ(open_window<ExtractOptionsWindow>(app).form.selected_count, 2u);
 }
 
 TEST_F(Windows, ExtractNeedsADestinationAndANeededPassword) {
@@ -117,12 +117,12 @@ TEST_F(Windows, ExtractNeedsADestinationAndANeededPassword) {
   for (const auto& c : cases) {
     app.archive->any_encrypted = c.encrypted;
     app.open_extract_options(std::nullopt);
-    app.extract_form->destination = c.destination;
-    app.extract_form->password = c.password;
-    EXPECT_EQ(app.extract_form_ready(), c.ready) << "'" << c.destination << "' '" << c.password << "'";
+    open_window<ExtractOptionsWindow>(app).form.destination = c.destination;
+    open_window<ExtractOptionsWindow>(app).form.password = c.password;
+    EXPECT_EQ(open_window<ExtractOptionsWindow>(app).form.ready(), c.ready) << "'" << c.destination << "' '" << c.password << "'";
     if (!c.ready) {
-      app.confirm_extract_form();
-      EXPECT_TRUE(app.extract_form) << "a form that is not ready stays open";
+      app.modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
+      EXPECT_TRUE(app.modals.find<ExtractOptionsWindow>()) << "a form that is not ready stays open";
       EXPECT_FALSE(app.running);
     }
   }
@@ -134,10 +134,10 @@ TEST_F(Windows, BrowseReplacesTheDestinationUnlessThePickerIsCancelled) {
   app.archive->path = "/dl/a.7z";
   app.open_extract_options(std::nullopt);
   pickers_->answers.push_back({"/picked/folder"});
-  app.browse_extract_destination();
-  EXPECT_EQ(app.extract_form->destination, "/picked/folder");
-  app.browse_extract_destination();  // cancelled
-  EXPECT_EQ(app.extract_form->destination, "/picked/folder");
+  app.modals.answer_top(WindowAnswer{WindowChoice::Browse}, Clock::now());
+  EXPECT_EQ(open_window<ExtractOptionsWindow>(app).form.destination, "/picked/folder");
+  app.modals.answer_top(WindowAnswer{WindowChoice::Browse}, Clock::now());  // cancelled
+  EXPECT_EQ(open_window<ExtractOptionsWindow>(app).form.destination, "/picked/folder");
   ASSERT_EQ(pickers_->calls.size(), 2u);
   EXPECT_EQ(pickers_->calls[0].title, "Extract to");
 }
@@ -158,10 +158,10 @@ TEST_F(Windows, APolicyChosenInTheFormIsUsedWithoutAsking) {
     fixture::write_file(dir_ / "out" / "a.txt", "old");
     open(archive);
     app_->open_extract_options(std::nullopt);
-    app_->extract_form->destination = (dir_ / "out").string();
-    app_->extract_form->overwrite = c.choice;
-    app_->confirm_extract_form();
-    EXPECT_FALSE(app_->pending_overwrite);
+    open_window<ExtractOptionsWindow>(*app_).form.destination = (dir_ / "out").string();
+    open_window<ExtractOptionsWindow>(*app_).form.overwrite = c.choice;
+    app_->modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
+    EXPECT_FALSE(app_->modals.find<OverwriteWindow>());
     ASSERT_TRUE(app_->running);
     finish_job();
     EXPECT_EQ(fixture::read_file(dir_ / "out" / "a.txt"), c.kept_in_a);
@@ -187,20 +187,20 @@ TEST_F(Windows, EveryWarningAnswerLeadsToItsOwnExtraction) {
     fs::remove_all(dir_ / "out");
     open(archive);
     app_->confirm_extract(request(true));
-    ASSERT_TRUE(app_->pending_warning);
+    ASSERT_TRUE(app_->modals.find<WarningWindow>());
     EXPECT_FALSE(fs::exists(dir_ / "out")) << "nothing is written before the answer";
     switch (c.answer) {
       case Answer::Safe:
-        app_->warning_extract_safe();
+        app_->modals.answer_top(WindowAnswer{WindowChoice::ExtractSafe}, Clock::now());
         break;
       case Answer::Anyway:
-        app_->warning_extract_anyway();
+        app_->modals.answer_top(WindowAnswer{WindowChoice::ExtractAnyway}, Clock::now());
         break;
       case Answer::Cancel:
-        app_->warning_cancel();
+        app_->modals.answer_top(WindowAnswer{WindowChoice::Cancel}, Clock::now());
         break;
     }
-    EXPECT_FALSE(app_->pending_warning);
+    EXPECT_FALSE(app_->modals.find<WarningWindow>());
     EXPECT_EQ(app_->running.has_value(), c.answer != Answer::Cancel);
     if (app_->running) finish_job();
     EXPECT_EQ(fs::exists(dir_ / "out" / "ok.txt"), c.ok);
@@ -214,10 +214,10 @@ TEST_F(Windows, AfterTheWarningExistingFilesStillAsk) {
   open(zip("mixed.zip", {{"run.bat", "x"}, {"ok.txt", "new"}}));
   fixture::write_file(dir_ / "out" / "ok.txt", "old");
   app_->confirm_extract(request(true));
-  app_->warning_extract_safe();
-  ASSERT_TRUE(app_->pending_overwrite);
-  EXPECT_EQ(app_->pending_overwrite->existing, 1u);
-  EXPECT_EQ(app_->pending_overwrite->request.selection, (std::vector<std::uint32_t>{1}));
+  app_->modals.answer_top(WindowAnswer{WindowChoice::ExtractSafe}, Clock::now());
+  ASSERT_TRUE(app_->modals.find<OverwriteWindow>());
+  EXPECT_EQ(open_window<OverwriteWindow>(*app_).pending.existing, 1u);
+  EXPECT_EQ(open_window<OverwriteWindow>(*app_).pending.request.selection, (std::vector<std::uint32_t>{1}));
 }
 
 TEST_F(Windows, FifteenProgramsAreAllFlaggedForTheWarning) {
@@ -225,9 +225,9 @@ TEST_F(Windows, FifteenProgramsAreAllFlaggedForTheWarning) {
   for (int i = 0; i < 15; ++i) entries.emplace_back("bin/tool" + std::to_string(i) + ".exe", "MZ");
   open(zip("tools.zip", entries));
   app_->confirm_extract(request(true));
-  ASSERT_TRUE(app_->pending_warning);
-  EXPECT_EQ(app_->pending_warning->flagged.size(), 15u);
-  EXPECT_TRUE(std::none_of(app_->pending_warning->flagged.begin(), app_->pending_warning->flagged.end(),
+  ASSERT_TRUE(app_->modals.find<WarningWindow>());
+  EXPECT_EQ(open_window<WarningWindow>(*app_).pending.flagged.size(), 15u);
+  EXPECT_TRUE(std::none_of(open_window<WarningWindow>(*app_).pending.flagged.begin(), open_window<WarningWindow>(*app_).pending.flagged.end(),
                            [](const SuspiciousItem& item) { return item.traversal; }));
 }
 
@@ -251,20 +251,23 @@ TEST_F(Windows, EveryOverwriteAnswerDoesWhatItSays) {
     fixture::write_file(dir_ / "out" / "a.txt", "old");
     open(archive);
     app_->confirm_extract(request(true));
-    ASSERT_TRUE(app_->pending_overwrite);
-    EXPECT_EQ(app_->pending_overwrite->existing, 1u);
+    ASSERT_TRUE(app_->modals.find<OverwriteWindow>());
+    EXPECT_EQ(open_window<OverwriteWindow>(*app_).pending.existing, 1u);
     if (c.answer) {
-      app_->answer_overwrite(*c.answer);
+      const WindowChoice choice = *c.answer == Overwrite::Replace ? WindowChoice::Ok
+                                  : *c.answer == Overwrite::Skip  ? WindowChoice::Skip
+                                                                  : WindowChoice::Rename;
+      app_->modals.answer_top(WindowAnswer{choice}, Clock::now());
       ASSERT_TRUE(app_->running);
       finish_job();
-      ASSERT_TRUE(app_->result);
-      EXPECT_EQ(app_->result->state, ResultState::Done);
+      ASSERT_TRUE(app_->modals.find<ResultWindow>());
+      EXPECT_EQ(open_window<ResultWindow>(*app_).summary.state, ResultState::Done);
     } else {
-      app_->overwrite_cancel();
+      app_->modals.answer_top(WindowAnswer{WindowChoice::Cancel}, Clock::now());
       EXPECT_FALSE(app_->running);
       EXPECT_FALSE(app_->busy());
     }
-    EXPECT_FALSE(app_->pending_overwrite) << "the question is not asked again";
+    EXPECT_FALSE(app_->modals.find<OverwriteWindow>()) << "the question is not asked again";
     EXPECT_EQ(fixture::read_file(dir_ / "out" / "a.txt"), c.a_after);
     EXPECT_EQ(fs::exists(dir_ / "out" / "a_1.txt"), c.renamed_copy);
     EXPECT_EQ(fs::exists(dir_ / "out" / "b.txt"), c.b_written);
@@ -287,26 +290,26 @@ TEST_F(PasswordPrompts, EmptyStaysWrongAsksAgainRightOpens) {
   App& app = make_app(start::Open{locked()});
   app.apply_start_mode();
   finish_job();
-  ASSERT_TRUE(app.password_prompt);
-  EXPECT_FALSE(app.password_prompt->wrong);
+  ASSERT_TRUE(app.modals.find<PasswordPrompt>());
+  EXPECT_FALSE(open_window<PasswordPrompt>(app).wrong);
 
-  app.confirm_password();
-  EXPECT_TRUE(app.password_prompt) << "OK with an empty field does nothing";
+  app.modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
+  EXPECT_TRUE(app.modals.find<PasswordPrompt>()) << "OK with an empty field does nothing";
   EXPECT_FALSE(app.running);
 
-  app.password_prompt->text = "wrong";
-  app.confirm_password();
-  EXPECT_FALSE(app.password_prompt);
+  open_window<PasswordPrompt>(app).text = "wrong";
+  app.modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
+  EXPECT_FALSE(app.modals.find<PasswordPrompt>());
   ASSERT_TRUE(app.running);
   finish_job();
-  ASSERT_TRUE(app.password_prompt);
-  EXPECT_TRUE(app.password_prompt->wrong);
-  EXPECT_TRUE(app.password_prompt->text.empty()) << "the field starts empty again";
+  ASSERT_TRUE(app.modals.find<PasswordPrompt>());
+  EXPECT_TRUE(open_window<PasswordPrompt>(app).wrong);
+  EXPECT_TRUE(open_window<PasswordPrompt>(app).text.empty()) << "the field starts empty again";
 
-  app.password_prompt->text = "right";
-  app.confirm_password();
+  open_window<PasswordPrompt>(app).text = "right";
+  app.modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
   finish_job();
-  EXPECT_FALSE(app.password_prompt);
+  EXPECT_FALSE(app.modals.find<PasswordPrompt>());
   ASSERT_TRUE(app.archive);
   EXPECT_EQ(app.screen, Screen::Browser);
   EXPECT_EQ(app.archive->password, "right");
@@ -316,10 +319,10 @@ TEST_F(PasswordPrompts, CancelForgetsTheTextAndOpensNothing) {
   App& app = make_app(start::Open{locked()});
   app.apply_start_mode();
   finish_job();
-  ASSERT_TRUE(app.password_prompt);
-  app.password_prompt->text = "half typed";
-  app.cancel_password();
-  EXPECT_FALSE(app.password_prompt);
+  ASSERT_TRUE(app.modals.find<PasswordPrompt>());
+  open_window<PasswordPrompt>(app).text = "half typed";
+  app.modals.answer_top(WindowAnswer{WindowChoice::Cancel}, Clock::now());
+  EXPECT_FALSE(app.modals.find<PasswordPrompt>());
   EXPECT_FALSE(app.running);
   EXPECT_FALSE(app.archive);
   EXPECT_FALSE(app.busy());
@@ -329,16 +332,15 @@ TEST_F(PasswordPrompts, ExtractHereGoesOnOnceThePasswordIsGiven) {
   App& app = make_app(start::ExtractHere{locked()});
   app.apply_start_mode();
   finish_job();
-  ASSERT_TRUE(app.password_prompt);
-  EXPECT_EQ(app.password_prompt->follow_up, OpenFollowUp::ExtractHere);
-  app.password_prompt->text = "right";
-  app.confirm_password();
+  ASSERT_TRUE(app.modals.find<PasswordPrompt>());
+  open_window<PasswordPrompt>(app).text = "right";
+  app.modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
   finish_job();  // opened
   ASSERT_TRUE(app.running);
   EXPECT_EQ(app.running->phase_key, "extracting");
   finish_job();
-  ASSERT_TRUE(app.result);
-  EXPECT_EQ(app.result->state, ResultState::Done);
+  ASSERT_TRUE(app.modals.find<ResultWindow>());
+  EXPECT_EQ(open_window<ResultWindow>(app).summary.state, ResultState::Done);
   EXPECT_EQ(fixture::read_file(dir_ / "locked" / "secret.txt"), "the secret");
 }
 
@@ -350,21 +352,20 @@ TEST_F(PasswordPrompts, ATestAsksFirstAndKeepsTheAnswer) {
 
   for (const char* typed : {"wrong", "right"}) {
     app_->start_test();
-    ASSERT_TRUE(app_->password_prompt);
-    EXPECT_EQ(app_->password_prompt->after, PasswordPurpose::Test);
+    ASSERT_TRUE(app_->modals.find<PasswordPrompt>());
     EXPECT_FALSE(app_->running);
-    app_->password_prompt->text = typed;
-    app_->confirm_password();
+    open_window<PasswordPrompt>(*app_).text = typed;
+    app_->modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
     ASSERT_TRUE(app_->running);
     EXPECT_EQ(app_->running->phase_key, "testing");
     finish_job();
-    ASSERT_TRUE(app_->result);
+    ASSERT_TRUE(app_->modals.find<ResultWindow>());
     const bool right = std::string(typed) == "right";
-    EXPECT_EQ(app_->result->state, right ? ResultState::Done : ResultState::Problems) << typed;
+    EXPECT_EQ(open_window<ResultWindow>(*app_).summary.state, right ? ResultState::Done : ResultState::Problems) << typed;
     EXPECT_EQ(app_->archive->password.has_value(), right) << "a wrong password is forgotten";
-    app_->close_result();
+    app_->modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
   }
-  EXPECT_EQ(app_->result, std::nullopt);
+  EXPECT_FALSE(app_->modals.find<ResultWindow>());
 }
 
 // --- progress window ------------------------------------------------------------------
@@ -384,7 +385,7 @@ TEST_F(Progress, PauseHoldsTheExtractionAndResumeFinishesIt) {
   open_big();
   app_->confirm_extract(request(false));
   ASSERT_TRUE(app_->running);
-  app_->toggle_pause(Clock::now());
+  app_->modals.answer_top(WindowAnswer{WindowChoice::PauseOrResume}, Clock::now());
   EXPECT_TRUE(app_->running->paused());
   std::this_thread::sleep_for(200ms);
   const auto held_at = app_->running->control->completed.load();
@@ -392,12 +393,12 @@ TEST_F(Progress, PauseHoldsTheExtractionAndResumeFinishesIt) {
   EXPECT_EQ(app_->running->control->completed.load(), held_at);
   EXPECT_FALSE(event_waiting());
 
-  app_->toggle_pause(Clock::now());
+  app_->modals.answer_top(WindowAnswer{WindowChoice::PauseOrResume}, Clock::now());
   EXPECT_FALSE(app_->running->paused());
   EXPECT_FALSE(app_->running->control->pause.load());
   finish_job();
-  ASSERT_TRUE(app_->result);
-  EXPECT_EQ(app_->result->state, ResultState::Done);
+  ASSERT_TRUE(app_->modals.find<ResultWindow>());
+  EXPECT_EQ(open_window<ResultWindow>(*app_).summary.state, ResultState::Done);
   EXPECT_EQ(fixture::read_file(dir_ / "out" / "big.dat"), fixture::read_file(dir_ / "in" / "big.dat"));
 }
 
@@ -405,15 +406,15 @@ TEST_F(Progress, CancelStopsAPausedExtractionAndKeepsWhatWasThere) {
   open_big();
   fixture::write_file(dir_ / "out" / "big.dat", "old");
   app_->confirm_extract(request(false, Overwrite::Replace));
-  app_->toggle_pause(Clock::now());
+  app_->modals.answer_top(WindowAnswer{WindowChoice::PauseOrResume}, Clock::now());
   std::this_thread::sleep_for(100ms);
-  app_->cancel_job(Clock::now());
+  app_->modals.press_escape(Clock::now());
   EXPECT_TRUE(app_->running->control->cancel.load());
   EXPECT_FALSE(app_->running->control->pause.load()) << "cancel also ends the pause";
   finish_job();
   EXPECT_FALSE(app_->running);
-  ASSERT_TRUE(app_->result);
-  EXPECT_EQ(app_->result->state, ResultState::Cancelled);
+  ASSERT_TRUE(app_->modals.find<ResultWindow>());
+  EXPECT_EQ(open_window<ResultWindow>(*app_).summary.state, ResultState::Cancelled);
   EXPECT_EQ(fixture::read_file(dir_ / "out" / "big.dat"), "old");
   EXPECT_TRUE(opened_folders_.empty());
 }
@@ -421,15 +422,15 @@ TEST_F(Progress, CancelStopsAPausedExtractionAndKeepsWhatWasThere) {
 TEST_F(Progress, ElapsedTimeStandsStillWhilePaused) {
   App& app = make_app();
   const auto t0 = Clock::now();
-  app.running.emplace("extracting", t0);
+  app.running.emplace(job_kind::Extract{}, t0);
   app.running->samples.add(t0, 0);
-  app.toggle_pause(t0 + 1s);
+  app.running->toggle_pause(t0 + 1s);
   EXPECT_DOUBLE_EQ(app.running->elapsed_seconds(t0 + 3s), 1.0);
-  app.toggle_pause(t0 + 3s);
+  app.running->toggle_pause(t0 + 3s);
   EXPECT_EQ(app.running->samples.size(), 0u) << "speed starts again from new samples";
   EXPECT_DOUBLE_EQ(app.running->elapsed_seconds(t0 + 4s), 2.0);
-  app.toggle_pause(t0 + 5s);
-  app.cancel_job(t0 + 6s);
+  app.running->toggle_pause(t0 + 5s);
+  app.running->cancel(t0 + 6s);
   EXPECT_DOUBLE_EQ(app.running->elapsed_seconds(t0 + 9s), 6.0) << "cancel ends the pause";
 }
 
@@ -441,10 +442,10 @@ TEST_F(Progress, CancellingAnOpeningEndsItQuietly) {
   App& app = make_app(start::Open{dir_ / "many.zip"});
   app.apply_start_mode();
   ASSERT_TRUE(app.running);
-  app.cancel_job(Clock::now());
+  app.modals.press_escape(Clock::now());
   finish_job();
   EXPECT_FALSE(app.running);
-  EXPECT_FALSE(app.error_notice) << app.error_notice.value_or("");
+  EXPECT_FALSE(app.modals.find<ErrorNotice>()) << error_notice(app).value_or("");
   EXPECT_FALSE(app.archive);
   EXPECT_EQ(app.screen, Screen::Home);
   EXPECT_FALSE(app.busy());
@@ -457,22 +458,22 @@ TEST_F(Windows, ResultButtonsCopyOpenTheFolderAndClose) {
   ResultSummary summary;
   summary.digests = {{"a.7z.001", std::string(64, 'a')}, {"a.7z.002", std::string(64, 'b')}};
   summary.folder = "/data/out";
-  app.result = summary;
+  app.show_result(summary);
 
-  app.copy_digest(1);
+  app.modals.answer_top(WindowAnswer{WindowChoice::CopyDigest, 1}, Clock::now());
   EXPECT_EQ(clipboard_, std::vector<std::string>{std::string(64, 'b') + "  a.7z.002"});
-  app.copy_digest(5);
+  app.modals.answer_top(WindowAnswer{WindowChoice::CopyDigest, 5}, Clock::now());
   EXPECT_EQ(clipboard_.size(), 1u);
 
-  app.show_folder(*app.result->folder);
+  app.modals.answer_top(WindowAnswer{WindowChoice::OpenFolder}, Clock::now());
   EXPECT_EQ(opened_folders_, std::vector<fs::path>{"/data/out"});
-  EXPECT_TRUE(app.result) << "Open folder leaves the window open";
-  app.close_result();
-  EXPECT_FALSE(app.result);
+  EXPECT_TRUE(app.modals.find<ResultWindow>()) << "Open folder leaves the window open";
+  app.modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
+  EXPECT_FALSE(app.modals.find<ResultWindow>());
 
-  app.error_notice = "Could not open it as an archive.\n/x";
-  app.close_error_notice();
-  EXPECT_FALSE(app.error_notice);
+  app.show_error("Could not open it as an archive.\n/x");
+  app.modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
+  EXPECT_FALSE(app.modals.find<ErrorNotice>());
   EXPECT_FALSE(app.busy());
 }
 
@@ -481,9 +482,9 @@ TEST_F(Windows, ATestOfAPlainArchiveReportsEveryFileChecked) {
   app_->start_test();
   ASSERT_TRUE(app_->running);
   finish_job();
-  ASSERT_TRUE(app_->result);
-  EXPECT_EQ(app_->result->state, ResultState::Done);
-  EXPECT_EQ(app_->result->lines, std::vector<std::string>{"CRC check: OK (2 files tested)"});
+  ASSERT_TRUE(app_->modals.find<ResultWindow>());
+  EXPECT_EQ(open_window<ResultWindow>(*app_).summary.state, ResultState::Done);
+  EXPECT_EQ(open_window<ResultWindow>(*app_).summary.lines, std::vector<std::string>{"CRC check: OK (2 files tested)"});
 }
 
 }  // namespace

@@ -70,10 +70,9 @@ class Jobs : public ::testing::Test {
   }
   std::shared_ptr<SharedArchive> opened() {
     auto job = std::make_shared<JobControl>();
-    start_open_job(channel, dir / "t.7z", std::nullopt, OpenFollowUp::ExtractHere, job);
+    start_open_job(channel, dir / "t.7z", std::nullopt, job);
     auto event = next_event(*channel);
     auto& result = std::get<job_event::Opened>(event);
-    EXPECT_EQ(result.follow_up, OpenFollowUp::ExtractHere);
     EXPECT_EQ(result.path, dir / "t.7z");
     EXPECT_TRUE(result.outcome.has_value());
     return std::make_shared<SharedArchive>(std::move(*result.outcome));
@@ -107,7 +106,7 @@ TEST_F(Jobs, OpenTestAndExtractEachSendOneEvent) {
 TEST_F(Jobs, CancelledOpenEndsWithoutAnArchive) {
   auto job = std::make_shared<JobControl>();
   job->request_cancel();
-  start_open_job(channel, dir / "t.7z", std::nullopt, OpenFollowUp::Browse, job);
+  start_open_job(channel, dir / "t.7z", std::nullopt, job);
   auto event = next_event(*channel);
   const auto& result = std::get<job_event::Opened>(event);
   ASSERT_FALSE(result.outcome.has_value());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/windows/overwrite_window.h"
 
 namespace {
 
@@ -88,32 +89,34 @@ bool stage_window(App& app, std::string_view name) {
     return true;
   }
   if (name == "warning") {
-    app.pending_warning = PendingWarning{
-        request(),
-        {{"setup.exe", 5, true, false, false}, {"../fora.txt", 6, false, true, false}},
-        SpaceShortfall{75800000, 1200000},
-    };
+    app.modals.open<WarningWindow>(
+        PendingWarning{
+            request(),
+            {{"setup.exe", 5, true, false, false}, {"../fora.txt", 6, false, true, false}},
+            SpaceShortfall{75800000, 1200000},
+        },
+        nullptr);
     return true;
   }
   if (name == "compress-exists") {
-    app.compress_exists = App::PendingCompressExists{{}, {}, true, "relatorio.7z", true};
+    app.modals.open<CompressExistsWindow>(PendingCompressExists{{}, {}, true, "relatorio.7z", true}, nullptr);
     return true;
   }
   if (name == "close-question") {
-    app.running.emplace("compressing", Clock::now() - std::chrono::seconds(12));
-    app.close_question = true;
+    app.begin_job(job_kind::Compress{}, Clock::now() - std::chrono::seconds(12));
+    app.may_close();
     return true;
   }
   if (name == "overwrite") {
-    app.pending_overwrite = PendingOverwrite{request(), 3};
+    app.modals.open<OverwriteWindow>(PendingOverwrite{request(), 3}, nullptr);
     return true;
   }
   if (name == "password") {
-    app.password_prompt = PasswordPrompt{app.archive->path, {}, true, PasswordPurpose::Open, OpenFollowUp::Browse};
+    app.ask_password(app.archive->path, true, nullptr);
     return true;
   }
   if (name == "progress") {
-    app.running.emplace("extracting", Clock::now() - std::chrono::seconds(75));
+    app.begin_job(job_kind::Extract{}, Clock::now() - std::chrono::seconds(75));
     app.running->control->total = 734003200;
     app.running->control->completed = 293601280;
     app.running->speed = 4194304.0 * 3.5;
@@ -131,11 +134,11 @@ bool stage_window(App& app, std::string_view name) {
     }
     summary.warnings = {"/home/ana/docs/locked.txt: Permission denied"};
     summary.folder = "/home/ana/Transferências";
-    app.result = std::move(summary);
+    app.show_result(std::move(summary));
     return true;
   }
   if (name == "error") {
-    app.error_notice = "The archive does not exist: /home/ana/Transferências/relatório anual 2026.7z";
+    app.show_error("The archive does not exist: /home/ana/Transferências/relatório anual 2026.7z");
     return true;
   }
   return false;

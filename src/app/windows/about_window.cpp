@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/app.h"
+#include "app/windows/about_window.h"
 #include "app/modal.h"
 #include "app/theme.h"
 #include "app/ui.h"
@@ -38,9 +38,9 @@ std::string engine_line(const EngineStatus& engine) {
 
 }  // namespace
 
-std::optional<WindowAnswer> draw_about_window(const App& app) {
-  const Lang lang = app.settings.lang;
-  const Palette colours = palette(app.settings.dark);
+std::optional<WindowAnswer> AboutWindow::draw(const ModalLook& look) {
+  const Lang lang = look.lang;
+  const Palette colours = palette(look.dark);
   const float content = 560.0f - 2.0f * ImGui::GetStyle().WindowPadding.x;
   begin_modal("about", tr(lang, "about_title"), content);
 
@@ -50,7 +50,7 @@ std::optional<WindowAnswer> draw_about_window(const App& app) {
   ImGui::SameLine(0.0f, 14.0f);
   ImGui::BeginGroup();
   text_bold("Ulmora Zip " ULMORA_VERSION, 26.0f, colours.text);
-  if (const std::string engine = engine_line(app.engine); !engine.empty()) text_coloured(engine, colours.muted);
+  if (const std::string engine = engine_line(engine_); !engine.empty()) text_coloured(engine, colours.muted);
   ImGui::TextUnformatted(std::string(tr(lang, "about_text")).c_str());
   ImGui::EndGroup();
 
@@ -59,9 +59,9 @@ std::optional<WindowAnswer> draw_about_window(const App& app) {
   ImGui::TextUnformatted(std::string(tr(lang, "about_mods")).c_str());
   ImGui::TextUnformatted(std::string(tr(lang, "about_engine")).c_str());
   if (const auto license = tr(lang, "about_license"); !license.empty()) text_coloured(license, colours.muted);
-  if (app.engine.loaded) {
-    ImGui::TextUnformatted((std::string(tr(lang, "about_dll")) + ": " + platform::path_to_utf8(app.engine.library_path) + " · " +
-                            tr_n(lang, "formats_n", app.engine.format_count))
+  if (engine_.loaded) {
+    ImGui::TextUnformatted((std::string(tr(lang, "about_dll")) + ": " + platform::path_to_utf8(engine_.library_path) + " · " +
+                            tr_n(lang, "formats_n", engine_.format_count))
                                .c_str());
   }
   ImGui::PopTextWrapPos();
@@ -70,4 +70,9 @@ std::optional<WindowAnswer> draw_about_window(const App& app) {
   end_modal();
   if (close) return WindowAnswer{WindowChoice::Ok};
   return std::nullopt;
+}
+
+ModalWindow::Reply AboutWindow::answer(WindowAnswer answer, Clock::time_point) {
+  if (answer.choice == WindowChoice::Ok || answer.choice == WindowChoice::Cancel) return close();
+  return stay();
 }

@@ -4,16 +4,15 @@
 #include <optional>
 #include <string>
 
-#include "app/app.h"
+#include "app/windows/close_question_window.h"
 #include "app/modal.h"
 #include "app/theme.h"
 #include "app/ui.h"
 #include "app/windows/windows.h"
 #include "i18n/messages.h"
 
-std::optional<WindowAnswer> draw_close_question_window(const App& app) {
-  if (!app.close_question) return std::nullopt;
-  const Lang lang = app.settings.lang;
+std::optional<WindowAnswer> CloseQuestionWindow::draw(const ModalLook& look) {
+  const Lang lang = look.lang;
   begin_modal("close_question", tr(lang, "close_job_title"), 440.0f);
   badge(BadgeGlyph::Exclamation, 24.0f, accent::amber);
   ImGui::SameLine();
@@ -27,4 +26,13 @@ std::optional<WindowAnswer> draw_close_question_window(const App& app) {
   if (ImGui::Button(std::string(tr(lang, "stop_and_close")).c_str())) answer = WindowAnswer{WindowChoice::StopAndClose};
   end_modal();
   return answer;
+}
+
+ModalWindow::Reply CloseQuestionWindow::answer(WindowAnswer answer, Clock::time_point now) {
+  // Keeping the job is the default and what Escape does.
+  if (answer.choice == WindowChoice::Ok || answer.choice == WindowChoice::Cancel) return close();
+  if (answer.choice != WindowChoice::StopAndClose) return stay();
+  return close([stop = std::move(stop_and_close_), now] {
+    if (stop) stop(now);
+  });
 }

@@ -6,7 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "app/app.h"
+#include "app/windows/edit_windows.h"
+#include "base/text.h"
 #include "app/modal.h"
 #include "app/theme.h"
 #include "app/ui.h"
@@ -14,14 +15,13 @@
 #include "i18n/messages.h"
 #include "platform/path_text.h"
 
-std::optional<WindowAnswer> draw_confirm_delete_window(const App& app) {
-  if (!app.pending_delete) return std::nullopt;
-  const Lang lang = app.settings.lang;
+std::optional<WindowAnswer> ConfirmDeleteWindow::draw(const ModalLook& look) {
+  const Lang lang = look.lang;
   begin_modal("confirm_delete", tr(lang, "delete"), 440.0f);
   badge(BadgeGlyph::Exclamation, 24.0f, accent::amber);
   ImGui::SameLine();
   ImGui::PushTextWrapPos(0.0f);
-  ImGui::TextUnformatted(tr_n(lang, "delete_question", app.pending_delete->paths.size()).c_str());
+  ImGui::TextUnformatted(tr_n(lang, "delete_question", paths.size()).c_str());
   ImGui::PopTextWrapPos();
   space(6.0f);
   const auto answer = ok_cancel_buttons(tr(lang, "delete"), tr(lang, "cancel"));
@@ -29,13 +29,11 @@ std::optional<WindowAnswer> draw_confirm_delete_window(const App& app) {
   return answer;
 }
 
-std::optional<WindowAnswer> draw_name_entry_window(App& app) {
-  if (!app.name_entry) return std::nullopt;
-  NameEntry& entry = *app.name_entry;
-  const Lang lang = app.settings.lang;
+std::optional<WindowAnswer> NameEntryWindow::draw(const ModalLook& look) {
+  const Lang lang = look.lang;
   const bool rename = entry.purpose == NameEntry::Purpose::Rename;
   begin_modal("name_entry", tr(lang, rename ? "rename" : "new_folder"), 440.0f);
-  if (rename) text_coloured(entry.from, palette(app.settings.dark).muted);
+  if (rename) text_coloured(entry.from, palette(look.dark).muted);
   // The field has the keyboard from the start, its text selected, so typing replaces it.
   if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
   ImGui::SetNextItemWidth(400.0f);
@@ -47,17 +45,54 @@ std::optional<WindowAnswer> draw_name_entry_window(App& app) {
   return answer;
 }
 
-std::optional<WindowAnswer> draw_put_back_window(const App& app) {
-  if (!app.changed_copy) return std::nullopt;
-  const Lang lang = app.settings.lang;
+std::optional<WindowAnswer> PutBackWindow::draw(const ModalLook& look) {
+  const Lang lang = look.lang;
   begin_modal("put_back", tr(lang, "put_back_title"), 440.0f);
   ImGui::PushTextWrapPos(0.0f);
   ImGui::TextUnformatted(
-      fill_placeholder(tr(lang, "put_back_question"), "{name}", platform::path_to_utf8(app.changed_copy->file.filename())).c_str());
+      fill_placeholder(tr(lang, "put_back_question"), "{name}", platform::path_to_utf8(copy.file.filename())).c_str());
   ImGui::PopTextWrapPos();
-  text_coloured(app.changed_copy->item_path, palette(app.settings.dark).muted);
+  text_coloured(copy.item_path, palette(look.dark).muted);
   space(6.0f);
   const auto answer = ok_cancel_buttons(tr(lang, "put_back"), tr(lang, "not_now"));
   end_modal();
   return answer;
+}
+
+ModalWindow::Reply ConfirmDeleteWindow::answer(WindowAnswer answer, Clock::time_point) {
+  if (answer.choice == WindowChoice::Cancel) return close();
+  if (answer.choice != WindowChoice::Ok) return stay();
+  return close([remove = std::move(remove_), chosen = std::move(paths)]() mutable {
+    if (remove) remove(std::move(chosen));
+  });
+}
+
+namespace {
+
+// A name for one item: not empty, no separator, not "." or "..".
+bool usable_name(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
+}
+
+}  // namespace
+
+ModalWindow::Reply NameEntryWindow::answer(WindowAnswer answer, Clock::time_point) {
+  if (answer.choice == WindowChoice::Cancel) return close();
+  if (answer.choice != WindowChoice::Ok) return stay();
+  std::string name(base::trim(entry.text));
+  if (!usable_name(name)) {
+    entry.invalid = true;
+    return stay();
+  }
+  return close([use = std::move(use_), given = std::move(entry), name = std::move(name)]() mutable {
+    if (use) use(given, std::move(name));
+  });
+}
+
+ModalWindow::Reply PutBackWindow::answer(WindowAnswer answer, Clock::time_point) {
+  if (answer.choice == WindowChoice::Cancel) return close();
+  if (answer.choice != WindowChoice::Ok) return stay();
+  return close([put_back = std::move(put_back_), changed = std::move(copy)]() mutable {
+    if (put_back) put_back(std::move(changed));
+  });
 }

@@ -5,7 +5,8 @@
 #include <array>
 #include <string>
 
-#include "app/app.h"
+#include "app/windows/extract_options_window.h"
+#include "base/text.h"
 #include "app/modal.h"
 #include "app/theme.h"
 #include "app/ui.h"
@@ -18,12 +19,14 @@ constexpr std::array<const char*, 4> kOverwriteKeys{"ow_ask", "ow_replace", "ow_
 
 }  // namespace
 
-std::optional<WindowAnswer> draw_extract_options_window(App& app) {
-  if (!app.extract_form) return std::nullopt;
-  ExtractForm& form = *app.extract_form;
-  const Lang lang = app.settings.lang;
-  const Palette colours = palette(app.settings.dark);
-  const bool needs_password = app.archive && app.archive->any_encrypted;
+bool ExtractForm::ready() const {
+  return !base::trim(destination).empty() && (!needs_password || !password.empty());
+}
+
+std::optional<WindowAnswer> ExtractOptionsWindow::draw(const ModalLook& look) {
+  const Lang lang = look.lang;
+  const Palette colours = palette(look.dark);
+  const bool needs_password = form.needs_password;
 
   begin_modal("extract_options", tr(lang, "extract"), 520.0f - 2.0f * ImGui::GetStyle().WindowPadding.x);
   ImGui::TextUnformatted(std::string(tr(lang, "extract_to")).c_str());
@@ -64,11 +67,28 @@ std::optional<WindowAnswer> draw_extract_options_window(App& app) {
   }
   ImGui::Checkbox(std::string(tr(lang, "open_folder_after")).c_str(), &form.open_folder_after);
   space(6.0f);
-  ImGui::BeginDisabled(!app.extract_form_ready());
+  ImGui::BeginDisabled(!form.ready());
   if (primary_button(std::string(tr(lang, "extract")).c_str())) answer = WindowAnswer{WindowChoice::Ok};
   ImGui::EndDisabled();
   ImGui::SameLine();
   if (ImGui::Button(std::string(tr(lang, "cancel")).c_str())) answer = WindowAnswer{WindowChoice::Cancel};
   end_modal();
   return answer;
+}
+
+ModalWindow::Reply ExtractOptionsWindow::answer(WindowAnswer answer, Clock::time_point) {
+  switch (answer.choice) {
+    case WindowChoice::Cancel: return close();
+    case WindowChoice::Browse:
+      if (actions_.pick_folder) {
+        if (auto folder = actions_.pick_folder()) form.destination = std::move(*folder);
+      }
+      return stay();
+    case WindowChoice::Ok:
+      if (!form.ready()) return stay();
+      return close([extract = std::move(actions_.extract), filled = std::move(form)]() mutable {
+        if (extract) extract(std::move(filled));
+      });
+    default: return stay();
+  }
 }

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/app.h"
+#include "app/windows/password_prompt.h"
 #include "app/modal.h"
 #include "app/theme.h"
 #include "app/ui.h"
@@ -13,10 +13,9 @@
 #include "i18n/messages.h"
 #include "platform/path_text.h"
 
-std::optional<WindowAnswer> draw_password_prompt(App& app) {
-  if (!app.password_prompt) return std::nullopt;
-  PasswordPrompt& prompt = *app.password_prompt;
-  const Lang lang = app.settings.lang;
+std::optional<WindowAnswer> PasswordPrompt::draw(const ModalLook& look) {
+  PasswordPrompt& prompt = *this;
+  const Lang lang = look.lang;
   begin_modal("password", tr(lang, "password"), 440.0f);
   ImGui::TextUnformatted(platform::path_to_utf8(prompt.archive.filename()).c_str());
   if (prompt.wrong) {
@@ -45,4 +44,12 @@ std::optional<WindowAnswer> draw_password_prompt(App& app) {
   const auto answer = ok_cancel_buttons(tr(lang, "ok"), tr(lang, "cancel"));
   end_modal();
   return answer;
+}
+
+ModalWindow::Reply PasswordPrompt::answer(WindowAnswer answer, Clock::time_point) {
+  if (answer.choice == WindowChoice::Cancel) return close(std::move(cancelled_));
+  if (answer.choice != WindowChoice::Ok || text.empty()) return stay();
+  return close([use = std::move(use_), password = std::move(text)]() mutable {
+    if (use) use(std::move(password));
+  });
 }

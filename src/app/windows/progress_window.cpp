@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "app/app.h"
+#include "app/windows/progress_window.h"
 #include "app/fonts.h"
 #include "app/modal.h"
 #include "app/theme.h"
@@ -51,11 +51,11 @@ void row(std::string_view label, const std::string& value, const Palette& colour
 
 }  // namespace
 
-std::optional<WindowAnswer> draw_progress_window(const App& app) {
-  if (!app.running) return std::nullopt;
-  const RunningJob& job = *app.running;
-  const Lang lang = app.settings.lang;
-  const Palette colours = palette(app.settings.dark);
+std::optional<WindowAnswer> ProgressWindow::draw(const ModalLook& look) {
+  if (!job_) return std::nullopt;
+  const RunningJob& job = *job_;
+  const Lang lang = look.lang;
+  const Palette colours = palette(look.dark);
   const auto now = RunningJob::Clock::now();
   const std::string phase_key = job.phase->key();
   const std::string phase(tr(lang, phase_key));
@@ -106,4 +106,11 @@ std::optional<WindowAnswer> draw_progress_window(const App& app) {
   if (ImGui::Button(cancel.c_str())) answer = WindowAnswer{WindowChoice::Cancel};
   end_modal();
   return answer;
+}
+
+ModalWindow::Reply ProgressWindow::answer(WindowAnswer answer, Clock::time_point now) {
+  if (!job_) return stay();
+  if (answer.choice == WindowChoice::Cancel) job_->cancel(now);
+  if (answer.choice == WindowChoice::PauseOrResume) job_->toggle_pause(now);
+  return stay();
 }

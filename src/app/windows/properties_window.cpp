@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/app.h"
+#include "app/windows/properties_window.h"
 #include "app/modal.h"
 #include "app/theme.h"
 #include "app/ui.h"
@@ -72,12 +72,12 @@ Lines property_lines(const BrowserState& browser, BrowserEntry entry, Lang lang)
 
 }  // namespace
 
-std::optional<WindowAnswer> draw_properties_window(const App& app) {
-  if (!app.archive || !app.archive->properties) return std::nullopt;
-  const Lang lang = app.settings.lang;
-  const Palette colours = palette(app.settings.dark);
-  const BrowserState& browser = app.archive->browser;
-  const BrowserEntry entry = *app.archive->properties;
+std::optional<WindowAnswer> PropertiesWindow::draw(const ModalLook& look) {
+  const BrowserState* listing = listing_ ? listing_() : nullptr;
+  if (!listing) return WindowAnswer{WindowChoice::Ok};  // the archive has gone
+  const Lang lang = look.lang;
+  const Palette colours = palette(look.dark);
+  const BrowserState& browser = *listing;
   const float content = 520.0f - 2.0f * ImGui::GetStyle().WindowPadding.x;
   begin_modal("properties", tr(lang, "properties"), content);
 
@@ -112,4 +112,9 @@ std::optional<WindowAnswer> draw_properties_window(const App& app) {
   end_modal();
   if (close) return WindowAnswer{WindowChoice::Ok};
   return std::nullopt;
+}
+
+ModalWindow::Reply PropertiesWindow::answer(WindowAnswer answer, Clock::time_point) {
+  if (answer.choice == WindowChoice::Ok || answer.choice == WindowChoice::Cancel) return close();
+  return stay();
 }

@@ -5,7 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "app/app.h"
+#include "app/windows/error_notice.h"
+#include "app/windows/result_window.h"
 #include "app/fonts.h"
 #include "app/modal.h"
 #include "app/theme.h"
@@ -60,11 +61,9 @@ void text_list(const char* id, const std::vector<std::string>& lines, float widt
 
 }  // namespace
 
-std::optional<WindowAnswer> draw_result_window(const App& app) {
-  if (!app.result) return std::nullopt;
-  const ResultSummary& summary = *app.result;
-  const Lang lang = app.settings.lang;
-  const Palette colours = palette(app.settings.dark);
+std::optional<WindowAnswer> ResultWindow::draw(const ModalLook& look) {
+  const Lang lang = look.lang;
+  const Palette colours = palette(look.dark);
   const std::string title(tr(lang, title_key(summary.state)));
   const float content = 600.0f - 2.0f * ImGui::GetStyle().WindowPadding.x;
 
@@ -124,15 +123,14 @@ std::optional<WindowAnswer> draw_result_window(const App& app) {
   return answer;
 }
 
-std::optional<WindowAnswer> draw_error_notice(const App& app) {
-  if (!app.error_notice) return std::nullopt;
-  const Lang lang = app.settings.lang;
+std::optional<WindowAnswer> ErrorNotice::draw(const ModalLook& look) {
+  const Lang lang = look.lang;
   const float content = 460.0f - 2.0f * ImGui::GetStyle().WindowPadding.x;
   begin_modal("error_notice", tr(lang, "done_err"), content);
   badge(BadgeGlyph::Exclamation, 24.0f, accent::amber);
   ImGui::SameLine();
   ImGui::PushTextWrapPos(0.0f);
-  ImGui::TextUnformatted(localize_engine_text(*app.error_notice, lang).c_str());
+  ImGui::TextUnformatted(localize_engine_text(text, lang).c_str());
   ImGui::PopTextWrapPos();
   space(6.0f);
   const std::string ok(tr(lang, "ok"));
@@ -140,4 +138,34 @@ std::optional<WindowAnswer> draw_error_notice(const App& app) {
   end_modal();
   if (close) return WindowAnswer{WindowChoice::Ok};
   return std::nullopt;
+}
+
+ModalWindow::Reply ResultWindow::answer(WindowAnswer answer, Clock::time_point) {
+  switch (answer.choice) {
+    case WindowChoice::Ok:
+    case WindowChoice::Cancel: return close();
+    case WindowChoice::CopyDigest:
+      if (answer.value < summary.digests.size() && actions_.copy) {
+        const ResultSummary::Digest& digest = summary.digests[answer.value];
+        actions_.copy(digest.sha256 + "  " + digest.file_name);
+      }
+      return stay();
+    case WindowChoice::CopyAll:
+      // One "digest  name" line per part, as checksum files write them.
+      if (!summary.digests.empty() && actions_.copy) {
+        std::string lines;
+        for (const ResultSummary::Digest& digest : summary.digests) lines += digest.sha256 + "  " + digest.file_name + "\n";
+        actions_.copy(lines);
+      }
+      return stay();
+    case WindowChoice::OpenFolder:
+      if (summary.folder && actions_.open_folder) actions_.open_folder(*summary.folder);
+      return stay();
+    default: return stay();
+  }
+}
+
+ModalWindow::Reply ErrorNotice::answer(WindowAnswer answer, Clock::time_point) {
+  if (answer.choice == WindowChoice::Ok || answer.choice == WindowChoice::Cancel) return close();
+  return stay();
 }

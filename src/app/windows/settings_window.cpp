@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/app.h"
+#include "app/windows/settings_window.h"
 #include "app/modal.h"
 #include "app/preferences/cores_setting.h"
 #include "app/theme.h"
@@ -26,16 +26,17 @@ void label(const std::string& text) {
 
 }  // namespace
 
-std::optional<WindowAnswer> draw_settings_window(const App& app) {
-  const Lang lang = app.settings.lang;
-  const Palette colours = palette(app.settings.dark);
+std::optional<WindowAnswer> SettingsWindow::draw(const ModalLook& look) {
+  const Settings& settings = shown_.settings;
+  const Lang lang = look.lang;
+  const Palette colours = palette(look.dark);
   begin_modal("settings", tr(lang, "settings"), 560.0f - 2.0f * ImGui::GetStyle().WindowPadding.x);
 
   text_bold(tr(lang, "appearance"), 16.0f, colours.text);
   std::optional<bool> dark;
-  if (ImGui::RadioButton(text(lang, "theme_dark").c_str(), app.settings.dark)) dark = true;
+  if (ImGui::RadioButton(text(lang, "theme_dark").c_str(), settings.dark)) dark = true;
   ImGui::SameLine();
-  if (ImGui::RadioButton(text(lang, "theme_light").c_str(), !app.settings.dark)) dark = false;
+  if (ImGui::RadioButton(text(lang, "theme_light").c_str(), !settings.dark)) dark = false;
   label(text(lang, "language"));
   ImGui::SameLine();
   ImGui::SetNextItemWidth(200.0f);
@@ -51,31 +52,31 @@ std::optional<WindowAnswer> draw_settings_window(const App& app) {
   text_bold(tr(lang, "context_menu"), 16.0f, colours.text);
   text_coloured(tr(lang, "context_menu_d"), colours.muted, true);
   ImGui::AlignTextToFramePadding();
-  if (app.context_menu_installed) {
+  if (shown_.context_menu_installed) {
     text_coloured(tr(lang, "active"), accent::green);
   } else {
     text_coloured(tr(lang, "inactive"), colours.muted);
   }
   ImGui::SameLine();
-  const bool toggle_menu = ImGui::Button(text(lang, app.context_menu_installed ? "uninstall" : "install").c_str());
+  const bool toggle_menu = ImGui::Button(text(lang, shown_.context_menu_installed ? "uninstall" : "install").c_str());
 
   ImGui::Separator();
   text_bold(tr(lang, "defaults"), 16.0f, colours.text);
-  const int processors = static_cast<int>(std::max<std::uint32_t>(app.logical_processors, 1));
-  int threads = static_cast<int>(cores_to_use(app.settings.threads, app.logical_processors));
+  const int processors = static_cast<int>(std::max<std::uint32_t>(shown_.logical_processors, 1));
+  int threads = static_cast<int>(cores_to_use(settings.threads, shown_.logical_processors));
   label(text(lang, "threads"));
   ImGui::SameLine();
   ImGui::SetNextItemWidth(200.0f);
   const bool threads_moved = ImGui::SliderInt("##threads", &threads, 1, processors, "");
   ImGui::SameLine();
   label(std::to_string(threads));
-  if (uses_all_cores(static_cast<std::uint32_t>(threads), app.logical_processors)) {
+  if (uses_all_cores(static_cast<std::uint32_t>(threads), shown_.logical_processors)) {
     ImGui::SameLine();
     text_coloured("(" + text(lang, "all_cores") + ")", colours.muted);
   }
-  bool verify = app.settings.verify;
+  bool verify = settings.verify;
   const bool verify_changed = ImGui::Checkbox(text(lang, "verify_after").c_str(), &verify);
-  bool open_folder = app.settings.open_folder_after;
+  bool open_folder = settings.open_folder_after;
   const bool open_folder_changed = ImGui::Checkbox(text(lang, "open_folder_after").c_str(), &open_folder);
   const bool clear = ImGui::Button(text(lang, "clear_history").c_str());
   space(6.0f);
@@ -83,7 +84,7 @@ std::optional<WindowAnswer> draw_settings_window(const App& app) {
   end_modal();
 
   // One control changes per frame.
-  if (dark && *dark != app.settings.dark) return WindowAnswer{WindowChoice::SetDark, *dark ? 1u : 0u};
+  if (dark && *dark != settings.dark) return WindowAnswer{WindowChoice::SetDark, *dark ? 1u : 0u};
   if (language) return WindowAnswer{WindowChoice::SetLanguage, static_cast<std::size_t>(*language)};
   if (toggle_menu) return WindowAnswer{WindowChoice::ToggleContextMenu};
   if (threads_moved) return WindowAnswer{WindowChoice::SetThreads, static_cast<std::size_t>(threads)};
@@ -92,4 +93,10 @@ std::optional<WindowAnswer> draw_settings_window(const App& app) {
   if (clear) return WindowAnswer{WindowChoice::ClearHistory};
   if (close) return WindowAnswer{WindowChoice::Ok};
   return std::nullopt;
+}
+
+ModalWindow::Reply SettingsWindow::answer(WindowAnswer answer, Clock::time_point) {
+  if (answer.choice == WindowChoice::Ok || answer.choice == WindowChoice::Cancel) return close();
+  if (change_) change_(answer);
+  return stay();
 }

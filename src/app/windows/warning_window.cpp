@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
+#include "app/windows/warning_window.h"
 #include "app/modal.h"
 #include "app/theme.h"
 #include "app/ui.h"
@@ -38,13 +38,12 @@ std::string space_text(const SpaceShortfall& shortfall, Lang lang) {
 
 }  // namespace
 
-std::optional<WindowAnswer> draw_warning_window(const App& app) {
-  if (!app.pending_warning) return std::nullopt;
-  const Lang lang = app.settings.lang;
+std::optional<WindowAnswer> WarningWindow::draw(const ModalLook& look) {
+  const Lang lang = look.lang;
   std::vector<const SuspiciousItem*> risky;
   std::vector<const SuspiciousItem*> traversal;
   std::vector<const SuspiciousItem*> links;
-  for (const SuspiciousItem& item : app.pending_warning->flagged) {
+  for (const SuspiciousItem& item : pending.flagged) {
     if (item.risky) risky.push_back(&item);
     if (item.traversal) traversal.push_back(&item);
     if (item.link_outside) links.push_back(&item);
@@ -60,7 +59,7 @@ std::optional<WindowAnswer> draw_warning_window(const App& app) {
     space(4.0f);
     flagged_block(links, BadgeGlyph::Cross, accent::red, tr(lang, "warn_link"), lang, tr(lang, "link_outside"));
   }
-  if (const auto& shortfall = app.pending_warning->space) {
+  if (const auto& shortfall = pending.space) {
     if (!risky.empty() || !traversal.empty() || !links.empty()) space(4.0f);
     flagged_block({}, BadgeGlyph::Exclamation, accent::amber, space_text(*shortfall, lang), lang);
   }
@@ -69,8 +68,8 @@ std::optional<WindowAnswer> draw_warning_window(const App& app) {
   // Leaving flagged items out is only offered when there are some. The
   // default (drawn as the primary button, answered by Enter) is Cancel when
   // the files would not fit, else leaving the flagged items out.
-  const bool offer_safe = !app.pending_warning->flagged.empty();
-  const bool cancel_first = app.pending_warning->space.has_value();
+  const bool offer_safe = !pending.flagged.empty();
+  const bool cancel_first = pending.space.has_value();
   const auto button = [](const std::string& label, bool primary) {
     return primary ? primary_button(label.c_str()) : ImGui::Button(label.c_str());
   };
@@ -85,4 +84,23 @@ std::optional<WindowAnswer> draw_warning_window(const App& app) {
   if (button(std::string(tr(lang, "cancel")), cancel_first)) answer = WindowAnswer{WindowChoice::Cancel};
   end_modal();
   return answer;
+}
+
+ModalWindow::Reply WarningWindow::answer(WindowAnswer answer, Clock::time_point) {
+  const WindowChoice choice = answer.choice;
+  WarningOutcome outcome = WarningOutcome::Cancel;
+  // Too little room: the default is the safe answer, Cancel.
+  if (choice == WindowChoice::Cancel || (choice == WindowChoice::Ok && pending.space)) {
+    outcome = WarningOutcome::Cancel;
+  // Leaving flagged items out is the default only when there are some.
+  } else if (choice == WindowChoice::ExtractSafe || (choice == WindowChoice::Ok && !pending.flagged.empty())) {
+    outcome = WarningOutcome::LeaveFlaggedOut;
+  } else if (choice == WindowChoice::Ok || choice == WindowChoice::ExtractAnyway) {
+    outcome = WarningOutcome::ExtractAnyway;
+  } else {
+    return stay();
+  }
+  return close([then = std::move(then_), outcome, asked = std::move(pending)]() mutable {
+    if (then) then(outcome, std::move(asked));
+  });
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What the user did in a window this frame. A window draws its body and
-// returns its answer; App::answer acts on it, and Enter and Escape send the
-// same answers as the default and the cancel button.
+// returns its answer, then acts on it; Enter and Escape send the same
+// answers as the default and the cancel button.
 #include <cstddef>
 #include <cstdint>
 

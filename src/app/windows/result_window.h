@@ -1,0 +1,45 @@
+#pragma once
+// What a job did once it has ended: its lines, the digests to copy, the
+// errors and warnings, and the folder to open.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/windows/modal_window.h"
+
+enum class ResultState : std::uint8_t { Done, Problems, Cancelled };
+
+struct ResultSummary {
+  ResultState state = ResultState::Done;
+  std::vector<std::string> lines;
+  struct Digest {
+    std::string file_name;
+    std::string sha256;
+  };
+  std::vector<Digest> digests;
+  std::vector<std::string> errors;
+  std::vector<std::string> warnings;
+  std::optional<std::filesystem::path> folder;  // what "Open folder" opens
+};
+
+class ResultWindow final : public ModalWindow {
+ public:
+  struct Actions {
+    std::function<void(const std::string&)> copy;           // puts text on the clipboard
+    std::function<void(const std::filesystem::path&)> open_folder;
+  };
+
+  ResultWindow(ResultSummary shown, Actions actions) : summary(std::move(shown)), actions_(std::move(actions)) {}
+
+  std::string_view name() const override { return "result"; }
+  std::optional<WindowAnswer> draw(const ModalLook& look) override;
+  // Copy and Open folder keep the window; OK closes it.
+  Reply answer(WindowAnswer answer, Clock::time_point now) override;
+
+  ResultSummary summary;
+
+ private:
+  Actions actions_;
+};
