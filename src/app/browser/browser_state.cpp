@@ -189,11 +189,24 @@ void BrowserState::rebuild_rows() {
   sort_rows();
 }
 
+// Folders first, each side in its order, holding only the folders aside
+// (std::stable_partition would take a second copy of every row).
+std::vector<BrowserEntry>::iterator BrowserState::folders_first() {
+  const auto is_folder = [this](BrowserEntry entry) { return entry_is_folder(entry); };
+  if (std::is_partitioned(by_name_.begin(), by_name_.end(), is_folder))
+    return std::partition_point(by_name_.begin(), by_name_.end(), is_folder);
+  std::vector<BrowserEntry> folders;
+  std::ranges::copy_if(by_name_, std::back_inserter(folders), is_folder);
+  const auto others_end = std::remove_if(by_name_.begin(), by_name_.end(), is_folder);
+  std::move_backward(by_name_.begin(), others_end, by_name_.end());
+  std::ranges::copy(folders, by_name_.begin());
+  return by_name_.begin() + static_cast<std::ptrdiff_t>(folders.size());
+}
+
 void BrowserState::sort_by_name() {
   // Listings are often in order already (folders aside): one pass over the
   // names, with nothing built, spares the sort.
-  const auto folders_end = std::stable_partition(by_name_.begin(), by_name_.end(),
-                                                 [this](BrowserEntry entry) { return entry_is_folder(entry); });
+  const auto folders_end = folders_first();
   const auto in_order = [this](BrowserEntry a, BrowserEntry b) {
     const int order = natural_compare(entry_name(a), entry_name(b));
     return order < 0 || (order == 0 && a < b);
@@ -229,16 +242,19 @@ void BrowserState::sort_by_name() {
 }
 
 void BrowserState::sort_rows() {
+  rows_in_name_order_ = sort_column_ == SortColumn::Name && sort_ascending_;
+  if (rows_in_name_order_) {
+    rows_ = {};
+    return;
+  }
   rows_ = by_name_;
   const std::size_t folders = static_cast<std::size_t>(
       std::partition_point(rows_.begin(), rows_.end(), [this](BrowserEntry e) { return entry_is_folder(e); }) -
       rows_.begin());
   if (sort_column_ == SortColumn::Name) {
-    // Folders stay first either way.
-    if (!sort_ascending_) {
-      std::reverse(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(folders));
-      std::reverse(rows_.begin() + static_cast<std::ptrdiff_t>(folders), rows_.end());
-    }
+    // Descending; folders stay first either way.
+    std::reverse(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(folders));
+    std::reverse(rows_.begin() + static_cast<std::ptrdiff_t>(folders), rows_.end());
     return;
   }
   // Other columns: their value, then the name order for equal values.
@@ -337,7 +353,8 @@ void BrowserState::clear_selection() {
 void BrowserState::select_range(std::size_t from, std::size_t to) {
   clear_selection();
   if (from > to) std::swap(from, to);
-  for (std::size_t row = from; row <= to && row < rows_.size(); ++row) set_key(selection_key(rows_[row]), true);
+  const auto& shown = rows();
+  for (std::size_t row = from; row <= to && row < shown.size(); ++row) set_key(selection_key(shown[row]), true);
 }
 
 void BrowserState::click(BrowserEntry entry, SelectHow how) {
@@ -372,7 +389,7 @@ void BrowserState::click(BrowserEntry entry, SelectHow how) {
 
 void BrowserState::select_all() {
   clear_selection();
-  for (BrowserEntry entry : rows_) set_key(selection_key(entry), true);
+  for (BrowserEntry entry : rows()) set_key(selection_key(entry), true);
 }
 
 std::vector<BrowserEntry> BrowserState::selected_entries() const {
@@ -406,13 +423,14 @@ std::vector<std::uint32_t> BrowserState::selected_items() const {
 // --- keyboard cursor ------------------------------------------------------------------
 
 std::optional<std::size_t> BrowserState::row_of(BrowserEntry entry) const {
-  const auto found = std::find(rows_.begin(), rows_.end(), entry);
-  if (found == rows_.end()) return std::nullopt;
-  return static_cast<std::size_t>(found - rows_.begin());
+  const auto& shown = rows();
+  const auto found = std::find(shown.begin(), shown.end(), entry);
+  if (found == shown.end()) return std::nullopt;
+  return static_cast<std::size_t>(found - shown.begin());
 }
 
 void BrowserState::move_cursor_to(std::size_t row, SelectHow how) {
-  const BrowserEntry entry = rows_[row];
+  const BrowserEntry entry = rows()[row];
   switch (how) {
     case SelectHow::Plain:
       clear_selection();
@@ -433,8 +451,8 @@ void BrowserState::move_cursor_to(std::size_t row, SelectHow how) {
 }
 
 void BrowserState::move_cursor(CursorMove move, SelectHow how) {
-  if (rows_.empty()) return;
-  const std::size_t last = rows_.size() - 1;
+  if (rows().empty()) return;
+  const std::size_t last = rows().size() - 1;
   const auto current = cursor_ ? row_of(*cursor_) : std::nullopt;
   std::size_t row = 0;
   if (!current) {
