@@ -176,8 +176,8 @@ std::optional<std::uint32_t> BrowserState::folder_to_open(BrowserEntry entry) co
 void BrowserState::rebuild_rows() {
   by_name_.clear();
   if (filtering()) {
-    filter_items(items_, filtered_for_, matches_);
-    by_name_.assign(matches_.begin(), matches_.end());
+    // Item rows are their positions: the matches are the rows.
+    filter_items(items_, filtered_for_, by_name_);
   } else if (flat_) {
     by_name_.resize(items_.size());
     for (std::uint32_t i = 0; i < by_name_.size(); ++i) by_name_[i] = item_entry(i);
@@ -257,26 +257,34 @@ void BrowserState::sort_rows() {
     std::reverse(rows_.begin() + static_cast<std::ptrdiff_t>(folders), rows_.end());
     return;
   }
-  // Other columns: their value, then the name order for equal values.
+  // Other columns: their value, then the name order for equal values. A
+  // type is kept as where its text is in the listing's paths (a key as small
+  // as a number, for a million rows).
   struct Keyed {
     std::uint64_t number;
-    std::string_view type;
     std::uint32_t rank;
     BrowserEntry entry;
   };
+  const std::string_view all_paths = items_.all_paths();
+  constexpr std::uint64_t kLongest = 0xFFFF;  // of a type compared; longer ones tie on their start
+  const auto type_key = [&](std::string_view type) -> std::uint64_t {
+    if (type.empty()) return 0;
+    return static_cast<std::uint64_t>(type.data() - all_paths.data()) << 16 | std::min<std::uint64_t>(type.size(), kLongest);
+  };
+  const auto type_of = [&](std::uint64_t key) { return all_paths.substr(key >> 16, key & kLongest); };
   std::vector<Keyed> keyed;
   keyed.reserve(rows_.size());
   for (std::uint32_t rank = 0; rank < rows_.size(); ++rank) {
     const BrowserEntry entry = rows_[rank];
-    Keyed key{0, {}, rank, entry};
-    const std::optional<ArchiveItem> item = entry_item(entry);
+    Keyed key{0, rank, entry};
     const TreeFolder* folder = is_folder_entry(entry) ? &tree_.folder(entry_id(entry)) : nullptr;
+    const std::optional<ArchiveItem> item = sort_column_ == SortColumn::Type ? std::nullopt : entry_item(entry);
     switch (sort_column_) {
       case SortColumn::Size: key.number = folder ? folder->size : item->size; break;
       case SortColumn::Packed: key.number = folder ? folder->packed : item->packed_size; break;
       case SortColumn::Modified: key.number = item ? item->modified : 0; break;
       case SortColumn::Type:
-        if (!entry_is_folder(entry)) key.type = name_extension(entry_name(entry));
+        if (!entry_is_folder(entry)) key.number = type_key(name_extension(entry_name(entry)));
         break;
       case SortColumn::Name: break;
     }
@@ -284,8 +292,9 @@ void BrowserState::sort_rows() {
   }
   const bool ascending = sort_ascending_;
   const bool by_type = sort_column_ == SortColumn::Type;
-  const auto before = [ascending, by_type](const Keyed& a, const Keyed& b) {
-    const int order = by_type ? compare_ascii_folded(a.type, b.type) : compare_numbers(a.number, b.number);
+  const auto before = [&](const Keyed& a, const Keyed& b) {
+    const int order = by_type ? compare_ascii_folded(type_of(a.number), type_of(b.number))
+                              : compare_numbers(a.number, b.number);
     if (order != 0) return ascending ? order < 0 : order > 0;
     return a.rank < b.rank;
   };

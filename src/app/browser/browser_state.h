@@ -162,7 +162,6 @@ class BrowserState {
   bool sort_ascending_ = true;
   std::string filter_;
   std::string filtered_for_;  // the lower-cased filter the rows were built for
-  std::vector<std::uint32_t> matches_;  // reused between filter rebuilds
   std::vector<BrowserEntry> by_name_;  // the rows in name order
   // Another order of by_name_; empty while the rows are in name order, so
   // a million rows are not held twice.
