@@ -41,13 +41,38 @@ struct Rare {
   std::string method;  // only past the interned ids
 };
 
+// Where each path starts in the names: a full offset every kBlock items and,
+// for the others, the distance from it, stored as narrow as it allows (two
+// bytes where paths are short).
+class NameOffsets {
+ public:
+  static constexpr std::size_t kBlock = 64;
+
+  void reserve(std::size_t count) {
+    bases_.reserve(count / kBlock + 1);
+    distances_.reserve(count);
+  }
+  void push_back(std::uint64_t offset) {
+    if (count_ % kBlock == 0) bases_.push_back(offset);
+    distances_.push_back(offset - bases_.back());
+    ++count_;
+  }
+  std::uint64_t operator[](std::size_t position) const { return bases_[position / kBlock] + distances_[position]; }
+  std::size_t memory_bytes() const { return bases_.capacity() * sizeof(std::uint64_t) + distances_.memory_bytes(); }
+
+ private:
+  std::vector<std::uint64_t> bases_;
+  PackedColumn distances_;
+  std::size_t count_ = 0;
+};
+
 // Everything but the side table, which later link reads replace: a column
 // per field, each as narrow as its values allow. An item's path runs from
 // its offset to the next item's.
 struct Items {
   std::size_t count = 0;
   std::string names;
-  PackedColumn name_offsets;
+  NameOffsets name_offsets;
   PackedColumn sizes;
   PackedColumn packed;
   PackedColumn modified;  // differences from the first item's, zigzagged
@@ -229,7 +254,7 @@ Listing Listing::renamed(std::span<const Names> names) const {
   const Items& old = *store_->items;
   Items items = old;
   items.names.clear();
-  items.name_offsets = PackedColumn();
+  items.name_offsets = NameOffsets();
   std::size_t bytes = old.names.size();
   for (const auto& name : names) bytes += name.path.size();
   items.names.reserve(bytes);
@@ -271,7 +296,8 @@ ListingBuilder& ListingBuilder::operator=(ListingBuilder&&) noexcept = default;
 void ListingBuilder::reserve(std::size_t count, std::size_t path_bytes) {
   Items& items = state_->items;
   items.names.reserve(path_bytes);
-  for (PackedColumn* column : {&items.name_offsets, &items.sizes, &items.packed, &items.modified, &items.crcs,
+  items.name_offsets.reserve(count);
+  for (PackedColumn* column : {&items.sizes, &items.packed, &items.modified, &items.crcs,
                                &items.indices, &items.attribute_ids}) {
     column->reserve(count);
   }

@@ -176,8 +176,8 @@ std::optional<std::uint32_t> BrowserState::folder_to_open(BrowserEntry entry) co
 void BrowserState::rebuild_rows() {
   by_name_.clear();
   if (filtering()) {
-    filter_items(items_, filtered_for_, matches_);
-    by_name_.assign(matches_.begin(), matches_.end());
+    // Item rows are their positions: the matches are the rows.
+    filter_items(items_, filtered_for_, by_name_);
   } else if (flat_) {
     by_name_.resize(items_.size());
     for (std::uint32_t i = 0; i < by_name_.size(); ++i) by_name_[i] = item_entry(i);
@@ -189,11 +189,24 @@ void BrowserState::rebuild_rows() {
   sort_rows();
 }
 
+// Folders first, each side in its order, holding only the folders aside
+// (std::stable_partition would take a second copy of every row).
+std::vector<BrowserEntry>::iterator BrowserState::folders_first() {
+  const auto is_folder = [this](BrowserEntry entry) { return entry_is_folder(entry); };
+  if (std::is_partitioned(by_name_.begin(), by_name_.end(), is_folder))
+    return std::partition_point(by_name_.begin(), by_name_.end(), is_folder);
+  std::vector<BrowserEntry> folders;
+  std::ranges::copy_if(by_name_, std::back_inserter(folders), is_folder);
+  const auto others_end = std::remove_if(by_name_.begin(), by_name_.end(), is_folder);
+  std::move_backward(by_name_.begin(), others_end, by_name_.end());
+  std::ranges::copy(folders, by_name_.begin());
+  return by_name_.begin() + static_cast<std::ptrdiff_t>(folders.size());
+}
+
 void BrowserState::sort_by_name() {
   // Listings are often in order already (folders aside): one pass over the
   // names, with nothing built, spares the sort.
-  const auto folders_end = std::stable_partition(by_name_.begin(), by_name_.end(),
-                                                 [this](BrowserEntry entry) { return entry_is_folder(entry); });
+  const auto folders_end = folders_first();
   const auto in_order = [this](BrowserEntry a, BrowserEntry b) {
     const int order = natural_compare(entry_name(a), entry_name(b));
     return order < 0 || (order == 0 && a < b);
@@ -229,38 +242,49 @@ void BrowserState::sort_by_name() {
 }
 
 void BrowserState::sort_rows() {
+  rows_in_name_order_ = sort_column_ == SortColumn::Name && sort_ascending_;
+  if (rows_in_name_order_) {
+    rows_ = {};
+    return;
+  }
   rows_ = by_name_;
   const std::size_t folders = static_cast<std::size_t>(
       std::partition_point(rows_.begin(), rows_.end(), [this](BrowserEntry e) { return entry_is_folder(e); }) -
       rows_.begin());
   if (sort_column_ == SortColumn::Name) {
-    // Folders stay first either way.
-    if (!sort_ascending_) {
-      std::reverse(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(folders));
-      std::reverse(rows_.begin() + static_cast<std::ptrdiff_t>(folders), rows_.end());
-    }
+    // Descending; folders stay first either way.
+    std::reverse(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(folders));
+    std::reverse(rows_.begin() + static_cast<std::ptrdiff_t>(folders), rows_.end());
     return;
   }
-  // Other columns: their value, then the name order for equal values.
+  // Other columns: their value, then the name order for equal values. A
+  // type is kept as where its text is in the listing's paths (a key as small
+  // as a number, for a million rows).
   struct Keyed {
     std::uint64_t number;
-    std::string_view type;
     std::uint32_t rank;
     BrowserEntry entry;
   };
+  const std::string_view all_paths = items_.all_paths();
+  constexpr std::uint64_t kLongest = 0xFFFF;  // of a type compared; longer ones tie on their start
+  const auto type_key = [&](std::string_view type) -> std::uint64_t {
+    if (type.empty()) return 0;
+    return static_cast<std::uint64_t>(type.data() - all_paths.data()) << 16 | std::min<std::uint64_t>(type.size(), kLongest);
+  };
+  const auto type_of = [&](std::uint64_t key) { return all_paths.substr(key >> 16, key & kLongest); };
   std::vector<Keyed> keyed;
   keyed.reserve(rows_.size());
   for (std::uint32_t rank = 0; rank < rows_.size(); ++rank) {
     const BrowserEntry entry = rows_[rank];
-    Keyed key{0, {}, rank, entry};
-    const std::optional<ArchiveItem> item = entry_item(entry);
+    Keyed key{0, rank, entry};
     const TreeFolder* folder = is_folder_entry(entry) ? &tree_.folder(entry_id(entry)) : nullptr;
+    const std::optional<ArchiveItem> item = sort_column_ == SortColumn::Type ? std::nullopt : entry_item(entry);
     switch (sort_column_) {
       case SortColumn::Size: key.number = folder ? folder->size : item->size; break;
       case SortColumn::Packed: key.number = folder ? folder->packed : item->packed_size; break;
       case SortColumn::Modified: key.number = item ? item->modified : 0; break;
       case SortColumn::Type:
-        if (!entry_is_folder(entry)) key.type = name_extension(entry_name(entry));
+        if (!entry_is_folder(entry)) key.number = type_key(name_extension(entry_name(entry)));
         break;
       case SortColumn::Name: break;
     }
@@ -268,8 +292,9 @@ void BrowserState::sort_rows() {
   }
   const bool ascending = sort_ascending_;
   const bool by_type = sort_column_ == SortColumn::Type;
-  const auto before = [ascending, by_type](const Keyed& a, const Keyed& b) {
-    const int order = by_type ? compare_ascii_folded(a.type, b.type) : compare_numbers(a.number, b.number);
+  const auto before = [&](const Keyed& a, const Keyed& b) {
+    const int order = by_type ? compare_ascii_folded(type_of(a.number), type_of(b.number))
+                              : compare_numbers(a.number, b.number);
     if (order != 0) return ascending ? order < 0 : order > 0;
     return a.rank < b.rank;
   };
@@ -337,7 +362,8 @@ void BrowserState::clear_selection() {
 void BrowserState::select_range(std::size_t from, std::size_t to) {
   clear_selection();
   if (from > to) std::swap(from, to);
-  for (std::size_t row = from; row <= to && row < rows_.size(); ++row) set_key(selection_key(rows_[row]), true);
+  const auto& shown = rows();
+  for (std::size_t row = from; row <= to && row < shown.size(); ++row) set_key(selection_key(shown[row]), true);
 }
 
 void BrowserState::click(BrowserEntry entry, SelectHow how) {
@@ -372,7 +398,7 @@ void BrowserState::click(BrowserEntry entry, SelectHow how) {
 
 void BrowserState::select_all() {
   clear_selection();
-  for (BrowserEntry entry : rows_) set_key(selection_key(entry), true);
+  for (BrowserEntry entry : rows()) set_key(selection_key(entry), true);
 }
 
 std::vector<BrowserEntry> BrowserState::selected_entries() const {
@@ -406,13 +432,14 @@ std::vector<std::uint32_t> BrowserState::selected_items() const {
 // --- keyboard cursor ------------------------------------------------------------------
 
 std::optional<std::size_t> BrowserState::row_of(BrowserEntry entry) const {
-  const auto found = std::find(rows_.begin(), rows_.end(), entry);
-  if (found == rows_.end()) return std::nullopt;
-  return static_cast<std::size_t>(found - rows_.begin());
+  const auto& shown = rows();
+  const auto found = std::find(shown.begin(), shown.end(), entry);
+  if (found == shown.end()) return std::nullopt;
+  return static_cast<std::size_t>(found - shown.begin());
 }
 
 void BrowserState::move_cursor_to(std::size_t row, SelectHow how) {
-  const BrowserEntry entry = rows_[row];
+  const BrowserEntry entry = rows()[row];
   switch (how) {
     case SelectHow::Plain:
       clear_selection();
@@ -433,8 +460,8 @@ void BrowserState::move_cursor_to(std::size_t row, SelectHow how) {
 }
 
 void BrowserState::move_cursor(CursorMove move, SelectHow how) {
-  if (rows_.empty()) return;
-  const std::size_t last = rows_.size() - 1;
+  if (rows().empty()) return;
+  const std::size_t last = rows().size() - 1;
   const auto current = cursor_ ? row_of(*cursor_) : std::nullopt;
   std::size_t row = 0;
   if (!current) {

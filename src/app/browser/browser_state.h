@@ -61,7 +61,7 @@ class BrowserState {
   void set_flat(bool flat);
 
   // --- the rows ----------------------------------------------------------------------
-  const std::vector<BrowserEntry>& rows() const { return rows_; }
+  const std::vector<BrowserEntry>& rows() const { return rows_in_name_order_ ? by_name_ : rows_; }
   // Rows name whole paths (the flat list and filter results) instead of the
   // last part.
   bool rows_show_paths() const { return flat_ || filtering(); }
@@ -136,7 +136,8 @@ class BrowserState {
   void take_view_settings(const BrowserState& before);
   // by_name_ in natural name order, folders first.
   void sort_by_name();
-  // rows_ from by_name_ in the chosen order.
+  std::vector<BrowserEntry>::iterator folders_first();
+  // The rows from by_name_ in the chosen order.
   void sort_rows();
   std::optional<std::size_t> row_of(BrowserEntry entry) const;
   // A folder with its own item is selected as that item, so the folder view
@@ -161,9 +162,11 @@ class BrowserState {
   bool sort_ascending_ = true;
   std::string filter_;
   std::string filtered_for_;  // the lower-cased filter the rows were built for
-  std::vector<std::uint32_t> matches_;  // reused between filter rebuilds
   std::vector<BrowserEntry> by_name_;  // the rows in name order
+  // Another order of by_name_; empty while the rows are in name order, so
+  // a million rows are not held twice.
   std::vector<BrowserEntry> rows_;
+  bool rows_in_name_order_ = true;
 
   std::vector<bool> item_selected_;
   std::vector<bool> folder_selected_;

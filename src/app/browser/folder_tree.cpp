@@ -29,6 +29,13 @@ struct FolderKeyHash {
 
 constexpr std::uint32_t kIsFolder = 0xFFFF'FFFFu;
 
+// Where the last part of a path without trailing separators starts.
+std::size_t leaf_start(std::string_view path) {
+  std::size_t cut = path.size();
+  while (cut > 0 && !is_separator(path[cut - 1])) --cut;
+  return cut;
+}
+
 // A path that climbs out or starts at a root has no place in the tree: it
 // shows at the top, whole, where its red mark is seen at once. The quick
 // test spares the exact one for nearly every path.
@@ -56,45 +63,61 @@ FolderTree::FolderTree(const Listing& items) : FolderTree() {
   };
 
   // Listings keep a folder's items together: one comparison finds the
-  // parent of most items.
-  std::vector<std::uint32_t> item_parent(items.size());
-  leaf_start_.resize(items.size());
+  // parent of most items, and the parents are kept as runs of positions.
+  struct Run {
+    std::uint32_t first;
+    std::uint32_t parent;
+  };
+  std::vector<Run> runs;
+  const auto set_parent = [&](std::uint32_t position, std::uint32_t parent) {
+    if (runs.empty() || runs.back().parent != parent) runs.push_back(Run{position, parent});
+  };
+  whole_path_.resize(items.size());
   std::string_view last_prefix;
   std::uint32_t last_parent = kRoot;
   bool have_last = false;
   for (std::uint32_t position = 0; position < items.size(); ++position) {
     if (leaves_the_tree(items.path(position))) {
-      leaf_start_[position] = 0;
-      item_parent[position] = kRoot;
+      whole_path_[position] = true;
+      set_parent(position, kRoot);
       continue;
     }
     const std::string_view path = without_trailing_separators(items.path(position));
-    std::size_t cut = path.size();
-    while (cut > 0 && !is_separator(path[cut - 1])) --cut;
+    const std::size_t cut = leaf_start(path);
     const std::string_view prefix = path.substr(0, cut);
-    leaf_start_[position] = static_cast<std::uint32_t>(cut);
     if (!have_last || prefix != last_prefix) {
       last_parent = folder_of_prefix(prefix);
       last_prefix = prefix;
       have_last = true;
     }
-    item_parent[position] = last_parent;
     const std::string_view leaf = path.substr(cut);
-    if (!items.is_dir(position) || leaf.empty()) continue;
-    const std::uint32_t folder = leaf == "." ? last_parent : folder_named(last_parent, leaf);
-    // A second item for the same folder stays an item of its own.
-    if (folders_[folder].item != kNoItem) continue;
-    folders_[folder].item = position;
-    item_folders_.emplace_back(position, folder);
-    item_parent[position] = kIsFolder;
+    std::uint32_t parent = last_parent;
+    if (items.is_dir(position) && !leaf.empty()) {
+      const std::uint32_t folder = leaf == "." ? last_parent : folder_named(last_parent, leaf);
+      // A second item for the same folder stays an item of its own.
+      if (folders_[folder].item == kNoItem) {
+        folders_[folder].item = position;
+        item_folders_.emplace_back(position, folder);
+        parent = kIsFolder;
+      }
+    }
+    set_parent(position, parent);
   }
+  const auto for_each_parent = [&](auto&& visit) {
+    for (std::size_t run = 0; run < runs.size(); ++run) {
+      const std::uint32_t end = run + 1 < runs.size() ? runs[run + 1].first : static_cast<std::uint32_t>(items.size());
+      for (std::uint32_t position = runs[run].first; position < end; ++position) visit(position, runs[run].parent);
+    }
+  };
 
   // Children in one array, each folder's a contiguous run: its folders,
   // then its items, in listing order.
   std::vector<std::uint32_t> counts(folders_.size(), 0);
   for (std::uint32_t id = 1; id < folders_.size(); ++id) ++counts[folders_[id].parent];
-  for (std::uint32_t parent : item_parent) {
-    if (parent != kIsFolder) ++counts[parent];
+  for (const Run& run : runs) {
+    if (run.parent == kIsFolder) continue;
+    const std::uint32_t end = &run != &runs.back() ? (&run + 1)->first : static_cast<std::uint32_t>(items.size());
+    counts[run.parent] += end - run.first;
   }
   std::uint32_t next = 0;
   for (std::uint32_t id = 0; id < folders_.size(); ++id) {
@@ -106,16 +129,15 @@ FolderTree::FolderTree(const Listing& items) : FolderTree() {
     TreeFolder& parent = folders_[folders_[id].parent];
     children_[parent.first_child + parent.child_count++] = folder_entry(id);
   }
-  for (std::uint32_t position = 0; position < items.size(); ++position) {
+  for_each_parent([&](std::uint32_t position, std::uint32_t parent) {
     const ArchiveItem item = items[position];
-    const std::uint32_t parent = item_parent[position];
     TreeFolder& home = folders_[parent == kIsFolder ? folder_of_item(position) : parent];
     home.size += item.size;
     home.packed += item.packed_size;
-    if (parent == kIsFolder) continue;
+    if (parent == kIsFolder) return;
     if (!item.is_dir) ++home.files;
     children_[home.first_child + home.child_count++] = item_entry(position);
-  }
+  });
   // A folder is made after its parent, so children come later in the list.
   for (std::uint32_t id = static_cast<std::uint32_t>(folders_.size()); id-- > 1;) {
     const TreeFolder& child = folders_[id];
@@ -135,7 +157,7 @@ std::span<const BrowserEntry> FolderTree::children(std::uint32_t id) const {
 std::string_view FolderTree::leaf_name(const Listing& items, std::uint32_t position) const {
   const std::string_view whole = items.path(position);
   const std::string_view path = without_trailing_separators(whole);
-  const std::string_view leaf = path.substr(std::min<std::size_t>(leaf_start_[position], path.size()));
+  const std::string_view leaf = whole_path_[position] ? path : path.substr(leaf_start(path));
   // A file named only by separators keeps its path as its name.
   return leaf.empty() ? whole : leaf;
 }

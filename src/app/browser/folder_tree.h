@@ -77,7 +77,8 @@ class FolderTree {
  private:
   std::vector<TreeFolder> folders_;
   std::vector<BrowserEntry> children_;
-  std::vector<std::uint32_t> leaf_start_;  // per item: where its last part starts
+  // Per item: its path leaves the tree, so it shows whole at the top.
+  std::vector<bool> whole_path_;
   // (item position, folder) for the items that are folders, by position.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> item_folders_;
 };
