@@ -147,11 +147,11 @@ void App::handle_opened(job_event::Opened& event, OpenFollowUp follow_up) {
     case OpenFollowUp::BrowseInside:
       break;
     case OpenFollowUp::ExtractOptions:
-      open_extract_options(std::nullopt);
+      extract_flow.open_form(std::nullopt);
       break;
     case OpenFollowUp::ExtractHere:
       if (archive->any_encrypted && !archive->password) {
-        open_extract_options(std::nullopt);
+        extract_flow.open_form(std::nullopt);
       } else {
         ExtractOptions request;
         request.destination = extract_here_destination(archive->path, archive->items());
@@ -159,7 +159,7 @@ void App::handle_opened(job_event::Opened& event, OpenFollowUp follow_up) {
         request.password = archive->password;
         request.open_folder_after = true;
         request.ask_overwrite = true;
-        confirm_extract(std::move(request));
+        extract_flow.check(std::move(request));
       }
       break;
   }

@@ -468,7 +468,7 @@ void draw_browser_view(App& app) {
     ImGui::OpenPopup("row_menu");
   }
   switch (action) {
-    case Action::All: app.open_extract_options(std::nullopt); break;
+    case Action::All: app.extract_flow.open_form(std::nullopt); break;
     case Action::Selected: app.extract_selected(); break;
     case Action::Test: app.start_test(); break;
     case Action::Close: app.close_archive(); return;
