@@ -20,6 +20,7 @@
 #include "app/compress/compress_form.h"
 #include "app/engine_status.h"
 #include "app/features/archive_on_screen.h"
+#include "app/features/archive_stack.h"
 #include "app/features/extract_flow.h"
 #include "app/file_pickers.h"
 #include "app/running_job.h"
@@ -155,12 +156,6 @@ class App final : public FrameClient {
   // Drops the open archive and shows the one it was opened from, else the
   // home screen.
   void close_archive();
-  // Up one folder; at the top of an archive opened inside another, back out
-  // to the outer one.
-  void browser_go_up();
-  // Back out to the archive `level` steps from the outermost (0) and into
-  // one of its folders: a click on an outer part of the path bar.
-  void return_to_outer(std::size_t level, std::uint32_t folder);
   // Takes one file item out to a private folder (only what it needs) and
   // opens it: an archive in the browser, one level deeper, anything else (or
   // with `with_default_app`) with the desktop's default application. A risky
@@ -261,8 +256,8 @@ class App final : public FrameClient {
   EngineStatus engine;
   bool context_menu_installed = false;
   std::optional<OpenArchive> archive;
-  // The archives an inner archive was opened from, outermost first.
-  std::vector<OpenArchive> outer_archives;
+  // The archive on screen and the ones it was opened from.
+  ArchiveStack archives{archive};
   Clock::time_point next_copy_check_{};  // when opened copies are looked at next
   // The edit running or waiting for its password.
   std::optional<EditRequest> pending_edit;
