@@ -1,8 +1,8 @@
 #pragma once
-// The application state: everything the window shows and every question the
-// user has not answered yet. The frame loop owns it; screens and windows draw
-// from it and write the user's choices back; state changes are methods here,
-// so tests drive them without a window.
+// The application: the frame, the job channel and the running job, the
+// services, and the parts that hold the rest (the window stack, the
+// extraction's steps, the archives on screen). The frame loop owns it; tests
+// drive it and its parts without a window.
 #include <chrono>
 #include <cstdint>
 #include <deque>
