@@ -1,8 +1,8 @@
 #pragma once
-// The application state: everything the window shows and every question the
-// user has not answered yet. The frame loop owns it; screens and windows draw
-// from it and write the user's choices back; state changes are methods here,
-// so tests drive them without a window.
+// The application: the frame, the job channel and the running job, the
+// services, and the parts that hold the rest (the window stack, the
+// extraction's steps, the archives on screen). The frame loop owns it; tests
+// drive it and its parts without a window.
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -19,6 +19,9 @@
 #include "app/command_line.h"
 #include "app/compress/compress_form.h"
 #include "app/engine_status.h"
+#include "app/features/archive_on_screen.h"
+#include "app/features/archive_stack.h"
+#include "app/features/extract_flow.h"
 #include "app/file_pickers.h"
 #include "app/running_job.h"
 #include "app/screenshot.h"
@@ -45,37 +48,6 @@
 #include "settings/settings.h"
 
 enum class Screen : std::uint8_t { Home = 0, Compress = 1, Browser = 2 };
-
-// The archive on screen in the browser.
-struct OpenArchive {
-  std::filesystem::path path;
-  std::string format;
-  // The interface's own copy of the listing with the filter and the
-  // selection, read every frame without a lock.
-  BrowserState browser;
-  // The engine's archive, shared with the test and extract jobs.
-  std::shared_ptr<SharedArchive> shared;
-  std::optional<std::string> password;
-  // The last test or extraction failed as a wrong password would: the next
-  // password question says so.
-  bool password_wrong = false;
-  bool any_encrypted = false;
-  // It can be changed in place (add, delete, rename, new folder): a format
-  // the engine writes, not a volume set, not a copy taken out of another archive.
-  bool editable = false;
-  // Otherwise the message key of why not, shown beside the actions.
-  std::string_view read_only_why;
-  // A zip whose names are not UTF-8: their bytes, and the code page they are
-  // read in now. Empty for every other archive.
-  StoredNames stored_names;
-  std::string name_encoding;
-  // Where items opened from this archive are taken out to; removed with it.
-  std::optional<platform::PrivateFolder> private_folder;
-  // Files opened from it, watched for changes to offer putting them back.
-  std::vector<OpenedCopy> opened_copies;
-
-  const Listing& items() const { return browser.items(); }
-};
 
 // What App needs from the outside world; tests replace each piece.
 struct AppServices {
@@ -154,10 +126,7 @@ class App final : public FrameClient {
                       std::optional<std::string> password);
   // Asks for the password first when the archive has encrypted items and none is known.
   void start_test();
-  // The checks before an extraction: risky items, then files that exist.
-  // An extraction for an item being opened carries that as its kind.
-  void confirm_extract(ExtractOptions request, JobKind kind = job_kind::Extract{});
-  void start_extract(ExtractOptions request, JobKind kind = job_kind::Extract{});
+  void start_extract(ExtractOptions request, JobKind kind);
   void start_compress(std::vector<CompressTarget> targets, CompressOptions options, bool verify);
   // The compress screen's start button: the form's options and targets, its
   // format and preset saved as the new defaults.
@@ -178,9 +147,6 @@ class App final : public FrameClient {
   RunningJob& begin_job(JobKind kind, Clock::time_point now);
   std::optional<JobKind> end_job();
 
-  // --- extract options window ---------------------------------------------------
-  // Opens the form for the open archive: every item, or the given indices.
-  void open_extract_options(std::optional<std::vector<std::uint32_t>> selection);
 
   // --- the desktop's choosers, for the screens ------------------------------------
   // Empty when cancelled.
@@ -190,12 +156,6 @@ class App final : public FrameClient {
   // Drops the open archive and shows the one it was opened from, else the
   // home screen.
   void close_archive();
-  // Up one folder; at the top of an archive opened inside another, back out
-  // to the outer one.
-  void browser_go_up();
-  // Back out to the archive `level` steps from the outermost (0) and into
-  // one of its folders: a click on an outer part of the path bar.
-  void return_to_outer(std::size_t level, std::uint32_t folder);
   // Takes one file item out to a private folder (only what it needs) and
   // opens it: an archive in the browser, one level deeper, anything else (or
   // with `with_default_app`) with the desktop's default application. A risky
@@ -296,13 +256,15 @@ class App final : public FrameClient {
   EngineStatus engine;
   bool context_menu_installed = false;
   std::optional<OpenArchive> archive;
-  // The archives an inner archive was opened from, outermost first.
-  std::vector<OpenArchive> outer_archives;
+  // The archive on screen and the ones it was opened from.
+  ArchiveStack archives{archive};
   Clock::time_point next_copy_check_{};  // when opened copies are looked at next
   // The edit running or waiting for its password.
   std::optional<EditRequest> pending_edit;
   // The windows over the screens, bottom to top.
   ModalStack modals;
+  // Form, warning, overwrite question, job: uses the two above.
+  ExtractFlow extract_flow;
   bool close_when_job_ends = false;
   std::optional<ScreenshotState> screenshot;
   // Processors the system reports, at least 1.
@@ -313,13 +275,11 @@ class App final : public FrameClient {
 
  private:
   void load_engine_status();
+  ExtractFlow::Hooks extract_hooks();
   void draw();
   void draw_windows();
   void handle_screenshot();
   void answer_settings(WindowAnswer answer);
-  void continue_extract(ExtractOptions request, JobKind kind);  // the overwrite step onwards
-  void extract_with_form(ExtractForm form);
-  void after_warning(WarningOutcome outcome, PendingWarning pending, JobKind kind);
   void answer_compress_exists(ExistingAnswer answer, PendingCompressExists question);
   void open_name_entry(NameEntry entry);
   void finish_name_entry(const NameEntry& entry, std::string name);

@@ -5,7 +5,7 @@
 
 void App::extract_selected() {
   if (!archive || archive->browser.selected_count() == 0) return;
-  open_extract_options(archive->browser.selected_items());
+  extract_flow.open_form(archive->browser.selected_items());
 }
 
 void App::extract_selected_here() {
@@ -13,7 +13,7 @@ void App::extract_selected_here() {
   std::vector<std::uint32_t> selection = archive->browser.selected_items();
   // The password is asked for in the options window.
   if (archive->any_encrypted && !archive->password) {
-    open_extract_options(std::move(selection));
+    extract_flow.open_form(std::move(selection));
     return;
   }
   ExtractOptions request;
@@ -23,7 +23,7 @@ void App::extract_selected_here() {
   request.password = archive->password;
   request.open_folder_after = settings.open_folder_after;
   request.ask_overwrite = true;
-  confirm_extract(std::move(request));
+  extract_flow.check(std::move(request));
 }
 
 void App::open_entry(BrowserEntry entry) {

@@ -28,7 +28,7 @@ std::string joined(const std::string& folder, const std::string& name) {
 }  // namespace
 
 bool App::archive_is_editable() const {
-  return archive && archive->editable && outer_archives.empty() && !running;
+  return archive && archive->editable && !archives.inside() && !running;
 }
 
 void App::delete_selected() {

@@ -11,7 +11,7 @@ void App::start_edit(EditRequest request) {
   if (!archive || running) return;
   // An archive opened from inside another is a private copy: changing it
   // would change nothing the user keeps.
-  if (!outer_archives.empty()) return;
+  if (archives.inside()) return;
   if (archive->any_encrypted && !archive->password) {
     pending_edit = std::move(request);
     ask_for_edit_password();

@@ -125,21 +125,8 @@ void App::handle_opened(job_event::Opened& event, OpenFollowUp follow_up) {
   open.read_only_why = read_only_key(inside, edit_refusal(opened));
   open.editable = open.read_only_why.empty();
   open.shared = std::make_shared<SharedArchive>(std::move(opened));
-  if (inside) {
-    outer_archives.push_back(std::move(*archive));
-  } else {
-    outer_archives.clear();
-    // The same archive read again (after an edit): the user stays where they
-    // were, and files opened from it stay where their applications have
-    // them, and stay watched.
-    if (archive && archive->path == open.path) {
-      open.browser.keep_place_of(archive->browser);
-      open.private_folder = std::move(archive->private_folder);
-      open.opened_copies = std::move(archive->opened_copies);
-    }
-  }
   for (const ArchiveItem& item : open.items()) want_glyphs(item.path);
-  archive = std::move(open);
+  archives.show(std::move(open), inside);
   screen = Screen::Browser;
 
   switch (follow_up) {
@@ -147,11 +134,11 @@ void App::handle_opened(job_event::Opened& event, OpenFollowUp follow_up) {
     case OpenFollowUp::BrowseInside:
       break;
     case OpenFollowUp::ExtractOptions:
-      open_extract_options(std::nullopt);
+      extract_flow.open_form(std::nullopt);
       break;
     case OpenFollowUp::ExtractHere:
       if (archive->any_encrypted && !archive->password) {
-        open_extract_options(std::nullopt);
+        extract_flow.open_form(std::nullopt);
       } else {
         ExtractOptions request;
         request.destination = extract_here_destination(archive->path, archive->items());
@@ -159,7 +146,7 @@ void App::handle_opened(job_event::Opened& event, OpenFollowUp follow_up) {
         request.password = archive->password;
         request.open_folder_after = true;
         request.ask_overwrite = true;
-        confirm_extract(std::move(request));
+        extract_flow.check(std::move(request));
       }
       break;
   }

@@ -1,6 +1,8 @@
 // Starting jobs, and what the progress window does to the running one.
 #include "app/app.h"
 #include "engine/jobs.h"
+#include "i18n/messages.h"
+#include "platform/path_text.h"
 
 void App::start_open_job(const std::filesystem::path& path, OpenFollowUp follow_up,
                          std::optional<std::string> password) {
@@ -20,6 +22,23 @@ void App::start_test() {
   }
   RunningJob& job = begin_job(job_kind::Test{}, Clock::now());
   start_test_job(channel, archive->shared, archive->password, job.control);
+}
+
+ExtractFlow::Hooks App::extract_hooks() {
+  ExtractFlow::Hooks hooks;
+  hooks.pick_folder = [this]() -> std::optional<std::string> {
+    if (!pickers()) return std::nullopt;
+    const auto picked = pickers()->pick_folder(std::string(tr(settings.lang, "extract_to")));
+    if (!picked) return std::nullopt;
+    return platform::path_to_utf8(*picked);
+  };
+  hooks.open_folder_after = [this] { return settings.open_folder_after; };
+  hooks.remember_open_folder_after = [this](bool open) {
+    settings.open_folder_after = open;
+    save_settings_now();
+  };
+  hooks.start = [this](ExtractOptions request, JobKind kind) { start_extract(std::move(request), std::move(kind)); };
+  return hooks;
 }
 
 void App::start_extract(ExtractOptions request, JobKind kind) {

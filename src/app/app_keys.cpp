@@ -83,7 +83,7 @@ void App::handle_browser_keys() {
       {ImGuiKey_Home, CursorMove::Home},       {ImGuiKey_End, CursorMove::End},
   };
   if (io.KeyAlt && pressed(ImGuiKey_UpArrow)) {
-    browser_go_up();
+    archives.go_up();
     return;
   }
   for (const auto& [key, move] : moves) {
@@ -93,7 +93,7 @@ void App::handle_browser_keys() {
     }
   }
   if (pressed(ImGuiKey_Backspace)) {
-    browser_go_up();
+    archives.go_up();
   } else if (pressed(ImGuiKey_Enter) || pressed(ImGuiKey_KeyPadEnter)) {
     if (browser.cursor()) open_entry(*browser.cursor());
   } else if (pressed(ImGuiKey_Escape)) {

@@ -56,7 +56,7 @@ void App::start_opening_item(std::uint32_t index, bool with_default_app) {
   request.selection = std::vector<std::uint32_t>{index};
   request.password = archive->password;
   request.destination_picked = true;
-  confirm_extract(std::move(request), job_kind::OpenItem{index, with_default_app, *folder});
+  extract_flow.check(std::move(request), job_kind::OpenItem{index, with_default_app, *folder});
 }
 
 void App::ask_for_item_password(std::uint32_t index, bool with_default_app, bool wrong) {

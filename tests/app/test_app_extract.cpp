@@ -36,7 +36,7 @@ class ExtractChecks : public AppTest {
 
 TEST_F(ExtractChecks, RiskyItemsWaitForTheWarningAndCanBeLeftOut) {
   open("    z.writestr('setup.exe', 'MZ')\n    z.writestr('../evil.txt', 'x')\n    z.writestr('ok.txt', 'fine')\n");
-  app_->confirm_extract(request(true));
+  app_->extract_flow.check(request(true));
   ASSERT_TRUE(app_->modals.find<WarningWindow>());
   EXPECT_EQ(open_window<WarningWindow>(*app_).pending.flagged.size(), 2u);
   EXPECT_FALSE(app_->running);
@@ -53,7 +53,7 @@ TEST_F(ExtractChecks, RiskyItemsWaitForTheWarningAndCanBeLeftOut) {
 
 TEST_F(ExtractChecks, CancellingTheWarningDropsTheRequest) {
   open("    z.writestr('run.bat', 'x')\n");
-  app_->confirm_extract(request(false));
+  app_->extract_flow.check(request(false));
   app_->modals.answer_top(WindowAnswer{WindowChoice::Cancel}, Clock::now());
   EXPECT_FALSE(app_->modals.find<WarningWindow>());
   EXPECT_FALSE(app_->running);
@@ -63,7 +63,7 @@ TEST_F(ExtractChecks, CancellingTheWarningDropsTheRequest) {
 TEST_F(ExtractChecks, ExistingFilesAskOnceAndTheAnswerIsTheNewPolicy) {
   open("    z.writestr('a.txt', 'new')\n    z.writestr('b.txt', 'new')\n");
   fixture::write_file(dir_ / "out" / "a.txt", "old");
-  app_->confirm_extract(request(true));
+  app_->extract_flow.check(request(true));
   ASSERT_TRUE(app_->modals.find<OverwriteWindow>());
   EXPECT_EQ(open_window<OverwriteWindow>(*app_).pending.existing, 1u);
 
@@ -80,7 +80,7 @@ TEST_F(ExtractChecks, ExistingFilesAskOnceAndTheAnswerIsTheNewPolicy) {
 
 TEST_F(ExtractChecks, NoQuestionWhenNothingExists) {
   open("    z.writestr('a.txt', 'new')\n");
-  app_->confirm_extract(request(true));
+  app_->extract_flow.check(request(true));
   EXPECT_FALSE(app_->modals.find<OverwriteWindow>());
   ASSERT_TRUE(app_->running);
   EXPECT_EQ(app_->running->phase_key, "extracting");
@@ -90,7 +90,7 @@ TEST_F(ExtractChecks, NoQuestionWhenNothingExists) {
 TEST_F(ExtractChecks, TheFormSavesItsFolderChoiceAndAsksLikeAnyRequest) {
   open("    z.writestr('a.txt', 'new')\n    z.writestr('b.txt', 'new')\n");
   fixture::write_file(dir_ / "out" / "a.txt", "old");
-  app_->open_extract_options(std::vector<std::uint32_t>{index_of("a.txt")});
+  app_->extract_flow.open_form(std::vector<std::uint32_t>{index_of("a.txt")});
   ASSERT_TRUE(app_->modals.find<ExtractOptionsWindow>());
   EXPECT_EQ(open_window<ExtractOptionsWindow>(*app_).form.selected_count, 1u);
   EXPECT_EQ(open_window<ExtractOptionsWindow>(*app_).form.destination, (dir_ / "mixed").string());
@@ -120,7 +120,7 @@ TEST_F(ExtractChecks, TheArchiveItselfIsNeverATarget) {
   ExtractOptions options;
   options.destination = dir_.path();
   options.ask_overwrite = true;
-  app.confirm_extract(options);
+  app.extract_flow.check(options);
   EXPECT_FALSE(app.modals.find<OverwriteWindow>()) << "the archive is no file to replace";
   ASSERT_TRUE(app.running);
   finish_job();

@@ -70,7 +70,7 @@ TEST_F(ExtractSafetyFlow, ALinkAtTheArchivesFolderNameIsNeverFollowed) {
   // types is used as given, link or not.
   app_->modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
   fs::remove_all(dir_ / "photos_1");
-  app_->open_extract_options(std::nullopt);
+  app_->extract_flow.open_form(std::nullopt);
   ASSERT_TRUE(app_->modals.find<ExtractOptionsWindow>());
   EXPECT_EQ(open_window<ExtractOptionsWindow>(*app_).form.destination, (dir_ / "photos_1").string());
   open_window<ExtractOptionsWindow>(*app_).form.destination = (dir_ / "photos").string();
@@ -86,7 +86,7 @@ TEST_F(ExtractSafetyFlow, ALinkPlantedAfterTheFolderWasProposedIsNotFollowed) {
   const auto archive = make_zip("photos.zip", "    z.writestr('a.jpg', 'jpeg')\n");
   fs::create_directories(dir_ / "elsewhere");
   browse(archive);
-  app_->open_extract_options(std::nullopt);
+  app_->extract_flow.open_form(std::nullopt);
   ASSERT_TRUE(app_->modals.find<ExtractOptionsWindow>());
   ASSERT_EQ(open_window<ExtractOptionsWindow>(*app_).form.destination, (dir_ / "photos").string());
   fs::create_directory_symlink(dir_ / "elsewhere", dir_ / "photos");
@@ -117,7 +117,7 @@ TEST_F(ExtractSafetyFlow, TheResultCountsOnlyTheFilesThisRunWroteOrTested) {
   for (const ArchiveItem& item : app_->archive->items()) {
     if (item.path == "f12.txt" || item.path == "f15.txt" || item.path == "f20.txt") request.selection->push_back(item.index);
   }
-  app_->confirm_extract(request);
+  app_->extract_flow.check(request);
   ASSERT_TRUE(app_->running);
   finish_job();
   ASSERT_TRUE(app_->modals.find<ResultWindow>());
@@ -147,7 +147,7 @@ TEST_F(ExtractSafetyFlow, FilesThatDoNotFitAreAskedAboutFirst) {
   ExtractOptions request;
   request.destination = disk / "out";
 
-  app_->confirm_extract(request);
+  app_->extract_flow.check(request);
   ASSERT_TRUE(app_->modals.find<WarningWindow>());
   EXPECT_TRUE(open_window<WarningWindow>(*app_).pending.flagged.empty());
   ASSERT_TRUE(open_window<WarningWindow>(*app_).pending.space);
@@ -163,7 +163,7 @@ TEST_F(ExtractSafetyFlow, FilesThatDoNotFitAreAskedAboutFirst) {
     if (item.path == "small.txt") small = item.index;
   }
   request.selection = std::vector<std::uint32_t>{small};
-  app_->confirm_extract(request);
+  app_->extract_flow.check(request);
   EXPECT_FALSE(app_->modals.find<WarningWindow>());
   ASSERT_TRUE(app_->running);
   finish_job();
@@ -171,7 +171,7 @@ TEST_F(ExtractSafetyFlow, FilesThatDoNotFitAreAskedAboutFirst) {
 
   request.selection.reset();
   app_->modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
-  app_->confirm_extract(request);
+  app_->extract_flow.check(request);
   ASSERT_TRUE(app_->modals.find<WarningWindow>());
   app_->modals.answer_top(WindowAnswer{WindowChoice::ExtractAnyway}, Clock::now());
   ASSERT_TRUE(app_->running) << "extract anyway starts the run";
@@ -233,7 +233,7 @@ TEST_P(WrongPasswordFlow, TestingSaysItOnceAndTheNextPromptIsMarkedWrong) {
 }
 
 TEST_P(WrongPasswordFlow, ExtractingSaysItOnceAndTheFormAsksAgainMarkedWrong) {
-  app_->open_extract_options(std::nullopt);
+  app_->extract_flow.open_form(std::nullopt);
   ASSERT_TRUE(app_->modals.find<ExtractOptionsWindow>());
   EXPECT_FALSE(open_window<ExtractOptionsWindow>(*app_).form.password_wrong);
   open_window<ExtractOptionsWindow>(*app_).form.destination = (dir_ / "out").string();
@@ -242,7 +242,7 @@ TEST_P(WrongPasswordFlow, ExtractingSaysItOnceAndTheFormAsksAgainMarkedWrong) {
   expect_wrong_password_result();
 
   app_->modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
-  app_->open_extract_options(std::nullopt);
+  app_->extract_flow.open_form(std::nullopt);
   ASSERT_TRUE(app_->modals.find<ExtractOptionsWindow>());
   EXPECT_TRUE(open_window<ExtractOptionsWindow>(*app_).form.password_wrong);
   EXPECT_TRUE(open_window<ExtractOptionsWindow>(*app_).form.password.empty());

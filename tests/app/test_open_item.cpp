@@ -88,7 +88,7 @@ TEST_F(OpenItem, AnArchiveInsideOpensOneLevelDeeperAndClosingGoesBack) {
   finish_job();  // opened
   ASSERT_TRUE(app.archive);
   EXPECT_EQ(app.archive->path.filename(), "inner.zip");
-  ASSERT_EQ(app.outer_archives.size(), 1u);
+  ASSERT_EQ(app.archives.outer().size(), 1u);
   EXPECT_EQ(app.archive->items().front().path, "c.txt");
   EXPECT_EQ(app.settings.history.size(), 1u) << "the private copy is not offered again";
   EXPECT_EQ(app.archive->read_only_why, "read_only_inside");
@@ -99,7 +99,7 @@ TEST_F(OpenItem, AnArchiveInsideOpensOneLevelDeeperAndClosingGoesBack) {
   ASSERT_EQ(opened_text_, std::vector<std::string>{"inside"});
 
   // Up at the inner archive's top backs out to the outer one.
-  app.browser_go_up();
+  app.archives.go_up();
   EXPECT_EQ(app.archive->path.filename(), "outer.7z");
   EXPECT_EQ(app.screen, Screen::Browser);
 
@@ -107,19 +107,19 @@ TEST_F(OpenItem, AnArchiveInsideOpensOneLevelDeeperAndClosingGoesBack) {
   app.open_item(index_of(app, "inner.zip"));
   finish_job();
   finish_job();
-  ASSERT_EQ(app.outer_archives.size(), 1u);
-  const FolderTree& outer_tree = app.outer_archives[0].browser.tree();
+  ASSERT_EQ(app.archives.outer().size(), 1u);
+  const FolderTree& outer_tree = app.archives.outer()[0].browser.tree();
   std::uint32_t docs = FolderTree::kRoot;
   for (std::uint32_t id = 0; id < outer_tree.folder_count(); ++id)
     if (outer_tree.folder(id).name == "docs") docs = id;
   ASSERT_NE(docs, FolderTree::kRoot);
-  app.return_to_outer(0, docs);
-  EXPECT_TRUE(app.outer_archives.empty());
+  app.archives.return_to(0, docs);
+  EXPECT_FALSE(app.archives.inside());
   EXPECT_EQ(app.archive->path.filename(), "outer.7z");
   EXPECT_EQ(app.archive->browser.current_folder(), docs);
-  app.browser_go_up();
+  app.archives.go_up();
   EXPECT_EQ(app.archive->browser.current_folder(), FolderTree::kRoot);
-  app.browser_go_up();
+  app.archives.go_up();
   EXPECT_EQ(app.archive->path.filename(), "outer.7z") << "the outermost archive's top stays";
 
   app.open_item_with_default_app(index_of(app, "inner.zip"));

@@ -66,13 +66,13 @@ TEST_F(Windows, ExtractOptionsDoNotNestTheArchivesTopFolderTwice) {
     items.push_back(item);
   }
   app.archive->browser = BrowserState(items);
-  app.open_extract_options(std::nullopt);
+  app.extract_flow.open_form(std::nullopt);
   EXPECT_EQ(open_window<ExtractOptionsWindow>(app).form.destination, "/dl");
   ItemFields loose;
   loose.path = "readme.txt";
   items.push_back(loose);
   app.archive->browser = BrowserState(items);
-  app.open_extract_options(std::nullopt);
+  app.extract_flow.open_form(std::nullopt);
   EXPECT_EQ(open_window<ExtractOptionsWindow>(app).form.destination, "/dl/proj");
 }
 
@@ -85,7 +85,7 @@ TEST_F(Windows, ExtractOptionsStartFromTheArchiveAndTheSettings) {
   app.archive->path = "/dl/backup.tar.gz";
   app.archive->password = "known";
 
-  app.open_extract_options(std::nullopt);
+  app.extract_flow.open_form(std::nullopt);
   ASSERT_TRUE(app.modals.find<ExtractOptionsWindow>());
   EXPECT_EQ(open_window<ExtractOptionsWindow>(app).form.destination, "/dl/backup");
   EXPECT_EQ(open_window<ExtractOptionsWindow>(app).form.password, "known");
@@ -96,7 +96,7 @@ TEST_F(Windows, ExtractOptionsStartFromTheArchiveAndTheSettings) {
   open_window<ExtractOptionsWindow>(app).form.destination = "/elsewhere";
   app.modals.answer_top(WindowAnswer{WindowChoice::Cancel}, Clock::now());
   EXPECT_FALSE(app.modals.find<ExtractOptionsWindow>());
-  app.open_extract_options(std::vector<std::uint32_t>{4, 7});
+  app.extract_flow.open_form(std::vector<std::uint32_t>{4, 7});
   EXPECT_EQ(open_window<ExtractOptionsWindow>(app).form.destination, "/dl/backup") << "nothing typed earlier is kept";
   EXPECT_EQ(open_window<ExtractOptionsWindow>(app).form.selected_count, 2u);
 }
@@ -116,7 +116,7 @@ TEST_F(Windows, ExtractNeedsADestinationAndANeededPassword) {
   };
   for (const auto& c : cases) {
     app.archive->any_encrypted = c.encrypted;
-    app.open_extract_options(std::nullopt);
+    app.extract_flow.open_form(std::nullopt);
     open_window<ExtractOptionsWindow>(app).form.destination = c.destination;
     open_window<ExtractOptionsWindow>(app).form.password = c.password;
     EXPECT_EQ(open_window<ExtractOptionsWindow>(app).form.ready(), c.ready) << "'" << c.destination << "' '" << c.password << "'";
@@ -132,7 +132,7 @@ TEST_F(Windows, BrowseReplacesTheDestinationUnlessThePickerIsCancelled) {
   App& app = make_app();
   app.archive.emplace();
   app.archive->path = "/dl/a.7z";
-  app.open_extract_options(std::nullopt);
+  app.extract_flow.open_form(std::nullopt);
   pickers_->answers.push_back({"/picked/folder"});
   app.modals.answer_top(WindowAnswer{WindowChoice::Browse}, Clock::now());
   EXPECT_EQ(open_window<ExtractOptionsWindow>(app).form.destination, "/picked/folder");
@@ -157,7 +157,7 @@ TEST_F(Windows, APolicyChosenInTheFormIsUsedWithoutAsking) {
     fs::remove_all(dir_ / "out");
     fixture::write_file(dir_ / "out" / "a.txt", "old");
     open(archive);
-    app_->open_extract_options(std::nullopt);
+    app_->extract_flow.open_form(std::nullopt);
     open_window<ExtractOptionsWindow>(*app_).form.destination = (dir_ / "out").string();
     open_window<ExtractOptionsWindow>(*app_).form.overwrite = c.choice;
     app_->modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
@@ -186,7 +186,7 @@ TEST_F(Windows, EveryWarningAnswerLeadsToItsOwnExtraction) {
   for (const auto& c : cases) {
     fs::remove_all(dir_ / "out");
     open(archive);
-    app_->confirm_extract(request(true));
+    app_->extract_flow.check(request(true));
     ASSERT_TRUE(app_->modals.find<WarningWindow>());
     EXPECT_FALSE(fs::exists(dir_ / "out")) << "nothing is written before the answer";
     switch (c.answer) {
@@ -213,7 +213,7 @@ TEST_F(Windows, EveryWarningAnswerLeadsToItsOwnExtraction) {
 TEST_F(Windows, AfterTheWarningExistingFilesStillAsk) {
   open(zip("mixed.zip", {{"run.bat", "x"}, {"ok.txt", "new"}}));
   fixture::write_file(dir_ / "out" / "ok.txt", "old");
-  app_->confirm_extract(request(true));
+  app_->extract_flow.check(request(true));
   app_->modals.answer_top(WindowAnswer{WindowChoice::ExtractSafe}, Clock::now());
   ASSERT_TRUE(app_->modals.find<OverwriteWindow>());
   EXPECT_EQ(open_window<OverwriteWindow>(*app_).pending.existing, 1u);
@@ -224,7 +224,7 @@ TEST_F(Windows, FifteenProgramsAreAllFlaggedForTheWarning) {
   std::vector<std::pair<std::string, std::string>> entries;
   for (int i = 0; i < 15; ++i) entries.emplace_back("bin/tool" + std::to_string(i) + ".exe", "MZ");
   open(zip("tools.zip", entries));
-  app_->confirm_extract(request(true));
+  app_->extract_flow.check(request(true));
   ASSERT_TRUE(app_->modals.find<WarningWindow>());
   EXPECT_EQ(open_window<WarningWindow>(*app_).pending.flagged.size(), 15u);
   EXPECT_TRUE(std::none_of(open_window<WarningWindow>(*app_).pending.flagged.begin(), open_window<WarningWindow>(*app_).pending.flagged.end(),
@@ -250,7 +250,7 @@ TEST_F(Windows, EveryOverwriteAnswerDoesWhatItSays) {
     fs::remove_all(dir_ / "out");
     fixture::write_file(dir_ / "out" / "a.txt", "old");
     open(archive);
-    app_->confirm_extract(request(true));
+    app_->extract_flow.check(request(true));
     ASSERT_TRUE(app_->modals.find<OverwriteWindow>());
     EXPECT_EQ(open_window<OverwriteWindow>(*app_).pending.existing, 1u);
     if (c.answer) {
@@ -383,7 +383,7 @@ class Progress : public Windows {
 
 TEST_F(Progress, PauseHoldsTheExtractionAndResumeFinishesIt) {
   open_big();
-  app_->confirm_extract(request(false));
+  app_->extract_flow.check(request(false));
   ASSERT_TRUE(app_->running);
   app_->modals.answer_top(WindowAnswer{WindowChoice::PauseOrResume}, Clock::now());
   EXPECT_TRUE(app_->running->paused());
@@ -405,7 +405,7 @@ TEST_F(Progress, PauseHoldsTheExtractionAndResumeFinishesIt) {
 TEST_F(Progress, CancelStopsAPausedExtractionAndKeepsWhatWasThere) {
   open_big();
   fixture::write_file(dir_ / "out" / "big.dat", "old");
-  app_->confirm_extract(request(false, Overwrite::Replace));
+  app_->extract_flow.check(request(false, Overwrite::Replace));
   app_->modals.answer_top(WindowAnswer{WindowChoice::PauseOrResume}, Clock::now());
   std::this_thread::sleep_for(100ms);
   app_->modals.press_escape(Clock::now());

@@ -85,7 +85,7 @@ bool stage_window(App& app, std::string_view name) {
     return true;
   }
   if (name == "extract") {
-    app.open_extract_options(std::nullopt);
+    app.extract_flow.open_form(std::nullopt);
     return true;
   }
   if (name == "warning") {

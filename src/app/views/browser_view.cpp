@@ -116,7 +116,7 @@ std::optional<PathBarClick> path_bar(const App& app, const OpenArchive& open, Br
                                      const Palette& colours) {
   std::optional<PathBarClick> click;
   const bool at_top = browser.current_folder() == FolderTree::kRoot;
-  ImGui::BeginDisabled((at_top && app.outer_archives.empty()) || browser.flat());
+  ImGui::BeginDisabled((at_top && !app.archives.inside()) || browser.flat());
   if (ImGui::Button("↑##up")) click = PathBarClick{.outer_level = std::nullopt, .folder = FolderTree::kRoot, .up = true};
   ImGui::EndDisabled();
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", label(lang, "go_up").c_str());
@@ -138,8 +138,8 @@ std::optional<PathBarClick> path_bar(const App& app, const OpenArchive& open, Br
         click = PathBarClick{.outer_level = outer_level, .folder = chain[i], .up = false};
     }
   };
-  for (std::size_t level = 0; level < app.outer_archives.size(); ++level)
-    parts(app.outer_archives[level], level, false);
+  for (std::size_t level = 0; level < app.archives.outer().size(); ++level)
+    parts(app.archives.outer()[level], level, false);
   parts(open, std::nullopt, true);
 
   const std::string flat_label = label(lang, "flat_list");
@@ -440,11 +440,11 @@ void draw_browser_view(App& app) {
   if (path_click && !app.busy()) {
     // Backing out replaces the archive on screen: nothing below may use it.
     if (path_click->up) {
-      app.browser_go_up();
+      app.archives.go_up();
       return;
     }
     if (path_click->outer_level) {
-      app.return_to_outer(*path_click->outer_level, path_click->folder);
+      app.archives.return_to(*path_click->outer_level, path_click->folder);
       return;
     }
     browser.open_folder(path_click->folder);
@@ -468,7 +468,7 @@ void draw_browser_view(App& app) {
     ImGui::OpenPopup("row_menu");
   }
   switch (action) {
-    case Action::All: app.open_extract_options(std::nullopt); break;
+    case Action::All: app.extract_flow.open_form(std::nullopt); break;
     case Action::Selected: app.extract_selected(); break;
     case Action::Test: app.start_test(); break;
     case Action::Close: app.close_archive(); return;

@@ -1,0 +1,48 @@
+#pragma once
+// From an extraction request to a running extraction: the form (with the
+// password), the safety warning, the overwrite question, then the job. Each
+// step is a window on the stack; what the user chose goes on to the next.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/features/archive_on_screen.h"
+#include "app/job_kind.h"
+#include "app/windows/extract_options_window.h"
+#include "app/windows/modal_stack.h"
+#include "app/windows/warning_window.h"
+#include "engine/extract.h"
+
+class ExtractFlow {
+ public:
+  struct Hooks {
+    // The folder chooser; none when cancelled.
+    std::function<std::optional<std::string>()> pick_folder;
+    // The form's "open the folder afterwards", as the user left it last.
+    std::function<bool()> open_folder_after;
+    std::function<void(bool)> remember_open_folder_after;
+    // Runs the checked request as a job of `kind`.
+    std::function<void(ExtractOptions, JobKind)> start;
+  };
+
+  // `archive` is the archive on screen; the flow acts on it while it is there.
+  ExtractFlow(ModalStack& modals, const std::optional<OpenArchive>& archive, Hooks hooks)
+      : modals_(modals), archive_(archive), hooks_(std::move(hooks)) {}
+
+  // Opens the form for the archive on screen: every item, or the given indices.
+  void open_form(std::optional<std::vector<std::uint32_t>> selection);
+  // The checks before an extraction: risky items and room, then files that
+  // exist. An extraction for an item being opened carries that as its kind.
+  void check(ExtractOptions request, JobKind kind = job_kind::Extract{});
+
+ private:
+  void extract_with_form(ExtractForm form);
+  void after_warning(WarningOutcome outcome, PendingWarning pending, JobKind kind);
+  void ask_overwrite(ExtractOptions request, JobKind kind);
+
+  ModalStack& modals_;
+  const std::optional<OpenArchive>& archive_;
+  Hooks hooks_;
+};
