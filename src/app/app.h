@@ -143,8 +143,9 @@ struct ResultSummary {
     std::string sha256;
   };
   std::vector<Digest> digests;
-  std::vector<std::string> errors;
-  std::vector<std::string> warnings;
+  // Worded in the interface's language when drawn.
+  std::vector<EngineError> errors;
+  std::vector<EngineError> warnings;
   std::optional<std::filesystem::path> folder;  // what "Open folder" opens
 };
 

@@ -65,32 +65,30 @@ void App::handle_opened(job_event::Opened& event) {
   const Lang lang = settings.lang;
   if (!event.outcome) {
     const ArchiveError& error = event.outcome.error();
-    if (std::holds_alternative<archive_error::NeedPassword>(error) ||
-        std::holds_alternative<archive_error::WrongPassword>(error)) {
-      password_prompt = PasswordPrompt{event.path, {},
-                                       std::holds_alternative<archive_error::WrongPassword>(error),
+    const std::string path = platform::path_to_utf8(event.path);
+    if (error.code == EngineErrc::need_password || error.code == EngineErrc::wrong_password) {
+      password_prompt = PasswordPrompt{event.path, {}, error.code == EngineErrc::wrong_password,
                                        PasswordPurpose::Open, event.follow_up};
-    } else if (std::holds_alternative<archive_error::NotArchive>(error) &&
-               event.follow_up == OpenFollowUp::BrowseInside) {
+    } else if (error.code == EngineErrc::not_archive && event.follow_up == OpenFollowUp::BrowseInside) {
       // Named like an archive but not one (most .exe files): the desktop opens it.
       if (services_.open_file) services_.open_file(event.path);
-    } else if (const auto* not_archive = std::get_if<archive_error::NotArchive>(&error)) {
+    } else if (error.code == EngineErrc::not_archive) {
       // Cut short, or a format the engine does not read: say which.
-      error_notice = not_archive->reason.empty()
-                         ? std::string(tr(lang, "not_archive")) + "\n" + platform::path_to_utf8(event.path)
-                         : platform::path_to_utf8(event.path) + ": " + not_archive->reason;
-    } else if (const auto* io = std::get_if<archive_error::Io>(&error)) {
+      error_notice = error.causes.empty() ? std::string(tr(lang, "not_archive")) + "\n" + path
+                                          : path + ": " + describe(error.causes.front(), lang);
+    } else if (error.code == EngineErrc::cannot_open || error.code == EngineErrc::volume_missing) {
       // Always say which file: the system's reason alone does not.
       std::error_code ignored;
-      if (!std::filesystem::exists(event.path, ignored))
-        error_notice = std::string(tr(lang, "archive_missing")) + "\n" + platform::path_to_utf8(event.path);
-      else if (io->text.find(platform::path_to_utf8(event.path)) == std::string::npos)
-        error_notice = platform::path_to_utf8(event.path) + ": " + io->text;
-      else
-        error_notice = io->text;
-    } else if (const auto* engine_error = std::get_if<archive_error::Engine>(&error)) {
-      // The user cancelled the opening: nothing to report.
-      if (engine_error->text != kOpenCancelled) error_notice = engine_error->text;
+      if (!std::filesystem::exists(event.path, ignored)) {
+        error_notice = std::string(tr(lang, "archive_missing")) + "\n" + path;
+      } else {
+        EngineError said = error;
+        if (said.path.empty()) said.path = path;
+        error_notice = describe(said, lang);
+      }
+    } else if (error.code != EngineErrc::cancelled) {
+      // A cancel was the user's own doing: nothing to report.
+      error_notice = describe(error, lang);
     }
     return;
   }

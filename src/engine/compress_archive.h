@@ -19,7 +19,7 @@ sevenzip::HRESULT apply_properties(sevenzip::IOutArchive& handler, const std::ve
 // The format's output handler, configured with the options' properties; the
 // Portuguese reason when the engine is missing, lacks the format, cannot
 // write it or refuses the properties.
-std::expected<sevenzip::ComPtr<sevenzip::IOutArchive>, std::string> make_output_handler(
+std::expected<sevenzip::ComPtr<sevenzip::IOutArchive>, EngineError> make_output_handler(
     const CompressOptions& options);
 
 // Writes `items` into a new archive at `destination` (volumes destination.001,

@@ -6,6 +6,7 @@
 #include "app/windows/window_answer.h"
 #include "app_fixture.h"
 #include "engine/archive_fixture.h"
+#include "engine/error_text.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ TEST_F(AppCompress, StartsFromTheFormSavesItsChoicesAndSummarisesTheArchive) {
   EXPECT_EQ(saved.preset, 2u);
   finish_job();
   ASSERT_TRUE(app.result);
-  EXPECT_EQ(app.result->state, ResultState::Done) << (app.result->errors.empty() ? "" : app.result->errors[0]);
+  EXPECT_EQ(app.result->state, ResultState::Done) << (app.result->errors.empty() ? "" : describe(app.result->errors[0], Lang::En));
   EXPECT_TRUE(fs::exists(dir_ / "out.zip"));
   EXPECT_EQ(app.result->lines.front(), "Criado: " + (dir_ / "out.zip").string());
   EXPECT_EQ(app.result->digests.size(), 1u) << "verified archives carry their digest";

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "engine/error_text.h"
 #include "app_fixture.h"
 #include "engine/archive_fixture.h"
 #include "hostile/fault_fixture.h"
@@ -208,7 +209,10 @@ class WrongPasswordFlow : public AppTest, public ::testing::WithParamInterface<c
     EXPECT_EQ(app_->result->state, ResultState::Problems);
     EXPECT_EQ(count(app_->result->lines, wrong_line()), 1);
     EXPECT_EQ(app_->result->errors.size(), 3u);
-    for (const auto& line : app_->result->errors) EXPECT_LT(line.size(), 40u) << line;
+    for (const auto& error : app_->result->errors) {
+      const std::string line = describe(error, Lang::Pt);
+      EXPECT_LT(line.size(), 40u) << line;
+    }
   }
 };
 
