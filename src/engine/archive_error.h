@@ -9,7 +9,7 @@
 
 // Opening fails with need_password, wrong_password, not_archive (its cause,
 // when known, says why: the archive is cut short, or a format the engine does
-// not read), cannot_open or volume_missing (the system's text), 
+// not read), cannot_open or volume_missing (the system's text),
 // engine_unavailable (the load error) or cancelled.
 using ArchiveError = EngineError;
 

@@ -32,7 +32,7 @@ class EditCallback final : public sevenzip::ComObject<EditCallback, sevenzip::IA
   // The archive's password, for added items and for blocks the engine repacks.
   sevenzip::HRESULT query_extra(const sevenzip::GUID& riid, void** out) noexcept;
 
-  // "<path>: <reason>" for each added file that could not be read and was left out.
+  // A line for each added file that could not be read and was left out.
   std::vector<EngineError> take_warnings() { return added_->take_warnings(); }
 
  private:

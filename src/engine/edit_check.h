@@ -35,7 +35,7 @@ struct ExpectedItem {
 };
 
 struct CheckResult {
-  // Portuguese, the first thing found wrong; none when the archive passed.
+  // The first thing found wrong; none when the archive passed.
   std::optional<EngineError> error;
   // The error is an encrypted item the run's new header made undecryptable.
   bool broke_encrypted_item = false;

@@ -29,7 +29,7 @@ class UpdateCallback final : public sevenzip::ComObject<UpdateCallback, sevenzip
   // Passwords: a fresh object for ICryptoGetTextPassword2 or ICryptoGetTextPassword.
   sevenzip::HRESULT query_extra(const sevenzip::GUID& riid, void** out) noexcept;
 
-  // "<path>: <reason>" for each file that could not be read and was left out.
+  // A line for each file that could not be read and was left out.
   std::vector<EngineError> take_warnings();
 
  private:
