@@ -9,6 +9,7 @@
 
 #include "app/browser/browser_state.h"
 #include "engine/open_archive.h"
+#include "output_language.h"
 #include "platform/path_text.h"
 
 namespace {
@@ -59,7 +60,8 @@ int run_browse_command(const std::vector<std::string>& args) {
   auto start = BenchClock::now();
   auto opened = open_archive(platform::path_from_utf8(archive), std::nullopt);
   if (!opened) {
-    std::printf("op=browse error=%s\n", to_text(opened.error()).c_str());
+    print_open_failure(opened.error(), archive);
+    std::printf("op=browse error=%s\n", error_name(opened.error()).c_str());
     return 1;
   }
   std::printf("open            %9.1f ms  %zu items, listing %.1f MiB\n", ms_since(start), opened->items.size(),

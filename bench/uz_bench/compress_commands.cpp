@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "arguments.h"
+#include "output_language.h"
 #include "engine/compress_archive.h"
 #include "engine/estimate.h"
 #include "platform/path_text.h"
@@ -82,8 +83,8 @@ int run_compress_command(const std::vector<std::string>& args) {
     std::error_code ignored;
     written += std::filesystem::file_size(part, ignored);
   }
-  for (const auto& warning : result.warnings) std::fprintf(stderr, "%s\n", warning.c_str());
-  if (result.error) std::fprintf(stderr, "%s\n", result.error->c_str());
+  print_lines(result.warnings);
+  if (result.error) print_line(*result.error);
   std::printf("op=compress parts=%zu bytes=%llu input=%llu items=%llu warnings=%zu error=%s seconds=%.3f%s\n",
               result.parts.size(), static_cast<unsigned long long>(written),
               static_cast<unsigned long long>(result.input_bytes), static_cast<unsigned long long>(result.item_count),

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "output_language.h"
 #include "engine/archive_edit.h"
 #include "engine/name_encoding.h"
 #include "platform/path_text.h"
@@ -79,8 +80,8 @@ int run_edit_command(const std::vector<std::string>& args) {
   const auto start = std::chrono::steady_clock::now();
   const EditOutcome outcome = edit_archive(platform::path_from_utf8(positional[0]), *request, options);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  for (const auto& warning : outcome.warnings) std::fprintf(stderr, "%s\n", warning.c_str());
-  if (outcome.failure) std::fprintf(stderr, "%s\n", outcome.error.c_str());
+  print_lines(outcome.warnings);
+  if (outcome.error) print_line(*outcome.error);
   std::printf("op=%s items=%zu warnings=%zu error=%s seconds=%.3f%s\n", args[0].c_str(), outcome.items,
               outcome.warnings.size(), outcome.failure ? "yes" : "none", seconds, outcome.cancelled ? " cancelled" : "");
   // Everything asked was done only when no input was left out either.

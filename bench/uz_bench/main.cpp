@@ -6,6 +6,9 @@
 //   uz-bench test ARCHIVE [--password P]
 //   uz-bench extract ARCHIVE DEST [--overwrite replace|skip|rename] [--password P]
 //   uz-bench add|delete|rename|mkdir ARCHIVE ... (edit_commands.cpp)
+//
+// Lines about failed or changed items go to standard error in English, or in
+// the language `--lang pt|es` names.
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -17,6 +20,7 @@
 #include "engine/extract.h"
 #include "engine/name_encoding.h"
 #include "engine/open_archive.h"
+#include "output_language.h"
 #include "platform/path_text.h"
 #include "sevenzip/character_locale.h"
 
@@ -40,7 +44,8 @@ constexpr const char* kUsage =
     "       uz-bench extract ARCHIVE DEST [--overwrite replace|skip|rename] [--password P] [--name-encoding CP]\n"
     "       uz-bench compress FORMAT LEVEL DEST SOURCE... [--password P] [--volume SIZE[k|M|G]] [--links] [--replace]\n"
     "       uz-bench estimate FORMAT LEVEL SOURCE...\n"
-    "       uz-bench browse ARCHIVE [--folder PATH] [--filter TEXT]...\n";
+    "       uz-bench browse ARCHIVE [--folder PATH] [--filter TEXT]...\n"
+    "       any of them with --lang en|pt|es: the language of the lines about items (English)\n";
 
 int usage() {
   std::fputs(kUsage, stderr);
@@ -102,7 +107,8 @@ int main(int argc, char** argv) {
     print_edit_usage(stdout);
     return 0;
   }
-  const std::vector<std::string> arguments = platform::command_line_arguments(argc, argv);
+  std::vector<std::string> arguments = platform::command_line_arguments(argc, argv);
+  if (!take_language_option(arguments)) return usage();
   if (const int status = run_compress_command(arguments); status >= 0) return status;
   if (const int status = run_browse_command(arguments); status >= 0) return status;
   if (const int status = run_edit_command(arguments); status >= 0) return status;
@@ -113,7 +119,8 @@ int main(int argc, char** argv) {
   auto opened = open_archive(platform::path_from_utf8(request->archive), request->password);
   const double open_seconds = seconds_since(start);
   if (!opened) {
-    std::printf("op=%s error=%s seconds=%.3f\n", request->operation.c_str(), to_text(opened.error()).c_str(),
+    print_open_failure(opened.error(), request->archive);
+    std::printf("op=%s error=%s seconds=%.3f\n", request->operation.c_str(), error_name(opened.error()).c_str(),
                 open_seconds);
     return 1;
   }
@@ -131,7 +138,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (request->operation == "list") {
-    for (const auto& line : opened->problems) std::fprintf(stderr, "%s\n", line.c_str());
+    print_lines(opened->problems);
     std::printf("op=list format=%s items=%zu bytes=%llu seconds=%.3f\n", opened->format.c_str(),
                 opened->items.size(), static_cast<unsigned long long>(total_size), open_seconds);
     return opened->problems.empty() ? 0 : 1;
@@ -143,8 +150,10 @@ int main(int argc, char** argv) {
                                    request->password, request->overwrite, job);
   const double total_seconds = seconds_since(start);
   // Every line the window would show, so a script sees what a user sees.
-  for (const auto& line : outcome.errors) std::fprintf(stderr, "%s\n", line.c_str());
-  for (const auto& line : outcome.warnings) std::fprintf(stderr, "%s\n", line.c_str());
+  print_lines(outcome.errors);
+  print_lines(outcome.warnings);
+  // Said once for the run, as the result window does.
+  if (outcome.wrong_password) print_line({EngineErrc::wrong_password, request->archive});
   std::printf(
       "op=%s format=%s items=%zu files_ok=%llu skipped=%llu errors=%zu warnings=%zu bytes=%llu "
       "open_seconds=%.3f seconds=%.3f%s\n",

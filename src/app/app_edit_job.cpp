@@ -4,6 +4,8 @@
 #include <thread>
 
 #include "app/app.h"
+
+#include "engine/error_text.h"
 #include "engine/edit_job.h"
 #include "i18n/messages.h"
 
@@ -60,7 +62,10 @@ void App::handle_edited(job_event::Edited& event) {
   pending_edit.reset();
   const bool released = archive && !archive->shared->archive.handle;
   if (outcome.cancelled || outcome.failure) {
-    if (outcome.failure) show_error(std::string(tr(settings.lang, "edit_failed")) + "\n" + outcome.error);
+    if (outcome.failure) {
+      show_error(std::string(tr(settings.lang, "edit_failed")) + "\n" +
+                 (outcome.error ? describe(*outcome.error, settings.lang) : std::string()));
+    }
     // The handle went for a replacement that then failed: the old archive
     // is still there, so the jobs get a handle on it again.
     if (released) start_open_job(event.archive, OpenFollowUp::Browse, archive->password);

@@ -69,33 +69,32 @@ void App::handle_opened(job_event::Opened& event, OpenFollowUp follow_up) {
   const Lang lang = settings.lang;
   if (!event.outcome) {
     const ArchiveError& error = event.outcome.error();
-    if (std::holds_alternative<archive_error::NeedPassword>(error) ||
-        std::holds_alternative<archive_error::WrongPassword>(error)) {
-      ask_password(event.path, std::holds_alternative<archive_error::WrongPassword>(error),
+    const std::string path = platform::path_to_utf8(event.path);
+    if (error.code == EngineErrc::need_password || error.code == EngineErrc::wrong_password) {
+      ask_password(event.path, error.code == EngineErrc::wrong_password,
                    [this, path = event.path, follow_up](std::string password) {
                      start_open_job(path, follow_up, std::move(password));
                    });
-    } else if (std::holds_alternative<archive_error::NotArchive>(error) &&
-               follow_up == OpenFollowUp::BrowseInside) {
+    } else if (error.code == EngineErrc::not_archive && follow_up == OpenFollowUp::BrowseInside) {
       // Named like an archive but not one (most .exe files): the desktop opens it.
       if (services_.open_file) services_.open_file(event.path);
-    } else if (const auto* not_archive = std::get_if<archive_error::NotArchive>(&error)) {
+    } else if (error.code == EngineErrc::not_archive) {
       // Cut short, or a format the engine does not read: say which.
-      show_error(not_archive->reason.empty()
-                     ? std::string(tr(lang, "not_archive")) + "\n" + platform::path_to_utf8(event.path)
-                     : platform::path_to_utf8(event.path) + ": " + not_archive->reason);
-    } else if (const auto* io = std::get_if<archive_error::Io>(&error)) {
+      show_error(error.causes.empty() ? std::string(tr(lang, "not_archive")) + "\n" + path
+                                      : path + ": " + describe(error.causes.front(), lang));
+    } else if (error.code == EngineErrc::cannot_open || error.code == EngineErrc::volume_missing) {
       // Always say which file: the system's reason alone does not.
       std::error_code ignored;
-      if (!std::filesystem::exists(event.path, ignored))
-        show_error(std::string(tr(lang, "archive_missing")) + "\n" + platform::path_to_utf8(event.path));
-      else if (io->text.find(platform::path_to_utf8(event.path)) == std::string::npos)
-        show_error(platform::path_to_utf8(event.path) + ": " + io->text);
-      else
-        show_error(io->text);
-    } else if (const auto* engine_error = std::get_if<archive_error::Engine>(&error)) {
-      // The user cancelled the opening: nothing to report.
-      if (engine_error->text != kOpenCancelled) show_error(engine_error->text);
+      if (!std::filesystem::exists(event.path, ignored)) {
+        show_error(std::string(tr(lang, "archive_missing")) + "\n" + path);
+      } else {
+        EngineError said = error;
+        if (said.path.empty()) said.path = path;
+        show_error(describe(said, lang));
+      }
+    } else if (error.code != EngineErrc::cancelled) {
+      // A cancel was the user's own doing: nothing to report.
+      show_error(describe(error, lang));
     }
     return;
   }

@@ -79,13 +79,13 @@ ResultSummary summarize_compression(const std::vector<CompressResult>& results, 
       summary.lines.push_back(key_text(lang, "crc_fail"));
       // An archive that fails its own check is not a success.
       problems = true;
-      summary.errors.push_back(failed->message);
+      summary.errors.insert(summary.errors.end(), failed->errors.begin(), failed->errors.end());
     }
     if (result.error) {
       problems = true;
       summary.errors.push_back(*result.error);
     }
-    for (const std::string& warning : result.warnings) summary.warnings.push_back(warning);
+    summary.warnings.insert(summary.warnings.end(), result.warnings.begin(), result.warnings.end());
     for (const CreatedPart& part : result.part_details) {
       if (part.sha256) summary.digests.push_back({platform::path_to_utf8(part.path.filename()), *part.sha256});
     }

@@ -31,11 +31,15 @@ namespace {
 // (the rest of a solid block an item left) does not match its stored CRC.
 constexpr HRESULT kDataCrcError = static_cast<HRESULT>(0x20000002);
 
-EditOutcome failed(EditFailure kind, std::string text) {
+EditOutcome failed(EditFailure kind, EngineError error) {
   EditOutcome outcome;
   outcome.failure = kind;
-  outcome.error = std::move(text);
+  outcome.error = std::move(error);
   return outcome;
+}
+
+EditOutcome failed(EditFailure kind, EngineErrc code, const fs::path& path, EngineError::Values values = {}) {
+  return failed(kind, EngineError{code, platform::path_to_utf8(path), std::move(values)});
 }
 
 EditOutcome cancelled() {
@@ -51,16 +55,13 @@ bool is_volume_set(const OpenedArchive& archive) {
 }
 
 EditOutcome open_failure(const ArchiveError& error, const fs::path& path) {
-  if (std::holds_alternative<archive_error::NeedPassword>(error))
-    return failed(EditFailure::NeedPassword, platform::path_to_utf8(path) + ": o arquivo pede senha");
-  if (std::holds_alternative<archive_error::WrongPassword>(error))
-    return failed(EditFailure::WrongPassword, platform::path_to_utf8(path) + ": senha errada");
-  if (const auto* engine = std::get_if<archive_error::Engine>(&error)) {
-    if (engine->text == kOpenCancelled) return cancelled();
-    return failed(EditFailure::Failed, platform::path_to_utf8(path) + ": " + engine->text);
-  }
-  if (const auto* io = std::get_if<archive_error::Io>(&error)) return failed(EditFailure::Failed, io->text);
-  return failed(EditFailure::Failed, platform::path_to_utf8(path) + ": não é um arquivo que o 7-Zip reconheça");
+  if (error.code == EngineErrc::cancelled) return cancelled();
+  if (error.code == EngineErrc::need_password) return failed(EditFailure::NeedPassword, EngineErrc::need_password, path);
+  if (error.code == EngineErrc::wrong_password) return failed(EditFailure::WrongPassword, EngineErrc::wrong_password, path);
+  if (error.code == EngineErrc::not_archive) return failed(EditFailure::Failed, EngineErrc::not_recognised, path);
+  EngineError said = error;
+  if (said.path.empty()) said.path = platform::path_to_utf8(path);
+  return failed(EditFailure::Failed, std::move(said));
 }
 
 // Whether `password` opens the encrypted data: one encrypted file is tested
@@ -78,7 +79,7 @@ std::optional<EditOutcome> check_password(OpenedArchive& archive, const std::str
   const ExtractOutcome outcome =
       run_extract(archive, std::vector<std::uint32_t>{probe->index}, ".", true, password, Overwrite::Replace, job);
   if (outcome.cancelled) return cancelled();
-  if (outcome.wrong_password) return failed(EditFailure::WrongPassword, platform::path_to_utf8(archive.path) + ": senha errada");
+  if (outcome.wrong_password) return failed(EditFailure::WrongPassword, EngineErrc::wrong_password, archive.path);
   if (!outcome.errors.empty()) return failed(EditFailure::Failed, outcome.errors.front());
   return std::nullopt;
 }
@@ -87,7 +88,7 @@ std::optional<EditOutcome> check_password(OpenedArchive& archive, const std::str
 bool names_encrypted(const OpenedArchive& archive, std::shared_ptr<JobControl> job) {
   if (!base::ascii_iequals(archive.format, "7z") || !archive.any_encrypted) return false;
   const auto plain = open_as_format(archive.path, archive.format, std::nullopt, std::move(job));
-  return !plain && std::holds_alternative<archive_error::NeedPassword>(plain.error());
+  return !plain && plain.error().code == EngineErrc::need_password;
 }
 
 std::vector<ExpectedItem> expected_items(const OpenedArchive& archive, const EditPlan& plan) {
@@ -130,7 +131,7 @@ std::expected<OpenedArchive, ArchiveError> open_tarball(const fs::path& path, co
   auto outer = open_as_format(path, std::string(tarball_compressor(tarball_format)), std::nullopt, job);
   if (!outer) return outer;
   open_as_tarball(*outer, job);
-  if (outer->format != tarball_format) return std::unexpected(archive_error::NotArchive{});
+  if (outer->format != tarball_format) return std::unexpected(EngineError{EngineErrc::not_archive});
   return outer;
 }
 
@@ -144,23 +145,22 @@ void read_names_in(OpenedArchive& archive, const std::string& code_page) {
 
 std::optional<EditRefusal> edit_refusal(const OpenedArchive& archive) {
   const std::string name = platform::path_to_utf8(archive.path);
-  const auto refused = [](ReadOnlyReason reason, std::string text) { return EditRefusal{reason, std::move(text)}; };
-  if (is_volume_set(archive))
-    return refused(ReadOnlyReason::VolumeSet, name + ": um arquivo dividido em volumes não pode ser alterado");
+  const auto refused = [&](ReadOnlyReason reason, EngineErrc code) {
+    return EditRefusal{reason, EngineError{code, name, {{"format", archive.format}}}};
+  };
+  if (is_volume_set(archive)) return refused(ReadOnlyReason::VolumeSet, EngineErrc::volume_set_read_only);
   if (archive.tarball) {
     if (tarball_compressor(archive.format).empty() || !archive.handle.query<IOutArchive>())
-      return refused(ReadOnlyReason::Format, name + ": um " + archive.format + " não pode ser alterado");
-    if (!archive.problems.empty()) return refused(ReadOnlyReason::Damaged, archive.problems.front());
+      return refused(ReadOnlyReason::Format, EngineErrc::kind_read_only);
+    if (!archive.problems.empty()) return EditRefusal{ReadOnlyReason::Damaged, archive.problems.front()};
     return std::nullopt;
   }
   const auto& engine = engine_library();
   const FormatInfo* format = engine ? find_format(*engine, archive.format) : nullptr;
   if (!format || !format->can_update || !archive.handle.query<IOutArchive>())
-    return refused(ReadOnlyReason::Format, name + ": o formato " + archive.format + " não pode ser alterado");
-  if (format->single_stream)
-    return refused(ReadOnlyReason::SingleStream,
-                   name + ": um " + archive.format + " guarda um só arquivo e não pode ser alterado");
-  if (!archive.problems.empty()) return refused(ReadOnlyReason::Damaged, archive.problems.front());
+    return refused(ReadOnlyReason::Format, EngineErrc::format_read_only);
+  if (format->single_stream) return refused(ReadOnlyReason::SingleStream, EngineErrc::single_stream_read_only);
+  if (!archive.problems.empty()) return EditRefusal{ReadOnlyReason::Damaged, archive.problems.front()};
   return std::nullopt;
 }
 
@@ -169,22 +169,22 @@ EditOutcome edit_archive(const fs::path& requested, const EditRequest& request, 
   // A link to an archive stays a link: the file behind it is the one replaced.
   std::error_code error;
   const fs::path path = fs::canonical(requested, error);
-  if (error) return failed(EditFailure::Failed, platform::path_to_utf8(requested) + ": " + error.message());
+  if (error) return failed(EditFailure::Failed, {EngineErrc::cannot_open, platform::path_to_utf8(requested), {}, error.message()});
   const auto status = platform::file_status(path, true);
-  if (!status) return failed(EditFailure::Failed, platform::path_to_utf8(path) + ": " + status.error());
+  if (!status) return failed(EditFailure::Failed, {EngineErrc::cannot_open, platform::path_to_utf8(path), {}, status.error()});
 
   auto opened = open_archive(path, options.password, job);
   if (!opened) return open_failure(opened.error(), path);
   // Items are matched by their names as the user sees them; kept items are
   // still copied with the bytes they are stored with.
   read_names_in(*opened, options.name_encoding);
-  if (auto refusal = edit_refusal(*opened)) return failed(EditFailure::NotEditable, refusal->text);
+  if (auto refusal = edit_refusal(*opened)) return failed(EditFailure::NotEditable, refusal->error);
 
   std::optional<std::string> password;
   bool encrypt_names = false;
   if (opened->any_encrypted) {
     if (!options.password || options.password->empty())
-      return failed(EditFailure::NeedPassword, platform::path_to_utf8(path) + ": o arquivo pede senha");
+      return failed(EditFailure::NeedPassword, EngineErrc::need_password, path);
     password = options.password;
     encrypt_names = names_encrypted(*opened, job);
     // An open listing says nothing about the password: a file must decrypt.
@@ -200,14 +200,14 @@ EditOutcome edit_archive(const fs::path& requested, const EditRequest& request, 
   outcome.warnings = std::move(plan->warnings);
 
   auto output = opened->handle.query<IOutArchive>();
-  if (!output) return failed(EditFailure::NotEditable, platform::path_to_utf8(path) + ": o formato " + opened->format + " não pode ser alterado");
+  if (!output) return failed(EditFailure::NotEditable, EngineErrc::format_read_only, path, {{"format", opened->format}});
   const bool tarball = opened->tarball != nullptr;
   if (!tarball) {
     auto properties = edit_properties(*opened, archive_choices(*opened), password, encrypt_names, options.threads);
     // New and renamed names go in UTF-8, flagged so, whatever the old ones use.
     if (!options.name_encoding.empty() && base::ascii_iequals(opened->format, "zip")) properties.push_back({"cu", true});
     if (const HRESULT code = apply_properties(*output, properties); code != S_OK)
-      return failed(EditFailure::Failed, "opções recusadas pelo 7-Zip (" + hresult_text(code) + ")");
+      return failed(EditFailure::Failed, EngineErrc::options_refused, path, {{"code", hresult_text(code)}});
   }
 
   const std::vector<ExpectedItem> expected = expected_items(*opened, *plan);
@@ -216,7 +216,7 @@ EditOutcome edit_archive(const fs::path& requested, const EditRequest& request, 
 
   const auto count = static_cast<std::uint32_t>(plan->items.size());
   HRESULT code = S_OK;
-  std::vector<std::string> unread;
+  std::vector<EngineError> unread;
   {
     auto stream = make_com<EngineOutStream>(staged->sink(), job);
     const std::uint64_t tar_size = tarball ? tar_size_hint(*opened, *plan) : 0;
@@ -247,16 +247,14 @@ EditOutcome edit_archive(const fs::path& requested, const EditRequest& request, 
   if (code == E_INVALIDARG && password && base::ascii_iequals(opened->format, "zip") &&
       std::ranges::any_of(*password, [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
     staged->discard();
-    return failed(EditFailure::NotEditable,
-                  platform::path_to_utf8(path) + ": o 7-Zip não consegue regravar um zip cuja senha tem caracteres fora do ASCII; "
-                                  "extraia os arquivos e comprima-os de novo");
+    return failed(EditFailure::NotEditable, EngineErrc::zip_password_not_ascii, path);
   }
   if (code != S_OK) {
     // A write failure (a full disk) says more than the engine's code.
     auto reason = staged->sink_error().value_or(
-        code == kDataCrcError ? platform::path_to_utf8(path) + ": arquivo danificado: um item não confere com o CRC guardado"
-                              : platform::path_to_utf8(path) + ": o 7-Zip não conseguiu gravar o arquivo alterado (" +
-                                    hresult_text(code) + ")");
+        code == kDataCrcError
+            ? EngineError{EngineErrc::damaged_crc, platform::path_to_utf8(path)}
+            : EngineError{EngineErrc::write_failed, platform::path_to_utf8(path), {{"code", hresult_text(code)}}});
     staged->discard();
     return failed(EditFailure::Failed, std::move(reason));
   }
@@ -273,7 +271,9 @@ EditOutcome edit_archive(const fs::path& requested, const EditRequest& request, 
     if (!edited) {
       staged->discard();
       if (job && job->cancel.load()) return cancelled();
-      return failed(EditFailure::Failed, platform::path_to_utf8(path) + ": o arquivo alterado não abre (" + to_text(edited.error()) + ")");
+      EngineError unreadable{EngineErrc::edited_unreadable, platform::path_to_utf8(path)};
+      unreadable.causes.push_back(edited.error());
+      return failed(EditFailure::Failed, std::move(unreadable));
     }
     // A tarball's every byte was compressed anew: all of it is tested.
     const CheckResult check =
@@ -283,11 +283,14 @@ EditOutcome edit_archive(const fs::path& requested, const EditRequest& request, 
       if (check.cancelled) return cancelled();
       // Info-ZIP's ZipCrypto items (streamed, with a data descriptor) lose
       // their password check when the engine writes their header anew.
-      if (check.broke_encrypted_item)
-        return failed(EditFailure::Failed,
-                      platform::path_to_utf8(path) + ": o 7-Zip não consegue renomear itens cifrados deste zip sem estragá-los (" +
-                          *check.error + "); o arquivo não foi alterado. Extraia e comprima de novo.");
-      return failed(EditFailure::Failed, platform::path_to_utf8(path) + ": " + *check.error);
+      if (check.broke_encrypted_item) {
+        EngineError broken{EngineErrc::zip_rename_encrypted, platform::path_to_utf8(path)};
+        broken.causes.push_back(*check.error);
+        return failed(EditFailure::Failed, std::move(broken));
+      }
+      EngineError why = *check.error;
+      why.path = platform::path_to_utf8(path);
+      return failed(EditFailure::Failed, std::move(why));
     }
     outcome.items = edited->items.size();
   }

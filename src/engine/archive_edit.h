@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/edit_plan.h"
+#include "engine/engine_error.h"
 #include "engine/job_control.h"
 #include "engine/open_archive.h"
 
@@ -35,13 +36,10 @@ struct EditOptions {
 
 enum class EditFailure { NotEditable, NeedPassword, WrongPassword, BadRequest, Failed };
 
-struct EditOutcome {
+// `error`: why it failed, or was refused; `warnings`: inputs left out of an
+// addition.
+struct EditOutcome : RunOutcome {
   std::optional<EditFailure> failure;
-  // Portuguese: why it failed, or was refused.
-  std::string error;
-  bool cancelled = false;
-  // Inputs left out of an addition.
-  std::vector<std::string> warnings;
   // Items in the archive afterwards.
   std::size_t items = 0;
 
@@ -52,7 +50,7 @@ enum class ReadOnlyReason : std::uint8_t { VolumeSet, Format, SingleStream, Dama
 
 struct EditRefusal {
   ReadOnlyReason reason;
-  std::string text;  // Portuguese, with the archive's name
+  EngineError error;  // about the archive
 };
 
 // Why this open archive cannot be edited, or none: formats the engine cannot

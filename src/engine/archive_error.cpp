@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/error_text.h"
+
 namespace {
 
 std::string quoted(const std::string& text) {
@@ -26,32 +28,34 @@ std::string quoted(const std::string& text) {
   return out + "\"";
 }
 
-struct Namer {
-  std::string operator()(const archive_error::NeedPassword&) const { return "NeedPassword"; }
-  std::string operator()(const archive_error::WrongPassword&) const { return "WrongPassword"; }
-  std::string operator()(const archive_error::NotArchive& e) const {
-    return e.reason.empty() ? "NotArchive" : "NotArchive(" + quoted(e.reason) + ")";
-  }
-  std::string operator()(const archive_error::Io& e) const { return "Io(" + quoted(e.text) + ")"; }
-  std::string operator()(const archive_error::Engine& e) const { return "Engine(" + quoted(e.text) + ")"; }
-};
+std::string pt(const EngineError& error) { return describe(error, Lang::Pt); }
 
 }  // namespace
 
-std::string to_text(const ArchiveError& error) { return std::visit(Namer{}, error); }
+std::string to_text(const ArchiveError& error) {
+  if (error.code == EngineErrc::need_password) return "NeedPassword";
+  if (error.code == EngineErrc::wrong_password) return "WrongPassword";
+  if (error.code == EngineErrc::not_archive) {
+    return error.causes.empty() ? "NotArchive" : "NotArchive(" + quoted(pt(error.causes.front())) + ")";
+  }
+  if (error.code == EngineErrc::cannot_open) return "Io(" + quoted(error.system_text) + ")";
+  if (error.code == EngineErrc::volume_missing) return "Io(" + quoted(pt(error)) + ")";
+  if (error.code == EngineErrc::engine_unavailable) return "Engine(" + quoted(error.system_text) + ")";
+  return "Engine(" + quoted(pt(error)) + ")";
+}
 
-std::string operation_result_message(std::int32_t code) {
+EngineErrc operation_result_code(std::int32_t code) {
   switch (code) {
-    case 1: return "método não suportado";
-    case 2: return "erro nos dados";
-    case 3: return "erro de CRC";
-    case 4: return "dados indisponíveis";
-    case 5: return "fim inesperado dos dados";
-    case 6: return "há dados depois do fim";
-    case 7: return "não é um arquivo compactado";
-    case 8: return "erro nos cabeçalhos";
-    case 9: return "senha errada";
-    default: return "erro";
+    case 1: return EngineErrc::unsupported_method;
+    case 2: return EngineErrc::data_error;
+    case 3: return EngineErrc::crc_error;
+    case 4: return EngineErrc::data_unavailable;
+    case 5: return EngineErrc::unexpected_end;
+    case 6: return EngineErrc::data_after_end;
+    case 7: return EngineErrc::not_archive;
+    case 8: return EngineErrc::headers_error;
+    case 9: return EngineErrc::wrong_password;
+    default: return EngineErrc::unknown_error;
   }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // What the engine says is wrong with an archive as a whole rather than with
 // one item: a cut-off end, damaged headers, data after the end, features it
-// cannot read. Each problem is one Portuguese line naming the archive; any of
-// them makes a test or extraction run a failure.
+// cannot read. Each problem is one line naming the archive; any of them
+// makes a test or extraction run a failure.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -28,8 +28,8 @@ inline constexpr std::uint32_t kDataError = 1u << 9;
 inline constexpr std::uint32_t kCrcError = 1u << 10;
 }  // namespace archive_flag
 
-// One message per bit set, in bit order; unknown bits give one "erro" line.
-std::vector<std::string> archive_flag_messages(std::uint32_t flags);
+// One code per bit set, in bit order; unknown bits give one unknown_error.
+std::vector<EngineErrc> archive_flag_codes(std::uint32_t flags);
 
 // The lines "<archive>: <problem>" for what the engine reports now (error and
 // warning flags, and its own error and warning texts). With the size of the
@@ -38,29 +38,29 @@ std::vector<std::string> archive_flag_messages(std::uint32_t flags);
 // With `exact_size` (formats whose reported size is the archive's whole
 // size: zip, 7z), bytes past that end are data after the end, as the 7z tool
 // says; other handlers (xar) report sizes short of a whole, valid archive.
-std::vector<std::string> archive_problems(sevenzip::IInArchive& archive, const std::string& archive_name,
+std::vector<EngineError> archive_problems(sevenzip::IInArchive& archive, const std::string& archive_name,
                                           std::optional<std::uint64_t> stream_size, bool exact_size = false);
 
 // Whether the format reports its archives' whole size.
 bool reports_exact_size(std::string_view format);
 
 // Why a format that was tried could not open the file, when the engine says
-// (a cut-off end): the message, or none.
-std::optional<std::string> open_failure_reason(sevenzip::IInArchive& archive);
+// (a cut-off end), or none.
+std::optional<EngineError> open_failure_reason(sevenzip::IInArchive& archive);
 
 // A compressed format the engine does not read, known by its first bytes
-// (lzip, LZ4, lzop): a message naming it, or none.
-std::optional<std::string> unsupported_format(std::span<const std::uint8_t> header);
+// (lzip, LZ4, lzop): an unsupported_format naming it, or none.
+std::optional<EngineError> unsupported_format(std::span<const std::uint8_t> header);
 
 // Data after the archive's end: worth a warning, not a failure, as the 7z
 // tool reports it.
-bool is_warning_problem(const std::string& line);
+bool is_warning_problem(const EngineError& problem);
 
 // Appends the lines of `more` that `lines` does not hold yet.
-void merge_problems(std::vector<std::string>& lines, const std::vector<std::string>& more);
+void merge_problems(std::vector<EngineError>& lines, const std::vector<EngineError>& more);
 
 // After a test or extraction run (`whole_run`: over every item): the problems
 // found at opening and those the run brought to light, appended to the run's
 // error lines (data after the end to its warning lines).
-void add_run_problems(const OpenedArchive& archive, bool whole_run, std::vector<std::string>& errors,
-                      std::vector<std::string>& warnings);
+void add_run_problems(const OpenedArchive& archive, bool whole_run, std::vector<EngineError>& errors,
+                      std::vector<EngineError>& warnings);

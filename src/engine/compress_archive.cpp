@@ -43,15 +43,18 @@ HRESULT apply_properties(IOutArchive& handler, const std::vector<EngineProperty>
   return setter->SetProperties(name_pointers.data(), values.data(), static_cast<std::uint32_t>(values.size()));
 }
 
-std::expected<ComPtr<IOutArchive>, std::string> make_output_handler(const CompressOptions& options) {
+std::expected<ComPtr<IOutArchive>, EngineError> make_output_handler(const CompressOptions& options) {
   const auto& engine = engine_library();
-  if (!engine) return std::unexpected(engine.error());
+  if (!engine) return std::unexpected(EngineError{EngineErrc::engine_unavailable, {}, {}, engine.error()});
   const FormatInfo* format = find_format(*engine, options.format);
-  if (!format) return std::unexpected("formato " + options.format + " indisponível no " + platform::engine_file_name());
+  if (!format) {
+    return std::unexpected(EngineError{
+        EngineErrc::format_unavailable, {}, {{"format", options.format}, {"engine", platform::engine_file_name()}}});
+  }
   auto handler = engine->create<IOutArchive>(format->class_id);
-  if (!handler) return std::unexpected("o formato " + options.format + " não permite criar arquivos");
+  if (!handler) return std::unexpected(EngineError{EngineErrc::format_cannot_create, {}, {{"format", options.format}}});
   if (const HRESULT code = apply_properties(*handler, engine_properties(options)); code != S_OK)
-    return std::unexpected("opções recusadas pelo 7-Zip (" + hresult_text(code) + ")");
+    return std::unexpected(EngineError{EngineErrc::options_refused, {}, {{"code", hresult_text(code)}}});
   return handler;
 }
 
@@ -63,7 +66,7 @@ CompressResult create_archive(std::vector<UpdateItem> items, const std::filesyst
                                        [](std::uint64_t sum, const UpdateItem& item) { return sum + item.size; });
 
   const bool tarball = !tarball_compressor(options.format).empty();
-  std::expected<ComPtr<IOutArchive>, std::string> handler = ComPtr<IOutArchive>{};
+  std::expected<ComPtr<IOutArchive>, EngineError> handler = ComPtr<IOutArchive>{};
   if (!tarball) handler = make_output_handler(options);
   if (!handler) {
     result.error = handler.error();
@@ -106,7 +109,7 @@ CompressResult create_archive(std::vector<UpdateItem> items, const std::filesyst
     result.cancelled = true;
   } else {
     // A write failure says more than the engine's code (a full disk, say).
-    result.error = staged->sink_error().value_or("o 7-Zip não conseguiu criar o arquivo (" + hresult_text(code) + ")");
+    result.error = staged->sink_error().value_or(EngineError{EngineErrc::create_failed, {}, {{"code", hresult_text(code)}}});
   }
   staged->discard();
   return result;
@@ -120,8 +123,8 @@ CompressResult compress_target(const CompressTarget& target, const CompressOptio
   if (collected.items.empty()) {
     CompressResult result;
     result.warnings = std::move(collected.warnings);
-    result.error = "nada a comprimir";
-    if (!result.warnings.empty()) *result.error += " (" + result.warnings.front() + ")";
+    result.error = EngineError{EngineErrc::nothing_to_compress};
+    if (!result.warnings.empty()) result.error->causes.push_back(result.warnings.front());
     return result;
   }
   CompressResult result =

@@ -16,10 +16,10 @@
 // Configures an output handler with `properties`; the engine's code.
 sevenzip::HRESULT apply_properties(sevenzip::IOutArchive& handler, const std::vector<EngineProperty>& properties);
 
-// The format's output handler, configured with the options' properties; the
-// Portuguese reason when the engine is missing, lacks the format, cannot
-// write it or refuses the properties.
-std::expected<sevenzip::ComPtr<sevenzip::IOutArchive>, std::string> make_output_handler(
+// The format's output handler, configured with the options' properties; why
+// not when the engine is missing, lacks the format, cannot write it or
+// refuses the properties.
+std::expected<sevenzip::ComPtr<sevenzip::IOutArchive>, EngineError> make_output_handler(
     const CompressOptions& options);
 
 // Writes `items` into a new archive at `destination` (volumes destination.001,

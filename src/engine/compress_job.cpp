@@ -20,11 +20,6 @@ void begin_phase(JobControl& job, JobPhase* phase, const char* key) {
   job.completed.store(0);
 }
 
-std::string joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const auto& line : lines) text += (text.empty() ? "" : "; ") + line;
-  return text;
-}
 
 std::vector<CreatedPart> describe_parts(const std::vector<fs::path>& parts, bool hash, JobControl& job) {
   std::vector<CreatedPart> details;
@@ -46,11 +41,12 @@ std::vector<CreatedPart> describe_parts(const std::vector<fs::path>& parts, bool
 VerifyOutcome verify_archive(const fs::path& first_part, const std::optional<std::string>& password,
                              std::shared_ptr<JobControl> job) {
   auto opened = open_archive(first_part, password, job);
-  if (job && job->cancel.load()) return verification::Failed{"cancelado"};
-  if (!opened) return verification::Failed{to_text(opened.error())};
+  const EngineError cancelled{EngineErrc::cancelled};
+  if (job && job->cancel.load()) return verification::Failed{{cancelled}};
+  if (!opened) return verification::Failed{{opened.error()}};
   const auto outcome = run_extract(*opened, std::nullopt, ".", true, password, Overwrite::Replace, job);
-  if (outcome.cancelled) return verification::Failed{"cancelado"};
-  if (!outcome.errors.empty()) return verification::Failed{joined(outcome.errors)};
+  if (outcome.cancelled) return verification::Failed{{cancelled}};
+  if (!outcome.errors.empty()) return verification::Failed{outcome.errors};
   return verification::Passed{outcome.files_ok};
 }
 

@@ -19,28 +19,28 @@ std::string random_tag() {
   return text;
 }
 
-std::string describe(const fs::path& destination, const std::string& reason) {
-  return platform::path_to_utf8(destination) + ": " + reason;
+EngineError write_error(const fs::path& destination, const std::string& reason) {
+  return {EngineErrc::cannot_write, platform::path_to_utf8(destination), {}, reason};
 }
 
 }  // namespace
 
-std::expected<StagedArchive, std::string> StagedArchive::create(const fs::path& destination,
+std::expected<StagedArchive, EngineError> StagedArchive::create(const fs::path& destination,
                                                                 std::optional<std::uint64_t> volume_size,
                                                                 bool replace) {
   const bool split = volume_size && *volume_size > 0;
   if (!replace && destination_taken(destination, split))
-    return std::unexpected(describe(destination, std::make_error_code(std::errc::file_exists).message()));
+    return std::unexpected(write_error(destination, std::make_error_code(std::errc::file_exists).message()));
   StagedArchive staged;
   staged.replace_ = replace;
   staged.destination_ = destination;
   staged.final_name_ = platform::path_to_utf8(destination.filename());
   staged.folder_path_ = destination.parent_path().empty() ? fs::path{"."} : destination.parent_path();
   if (staged.final_name_.empty() || staged.final_name_ == "." || staged.final_name_ == "..")
-    return std::unexpected(describe(destination, std::make_error_code(std::errc::is_a_directory).message()));
+    return std::unexpected(write_error(destination, std::make_error_code(std::errc::is_a_directory).message()));
 
   auto folder = platform::open_directory(staged.folder_path_, /*create=*/true);
-  if (!folder) return std::unexpected(describe(destination, folder.error().message()));
+  if (!folder) return std::unexpected(write_error(destination, folder.error().message()));
   staged.folder_ = std::make_shared<const platform::File>(std::move(*folder));
 
   if (split) {
@@ -65,7 +65,7 @@ std::expected<StagedArchive, std::string> StagedArchive::create(const fs::path& 
     if (last != std::errc::file_exists) break;
   }
   staged.done_ = true;
-  return std::unexpected(describe(destination, last.message()));
+  return std::unexpected(write_error(destination, last.message()));
 }
 
 StagedArchive::~StagedArchive() {
@@ -77,12 +77,12 @@ std::vector<std::string> StagedArchive::staged_names() const {
   return {staged_name_};
 }
 
-std::optional<std::string> StagedArchive::sink_error() const {
+std::optional<EngineError> StagedArchive::sink_error() const {
   const std::string reason = volume_writer_ ? volume_writer_->first_error()
                              : file_writer_ ? file_writer_->first_error()
                                             : std::string{};
   if (reason.empty()) return std::nullopt;
-  return describe(destination_, reason);
+  return write_error(destination_, reason);
 }
 
 void StagedArchive::discard() {
@@ -90,31 +90,31 @@ void StagedArchive::discard() {
   done_ = true;
 }
 
-std::expected<void, std::string> StagedArchive::flush() {
+std::expected<void, EngineError> StagedArchive::flush() {
   if (!file_writer_) return {};
-  if (auto flushed = file_writer_->flush(); !flushed) return std::unexpected(describe(destination_, flushed.error()));
+  if (auto flushed = file_writer_->flush(); !flushed) return std::unexpected(write_error(destination_, flushed.error()));
   return {};
 }
 
-std::expected<void, std::string> StagedArchive::set_permissions(std::uint32_t mode) {
+std::expected<void, EngineError> StagedArchive::set_permissions(std::uint32_t mode) {
   if (!file_writer_) return {};
   if (auto set = platform::set_permissions(file_writer_->file(), mode); !set)
-    return std::unexpected(describe(destination_, set.error().message()));
+    return std::unexpected(write_error(destination_, set.error().message()));
   return {};
 }
 
-std::expected<void, std::string> StagedArchive::set_attributes(const platform::Attributes& attributes) {
+std::expected<void, EngineError> StagedArchive::set_attributes(const platform::Attributes& attributes) {
   if (!file_writer_ || attributes.empty()) return {};
   if (!platform::write_attributes(file_writer_->file(), attributes))
-    return std::unexpected(describe(destination_, std::make_error_code(std::errc::operation_not_supported).message()));
+    return std::unexpected(write_error(destination_, std::make_error_code(std::errc::operation_not_supported).message()));
   return {};
 }
 
-std::expected<std::vector<fs::path>, std::string> StagedArchive::commit() {
+std::expected<std::vector<fs::path>, EngineError> StagedArchive::commit() {
   if (file_writer_) {
     if (auto flushed = file_writer_->flush(); !flushed) {
       discard();
-      return std::unexpected(describe(destination_, flushed.error()));
+      return std::unexpected(write_error(destination_, flushed.error()));
     }
   }
   if (auto error = sink_error()) {
@@ -138,7 +138,7 @@ std::expected<std::vector<fs::path>, std::string> StagedArchive::commit() {
       for (std::size_t k = 0; k < i; ++k) (void)platform::remove_in(*folder_, finals[k]);
       for (std::size_t k = i; k < staged.size(); ++k) (void)platform::remove_in(*folder_, staged[k]);
       done_ = true;
-      return std::unexpected(describe(folder_path_ / platform::path_from_utf8(finals[i]), moved.error().message()));
+      return std::unexpected(write_error(folder_path_ / platform::path_from_utf8(finals[i]), moved.error().message()));
     }
   }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_error.h"
+
 #include "engine/sink.h"
 #include "platform/file_io.h"
 #include "platform/path_text.h"
@@ -23,7 +25,7 @@ class StagedArchive {
   // staging sink: one file, or volumes of `volume_size` bytes when given and
   // non-zero. Without `replace`, a destination already taken is refused, now
   // and again at commit(). The error reads "<destination>: <system's reason>".
-  static std::expected<StagedArchive, std::string> create(const std::filesystem::path& destination,
+  static std::expected<StagedArchive, EngineError> create(const std::filesystem::path& destination,
                                                           std::optional<std::uint64_t> volume_size, bool replace);
 
   StagedArchive(StagedArchive&&) noexcept = default;
@@ -33,14 +35,14 @@ class StagedArchive {
   std::shared_ptr<Sink> sink() const { return sink_; }
 
   // The first failure the sink saw, with the destination: "<destination>: <reason>".
-  std::optional<std::string> sink_error() const;
+  std::optional<EngineError> sink_error() const;
 
   // Moves the finished parts to their final names (destination, or
   // destination.001, .002, ...). When replacing, whatever stood under the
   // destination's name goes: the surplus volumes of an older, longer set, and
   // the single file a set takes the name of. Returns the final paths in order; on failure nothing staged
   // is left behind.
-  std::expected<std::vector<std::filesystem::path>, std::string> commit();
+  std::expected<std::vector<std::filesystem::path>, EngineError> commit();
 
   // Removes everything staged.
   void discard();
@@ -48,12 +50,12 @@ class StagedArchive {
   // For a single file: where it is staged, so that it can be checked before
   // commit(); flush() puts every byte written so far on disk first.
   std::filesystem::path staged_path() const { return folder_path_ / platform::path_from_utf8(staged_name_); }
-  std::expected<void, std::string> flush();
+  std::expected<void, EngineError> flush();
   // The permission bits the finished file gets (an edited archive keeps its own).
-  std::expected<void, std::string> set_permissions(std::uint32_t mode);
+  std::expected<void, EngineError> set_permissions(std::uint32_t mode);
   // The extended attributes the finished file gets (an edited archive keeps
   // its download mark and the rest).
-  std::expected<void, std::string> set_attributes(const platform::Attributes& attributes);
+  std::expected<void, EngineError> set_attributes(const platform::Attributes& attributes);
 
  private:
   StagedArchive() = default;

@@ -7,6 +7,8 @@
 #include <variant>
 #include <vector>
 
+#include "engine/engine_error.h"
+
 // One file written for an archive (the archive itself, or one volume).
 struct CreatedPart {
   std::filesystem::path path;
@@ -27,26 +29,23 @@ struct Passed {
   std::uint64_t files = 0;
   bool operator==(const Passed&) const = default;
 };
-// The open error's textual form, "cancelado", or the test errors joined by "; ".
+// Why: the open error, cancelled, or the test's error lines.
 struct Failed {
-  std::string message;
+  std::vector<EngineError> errors;
   bool operator==(const Failed&) const = default;
 };
 }  // namespace verification
 
 using VerifyOutcome = std::variant<verification::NotRun, verification::Passed, verification::Failed>;
 
-struct CompressResult {
+// `warnings`: inputs that were left out, one line each; `error`: why no
+// archive was made.
+struct CompressResult : RunOutcome {
   // Files actually written (one, or the volumes in order); empty when the run
   // failed or was cancelled.
   std::vector<std::filesystem::path> parts;
-  // Inputs that were left out, one line each: "<path>: <reason>".
-  std::vector<std::string> warnings;
-  // Why no archive was made.
-  std::optional<std::string> error;
   std::uint64_t item_count = 0;
   std::uint64_t input_bytes = 0;
-  bool cancelled = false;
   std::vector<CreatedPart> part_details;
   VerifyOutcome verification = verification::NotRun{};
 };

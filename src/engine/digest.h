@@ -5,5 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/engine_error.h"
+
 // 64 lower-case hexadecimal digits, or why the file could not be read.
-std::expected<std::string, std::string> digest_file(const std::filesystem::path& path);
+std::expected<std::string, EngineError> digest_file(const std::filesystem::path& path);

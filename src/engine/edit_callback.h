@@ -32,8 +32,8 @@ class EditCallback final : public sevenzip::ComObject<EditCallback, sevenzip::IA
   // The archive's password, for added items and for blocks the engine repacks.
   sevenzip::HRESULT query_extra(const sevenzip::GUID& riid, void** out) noexcept;
 
-  // "<path>: <reason>" for each added file that could not be read and was left out.
-  std::vector<std::string> take_warnings() { return added_->take_warnings(); }
+  // A line for each added file that could not be read and was left out.
+  std::vector<EngineError> take_warnings() { return added_->take_warnings(); }
 
  private:
   friend class sevenzip::ComObject<EditCallback, sevenzip::IArchiveUpdateCallback>;

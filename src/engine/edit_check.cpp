@@ -16,11 +16,11 @@ std::expected<OpenedArchive, ArchiveError> open_as_format(const std::filesystem:
                                                           const std::optional<std::string>& password,
                                                           std::shared_ptr<JobControl> job) {
   const auto& engine = engine_library();
-  if (!engine) return std::unexpected(archive_error::Engine{engine.error()});
+  if (!engine) return std::unexpected(EngineError{EngineErrc::engine_unavailable, {}, {}, engine.error()});
   const FormatInfo* info = find_format(*engine, format);
-  if (!info) return std::unexpected(archive_error::NotArchive{});
+  if (!info) return std::unexpected(EngineError{EngineErrc::not_archive});
   auto handle = engine->create<IInArchive>(info->class_id);
-  if (!handle) return std::unexpected(archive_error::NotArchive{});
+  if (!handle) return std::unexpected(EngineError{EngineErrc::not_archive});
   auto source = open_source(path);
   if (!source) return std::unexpected(source.error());
   auto stream = make_com<EngineInStream>(std::move(*source), job);
@@ -34,11 +34,10 @@ std::expected<OpenedArchive, ArchiveError> open_as_format(const std::filesystem:
   if (result != S_OK) {
     handle->Close();
     if (asked->load()) {
-      if (password) return std::unexpected(archive_error::WrongPassword{});
-      return std::unexpected(archive_error::NeedPassword{});
+      return std::unexpected(EngineError{password ? EngineErrc::wrong_password : EngineErrc::need_password});
     }
-    if (result == E_ABORT && job && job->cancel.load()) return std::unexpected(archive_error::Engine{kOpenCancelled});
-    return std::unexpected(archive_error::NotArchive{});
+    if (result == E_ABORT && job && job->cancel.load()) return std::unexpected(EngineError{EngineErrc::cancelled});
+    return std::unexpected(EngineError{EngineErrc::not_archive});
   }
   OpenedArchive opened;
   opened.path = path;
@@ -72,7 +71,7 @@ CheckResult check_edited(OpenedArchive& edited, const std::vector<ExpectedItem>&
     auto match = std::find_if(first, last, [&](const auto& entry) { return same_data(edited.items[entry.second], wanted); });
     if (match == last) {
       if (wanted.added && added_may_be_missing) continue;
-      result.error = wanted.key + ": ausente ou alterado no arquivo novo";
+      result.error = EngineError{EngineErrc::missing_after_edit, {}, {{"item", wanted.key}}};
       return result;
     }
     if (wanted.added && !wanted.is_dir) to_test.push_back(match->second);
@@ -88,7 +87,7 @@ CheckResult check_edited(OpenedArchive& edited, const std::vector<ExpectedItem>&
   }
   for (const auto& [key, index] : listed) {
     if (!edited.items[index].is_dir || !implied.contains(key)) {
-      result.error = key + ": item inesperado no arquivo novo";
+      result.error = EngineError{EngineErrc::unexpected_after_edit, {}, {{"item", key}}};
       return result;
     }
   }
@@ -115,7 +114,7 @@ CheckResult check_edited(OpenedArchive& edited, const std::vector<ExpectedItem>&
   if (outcome.cancelled) {
     result.cancelled = true;
   } else if (!outcome.errors.empty()) {
-    result.error = "o arquivo novo falhou no teste: " + outcome.errors.front();
+    result.error = EngineError{EngineErrc::edit_test_failed, {}, {}, {}, {outcome.errors.front()}};
   }
   return result;
 }

@@ -35,8 +35,8 @@ struct ExpectedItem {
 };
 
 struct CheckResult {
-  // Portuguese, the first thing found wrong; none when the archive passed.
-  std::optional<std::string> error;
+  // The first thing found wrong; none when the archive passed.
+  std::optional<EngineError> error;
   // The error is an encrypted item the run's new header made undecryptable.
   bool broke_encrypted_item = false;
   bool cancelled = false;

@@ -112,13 +112,17 @@ class KeyIndex {
   std::vector<SortedKey> sorted_;
 };
 
-std::string not_a_folder(const std::string& path) { return path + ": é um arquivo, não uma pasta"; }
+EngineError not_a_folder(const std::string& path) { return {EngineErrc::not_a_folder, path}; }
+
+std::unexpected<EngineError> refused(EngineErrc code, std::string path = {}) {
+  return std::unexpected(EngineError{code, std::move(path)});
+}
 
 // A path naming items already there: any name the archive holds, even a
 // hostile one, can be deleted or renamed.
-std::expected<std::string, std::string> existing_path(std::string_view path) {
+std::expected<std::string, EngineError> existing_path(std::string_view path) {
   std::string key = archive_key(path);
-  if (key.empty()) return std::unexpected(std::string(path.empty() ? "\"\"" : path) + ": nome vazio");
+  if (key.empty()) return refused(EngineErrc::empty_name, std::string(path.empty() ? "\"\"" : path));
   return key;
 }
 
@@ -135,14 +139,14 @@ EditPlan keep_all_but(const Listing& items, const std::vector<bool>& dropped) {
   return plan;
 }
 
-std::expected<EditPlan, std::string> plan_delete(const Listing& items, const KeyIndex& index,
+std::expected<EditPlan, EngineError> plan_delete(const Listing& items, const KeyIndex& index,
                                                  const edit::Delete& request) {
-  if (request.paths.empty()) return std::unexpected(std::string("nada a apagar"));
+  if (request.paths.empty()) return refused(EngineErrc::nothing_to_delete);
   std::set<std::string, std::less<>> targets;
   for (const auto& path : request.paths) {
     auto key = existing_path(path);
     if (!key) return std::unexpected(key.error());
-    if (!index.exists(*key)) return std::unexpected(*key + ": não está no arquivo");
+    if (!index.exists(*key)) return refused(EngineErrc::not_in_archive, *key);
     targets.insert(*key);
   }
   std::vector<bool> dropped(items.size(), false);
@@ -159,16 +163,16 @@ std::expected<EditPlan, std::string> plan_delete(const Listing& items, const Key
   return keep_all_but(items, dropped);
 }
 
-std::expected<EditPlan, std::string> plan_rename(const Listing& items, const KeyIndex& index,
+std::expected<EditPlan, EngineError> plan_rename(const Listing& items, const KeyIndex& index,
                                                  const edit::Rename& request) {
   auto from = existing_path(request.from);
   if (!from) return std::unexpected(from.error());
   auto to = checked_archive_path(request.to);
   if (!to) return std::unexpected(to.error());
-  if (!index.exists(*from)) return std::unexpected(*from + ": não está no arquivo");
-  if (*to == *from) return std::unexpected(*to + ": o nome novo é igual ao atual");
-  if (is_under(*to, *from)) return std::unexpected(*to + ": uma pasta não pode ir para dentro de si mesma");
-  if (index.exists(*to)) return std::unexpected(*to + ": já existe no arquivo");
+  if (!index.exists(*from)) return refused(EngineErrc::not_in_archive, *from);
+  if (*to == *from) return refused(EngineErrc::same_name, *to);
+  if (is_under(*to, *from)) return refused(EngineErrc::into_itself, *to);
+  if (index.exists(*to)) return refused(EngineErrc::already_in_archive, *to);
   if (auto blocked = index.file_in_the_way(*to, false)) return std::unexpected(not_a_folder(*blocked));
 
   EditPlan plan;
@@ -182,11 +186,11 @@ std::expected<EditPlan, std::string> plan_rename(const Listing& items, const Key
   return plan;
 }
 
-std::expected<EditPlan, std::string> plan_new_folder(const Listing& items, const KeyIndex& index,
+std::expected<EditPlan, EngineError> plan_new_folder(const Listing& items, const KeyIndex& index,
                                                      const edit::NewFolder& request) {
   auto path = checked_archive_path(request.path);
   if (!path) return std::unexpected(path.error());
-  if (index.exists(*path)) return std::unexpected(*path + ": já existe no arquivo");
+  if (index.exists(*path)) return refused(EngineErrc::already_in_archive, *path);
   if (auto blocked = index.file_in_the_way(*path, false)) return std::unexpected(not_a_folder(*blocked));
 
   EditPlan plan = keep_all_but(items, std::vector<bool>(items.size(), false));
@@ -200,7 +204,7 @@ std::expected<EditPlan, std::string> plan_new_folder(const Listing& items, const
   return plan;
 }
 
-std::expected<EditPlan, std::string> plan_add(const Listing& items, const KeyIndex& index,
+std::expected<EditPlan, EngineError> plan_add(const Listing& items, const KeyIndex& index,
                                               const edit::Add& request, const std::filesystem::path& archive_file) {
   auto into = checked_archive_path(request.into, /*allow_empty=*/true);
   if (!into) return std::unexpected(into.error());
@@ -208,11 +212,11 @@ std::expected<EditPlan, std::string> plan_add(const Listing& items, const KeyInd
     if (auto blocked = index.file_in_the_way(*into, true)) return std::unexpected(not_a_folder(*blocked));
   }
 
-  if (request.sources.empty()) return std::unexpected(std::string("nada a adicionar"));
+  if (request.sources.empty()) return refused(EngineErrc::nothing_to_add);
   // A source gone missing is an error here, not a silent drop: the user named it.
   for (const auto& source : request.sources) {
     if (auto status = platform::file_status(source, true); !status)
-      return std::unexpected(platform::path_to_utf8(source) + ": " + status.error());
+      return std::unexpected(EngineError{EngineErrc::cannot_open, platform::path_to_utf8(source), {}, status.error()});
   }
 
   std::vector<platform::FileIdentity> archive_identity;
@@ -227,13 +231,13 @@ std::expected<EditPlan, std::string> plan_add(const Listing& items, const KeyInd
   for (auto& item : collected.items) {
     if (!into->empty()) item.name = *into + "/" + item.name;
     const std::string key = archive_key(item.name);
-    if (!added_keys.insert(key).second) return std::unexpected(key + ": aparece duas vezes entre os itens a adicionar");
+    if (!added_keys.insert(key).second) return refused(EngineErrc::added_twice, key);
     if (auto blocked = index.file_in_the_way(key, false)) return std::unexpected(not_a_folder(*blocked));
 
     const std::vector<std::uint32_t> same = index.at(key);
     const bool same_kind = std::ranges::all_of(same, [&](std::uint32_t i) { return items[i].is_dir == item.is_dir; });
     if (!same_kind || (!item.is_dir && index.has_under(key)))
-      return std::unexpected(key + (item.is_dir ? ": já existe no arquivo como arquivo" : ": já existe no arquivo como pasta"));
+      return refused(item.is_dir ? EngineErrc::exists_as_file : EngineErrc::exists_as_folder, key);
     // A folder already there stays as it is; a file there is replaced.
     if (item.is_dir && !same.empty()) continue;
     for (std::uint32_t i : same) dropped[i] = true;
@@ -241,9 +245,9 @@ std::expected<EditPlan, std::string> plan_add(const Listing& items, const KeyInd
   }
   // Only FIFOs, devices or the archive itself: no edit, and the reason why.
   if (added.empty()) {
-    std::string reason = "nada a adicionar";
-    if (!collected.warnings.empty()) reason += " (" + collected.warnings.front() + ")";
-    return std::unexpected(reason);
+    EngineError reason{EngineErrc::nothing_to_add};
+    if (!collected.warnings.empty()) reason.causes.push_back(collected.warnings.front());
+    return std::unexpected(std::move(reason));
   }
 
   EditPlan plan = keep_all_but(items, dropped);
@@ -295,22 +299,22 @@ std::string archive_key(std::string_view path) {
   return key;
 }
 
-std::expected<std::string, std::string> checked_archive_path(std::string_view path, bool allow_empty) {
+std::expected<std::string, EngineError> checked_archive_path(std::string_view path, bool allow_empty) {
   const std::string key = archive_key(path);
   const std::string shown = path.empty() ? std::string("\"\"") : std::string(path);
-  if (key.empty() && !allow_empty) return std::unexpected(shown + ": nome vazio");
+  if (key.empty() && !allow_empty) return refused(EngineErrc::empty_name, shown);
   if (std::ranges::any_of(key, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
-    return std::unexpected(shown + ": nome com caractere de controle");
+    return refused(EngineErrc::control_character, shown);
   const std::string wrapped = "/" + key + "/";
-  if (wrapped.find("/../") != std::string::npos) return std::unexpected(shown + ": nome com \"..\"");
+  if (wrapped.find("/../") != std::string::npos) return refused(EngineErrc::dot_dot_name, shown);
   return key;
 }
 
-std::expected<EditPlan, std::string> plan_edit(const Listing& items, const EditRequest& request,
+std::expected<EditPlan, EngineError> plan_edit(const Listing& items, const EditRequest& request,
                                                const std::filesystem::path& archive_file, bool tar_hard_links) {
   const KeyIndex index(items);
   auto plan = std::visit(
-      [&](const auto& change) -> std::expected<EditPlan, std::string> {
+      [&](const auto& change) -> std::expected<EditPlan, EngineError> {
         using Change = std::decay_t<decltype(change)>;
         if constexpr (std::is_same_v<Change, edit::Delete>) return plan_delete(items, index, change);
         else if constexpr (std::is_same_v<Change, edit::Rename>) return plan_rename(items, index, change);

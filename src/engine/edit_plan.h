@@ -59,7 +59,7 @@ struct EditPlan {
   // Old items left out (deleted, or replaced by an added one).
   std::vector<std::uint32_t> dropped;
   // Inputs left out while collecting what to add.
-  std::vector<std::string> warnings;
+  std::vector<EngineError> warnings;
 };
 
 // The path as the edit compares it: components split at either separator,
@@ -67,9 +67,9 @@ struct EditPlan {
 std::string archive_key(std::string_view path);
 
 // A path typed for the archive (a new name, a folder to add into), as a key;
-// an error text (Portuguese) when it has a ".." component or a control
-// character, or is empty and `allow_empty` is false.
-std::expected<std::string, std::string> checked_archive_path(std::string_view path, bool allow_empty = false);
+// an error when it has a ".." component or a control character, or is empty
+// and `allow_empty` is false.
+std::expected<std::string, EngineError> checked_archive_path(std::string_view path, bool allow_empty = false);
 
 // The plan for `request` over `items`. Added sources are walked now; the
 // file at `archive_file` (the archive itself) is never added into itself.
@@ -77,8 +77,8 @@ std::expected<std::string, std::string> checked_archive_path(std::string_view pa
 // that is renamed itself, is written as a file holding a copy of its
 // target's data: the engine cannot write a tar link's target anew, and a link
 // to nothing would lose the data.
-// Errors (Portuguese): a path not in the archive, a new path already taken, a
+// Errors: a path not in the archive, a new path already taken, a
 // folder renamed into itself, a file where a folder is (or the reverse).
-std::expected<EditPlan, std::string> plan_edit(const Listing& items, const EditRequest& request,
+std::expected<EditPlan, EngineError> plan_edit(const Listing& items, const EditRequest& request,
                                                const std::filesystem::path& archive_file = {},
                                                bool tar_hard_links = false);

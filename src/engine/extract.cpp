@@ -34,20 +34,6 @@ using namespace sevenzip;
 
 namespace {
 
-constexpr const char* kThroughLink = "o caminho passa por um link simbólico; item não extraído";
-constexpr const char* kLinkOutside = "o link simbólico aponta para fora do destino; não criado: ";
-constexpr const char* kLinkEmpty = "link simbólico sem destino; não criado";
-constexpr const char* kHardLinkMissing = "o link físico aponta para um item que não foi extraído: ";
-constexpr const char* kNoFreeName = "nenhum nome livre até _99999; item não extraído";
-constexpr const char* kSamePath = "outro item desta extração já foi gravado com este nome; gravado como ";
-constexpr const char* kAntiItem = "marca de exclusão do 7z; nada foi gravado nem apagado";
-constexpr const char* kUnfinished = "o motor do 7-Zip não terminou este item";
-constexpr const char* kWrittenAs = "nome alterado para poder ser gravado; gravado como ";
-constexpr const char* kCaseClash =
-    "outro item desta extração tem este nome com outras maiúsculas ou minúsculas; gravado como ";
-constexpr const char* kRunInput = "é o próprio arquivo compactado lido nesta extração; gravado como ";
-constexpr const char* kAppeared = "outro arquivo apareceu com este nome durante a extração; gravado como ";
-constexpr const char* kSpecialFile = "arquivo especial (FIFO, dispositivo ou soquete) não extraído";
 // The longest path the system's path calls accept. Folders are opened one at
 // a time, so deeper paths could be written, but no other program could open
 // or remove them by name.
@@ -98,9 +84,11 @@ struct Pending {
   bool made_without_stream = false;
 };
 
-std::string error_text(const std::error_code& ec) {
-  if (ec.value() == ELOOP) return kThroughLink;
-  return ec.message();
+// A file or folder the system would not write: a link on the way is ours
+// to name, anything else is in the system's own words.
+EngineError file_error(const std::string& full_path, const std::error_code& ec) {
+  if (ec.value() == ELOOP) return {EngineErrc::through_link, full_path};
+  return {EngineErrc::cannot_write, full_path, {}, ec.message()};
 }
 
 std::string joined(const std::vector<std::string>& components) {
@@ -131,9 +119,8 @@ platform::IoResult<platform::File> open_root(const std::filesystem::path& destin
   return root;
 }
 
-std::string not_written_line(const std::filesystem::path& destination, std::uint64_t count) {
-  return platform::path_to_utf8(destination) + ": disco cheio; " + std::to_string(count) +
-         (count == 1 ? " item não gravado" : " itens não gravados");
+EngineError not_written(const std::filesystem::path& destination, std::uint64_t count) {
+  return {EngineErrc::disk_full, platform::path_to_utf8(destination), {{"n", std::to_string(count)}}};
 }
 
 class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractCallback> {
@@ -273,18 +260,24 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
     return *it;
   }
 
-  void add_error(std::string line) { errors_.push_back(std::move(line)); }
+  void add_error(EngineError line) { errors_.push_back(std::move(line)); }
+  void add_error(EngineErrc code, const std::string& full_path) { errors_.push_back({code, full_path}); }
+  void add_warning(EngineErrc code, const std::string& full_path, const std::string& written_as = {}) {
+    EngineError line{code, full_path};
+    if (!written_as.empty()) line.values.push_back({"name", written_as});
+    warnings_.push_back(std::move(line));
+  }
 
   // A line for a failed file; a full disk also stops the run, and the file is
   // counted among those not written.
   void add_file_error(const std::string& full_path, const std::error_code& error) {
-    add_error(full_path + ": " + error_text(error));
+    add_error(file_error(full_path, error));
     if (means_disk_full(error)) disk_full_.store(true);
   }
 
   // A failed write: its line, and the run stops when the disk is full.
   void add_write_error(const Output& output) {
-    add_error(output.full_path + ": " + output.writer->first_error());
+    add_error({EngineErrc::cannot_write, output.full_path, {}, output.writer->first_error()});
     if (output.writer->disk_full()) disk_full_.store(true);
   }
 
@@ -305,11 +298,11 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
       if (!output->writer->first_error().empty()) {
         add_write_error(*output);
       } else {
-        add_error(output->full_path + ": " + kUnfinished);
+        add_error(EngineErrc::unfinished, output->full_path);
       }
       discard(*output);
     } else if (auto* link = std::get_if<LinkOutput>(&pending.state)) {
-      add_error(link->full_path + ": " + kUnfinished);
+      add_error(EngineErrc::unfinished, link->full_path);
     } else if (pending.made_without_stream && pending.asked) {
       count_fine_file();
     }
@@ -340,7 +333,7 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
   bool too_long(const std::vector<std::string>& components, bool is_dir) {
     const std::string full_path = full_path_of(components);
     if (full_path.size() <= kMaxPathBytes) return false;
-    if (!is_dir) add_error(full_path + ": " + std::make_error_code(std::errc::filename_too_long).message());
+    if (!is_dir) add_error(file_error(full_path, std::make_error_code(std::errc::filename_too_long)));
     return true;
   }
 
@@ -373,7 +366,7 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
 
   // The next free name beside `placed`, with a line saying why and where the
   // item went; none (with an error line) when every number is taken.
-  bool move_aside(Placement& placed, const char* reason) {
+  bool move_aside(Placement& placed, EngineErrc reason) {
     const std::vector<std::string> parent(placed.components.begin(), placed.components.end() - 1);
     const auto taken = [&](const std::string& candidate) {
       return written_here(parent, candidate) ||
@@ -382,13 +375,13 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
     const std::string first = full_path_of(placed.components);
     const auto free_name = free_names_.next(joined(parent), placed.name, taken);
     if (!free_name) {
-      add_error(first + ": " + kNoFreeName);
+      add_error(EngineErrc::no_free_name, first);
       return false;
     }
     placed.name = *free_name;
     placed.components.back() = *free_name;
     placed.replace = false;
-    warnings_.push_back(first + ": " + reason + *free_name);
+    add_warning(reason, first, *free_name);
     return true;
   }
 
@@ -406,9 +399,9 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
     }
     Placement placed{components, *folder, components.back(), false};
     const std::vector<std::string> parent(components.begin(), components.end() - 1);
-    const char* aside = nullptr;
+    std::optional<EngineErrc> aside;
     if (written_here(parent, placed.name)) {
-      aside = kSamePath;
+      aside = EngineErrc::same_path;
     } else {
       // Any entry but a folder counts as existing, judged without following
       // a link: a link (even dangling), a FIFO, a socket or a device is
@@ -417,11 +410,11 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
       const auto identity =
           kind == platform::EntryKind::None ? std::nullopt : std::optional(platform::identity_in(**folder, placed.name));
       if (identity && *identity && is_input(**identity)) {
-        aside = kRunInput;
+        aside = EngineErrc::run_input;
       } else if (identity && *identity && written_ids_.contains({(*identity)->device, (*identity)->inode})) {
-        aside = kCaseClash;
+        aside = EngineErrc::case_clash;
       } else if (kind == platform::EntryKind::Directory && !is_link) {
-        add_error(full_path_of(components) + ": " + std::make_error_code(std::errc::is_a_directory).message());
+        add_error(file_error(full_path_of(components), std::make_error_code(std::errc::is_a_directory)));
         return std::nullopt;
       } else if (kind != platform::EntryKind::None) {
         switch (settings_.overwrite) {
@@ -435,7 +428,7 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
             };
             const auto free_name = free_names_.next(joined(parent), placed.name, taken);
             if (!free_name) {
-              add_error(full_path_of(components) + ": " + kNoFreeName);
+              add_error(EngineErrc::no_free_name, full_path_of(components));
               return std::nullopt;
             }
             placed.name = *free_name;
@@ -448,7 +441,7 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
         }
       }
     }
-    if (aside && !move_aside(placed, aside)) return std::nullopt;
+    if (aside && !move_aside(placed, *aside)) return std::nullopt;
     if (too_long(placed.components, false)) return std::nullopt;
     return placed;
   }
@@ -461,14 +454,15 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
     for (int attempt = 0;; ++attempt) {
       auto moved = staged.move_to(placed.name, placed.replace);
       if (moved || moved.error() != std::errc::file_exists || attempt == 8) return moved;
-      const char* reason = written_by_this_run(*placed.folder, placed.name) ? kCaseClash : kAppeared;
+      const EngineErrc reason =
+          written_by_this_run(*placed.folder, placed.name) ? EngineErrc::case_clash : EngineErrc::appeared;
       if (!move_aside(placed, reason)) return std::unexpected(std::make_error_code(std::errc::file_exists));
     }
   }
 
   // The line for an item whose stored name had to change to be written.
   void say_name_changed(const Pending& pending, const std::string& stored) {
-    if (pending.name_changed) warnings_.push_back(stored + ": " + kWrittenAs + full_path_of(pending.written_as));
+    if (pending.name_changed) add_warning(EngineErrc::written_as, stored, full_path_of(pending.written_as));
   }
 
   HRESULT get_stream(std::uint32_t index, ISequentialOutStream** out, std::int32_t mode) {
@@ -483,13 +477,13 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
 
     if (pending_->asked && is_anti_item(index)) {
       pending_->anti = true;
-      if (!settings_.test) warnings_.push_back(path + ": " + kAntiItem);
+      if (!settings_.test) add_warning(EngineErrc::anti_item, path);
       return S_OK;
     }
     if (mode != ask_mode::kExtract || settings_.test) return S_OK;
     // Never created, and never an empty file in its place.
     if (found && found->special != SpecialKind::None) {
-      warnings_.push_back(path + ": " + kSpecialFile);
+      add_warning(EngineErrc::special_file, path);
       return S_OK;
     }
     const WrittenName written = written_name(path, is_dir);
@@ -502,7 +496,7 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
     if (is_dir) {
       if (too_long(components, true)) return S_OK;
       auto folder = tree_.folder(components, components.size());
-      if (!folder && folder.error().value() == ELOOP) add_error(full_path_of(components) + ": " + kThroughLink);
+      if (!folder && folder.error().value() == ELOOP) add_error(EngineErrc::through_link, full_path_of(components));
       if (folder) {
         pending_->written_as = components;
         say_name_changed(*pending_, path);
@@ -562,7 +556,7 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
     const auto target_components = written_name(found.hard_link, false).components;
     const auto written = written_as_.find(joined(target_components));
     if (written == written_as_.end()) {
-      add_error(full_path + ": " + kHardLinkMissing + std::string(found.hard_link));
+      add_error({EngineErrc::hard_link_missing, full_path, {{"target", std::string(found.hard_link)}}});
       return;
     }
     const auto& source = written->second;
@@ -570,12 +564,12 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
     // new name's folder: it must stay inside from there too.
     if (const auto link = link_targets_.find(joined(source));
         link != link_targets_.end() && !link_stays_inside(placed.components, link->second)) {
-      add_error(full_path + ": " + kLinkOutside + link->second);
+      add_error({EngineErrc::link_outside, full_path, {{"target", link->second}}});
       return;
     }
     auto source_folder = tree_.folder(source, source.size() - 1, false);
     if (!source_folder) {
-      add_error(full_path + ": " + error_text(source_folder.error()));
+      add_error(file_error(full_path, source_folder.error()));
       return;
     }
     // The tree caches one folder: keep the source's before asking for ours.
@@ -653,7 +647,7 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
         discard(*output);
         return false;
       }
-      add_error(path + ": " + operation_result_message(code));
+      add_error(operation_result_code(code), path);
       // Bad data in an encrypted item is what a wrong password gives; in an
       // item stored in the clear it is just damage.
       const bool encrypted = settings_.password.has_value() && found && found->encrypted;
@@ -689,15 +683,15 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
     const bool listed = found && !found->link_target.empty();
     const std::string target = listed ? std::string(found->link_target) : link.target->text();
     if (!listed && link.target->too_long()) {
-      add_error(link.full_path + ": " + std::make_error_code(std::errc::filename_too_long).message());
+      add_error(file_error(link.full_path, std::make_error_code(std::errc::filename_too_long)));
       return false;
     }
     if (target.empty()) {
-      add_error(link.full_path + ": " + kLinkEmpty);
+      add_error(EngineErrc::link_empty, link.full_path);
       return false;
     }
     if (!link_stays_inside(link.placed.components, target)) {
-      add_error(link.full_path + ": " + kLinkOutside + target);
+      add_error({EngineErrc::link_outside, link.full_path, {{"target", target}}});
       return false;
     }
     const std::string temporary = StagedEntry::temporary_for(link.placed.name);
@@ -766,8 +760,8 @@ class ExtractCallback final : public ComObject<ExtractCallback, IArchiveExtractC
   // name, they are a case clash, never something to replace.
   std::set<std::pair<std::uint64_t, std::uint64_t>> written_ids_;
   FreeNames free_names_;
-  std::vector<std::string> errors_;
-  std::vector<std::string> warnings_;
+  std::vector<EngineError> errors_;
+  std::vector<EngineError> warnings_;
   std::uint64_t files_ok_ = 0;
   std::uint64_t skipped_ = 0;
   bool wrong_password_ = false;
@@ -838,18 +832,18 @@ ExtractOutcome run_extract(OpenedArchive& archive, const std::optional<std::vect
   if (disk_full) {
     // Stopped by the callback, not by the user: a failure saying what was lost.
     outcome.errors.push_back(
-        not_written_line(destination, callback->files_not_reached(selection ? std::optional(indices) : std::nullopt)));
+        not_written(destination, callback->files_not_reached(selection ? std::optional(indices) : std::nullopt)));
   } else if (result == E_ABORT && !job->cancel.load() && !settings_password_given(password, archive) &&
       callback->password_asked()) {
     // The engine stopped for a password nobody gave: a failure to report, not
     // a cancel the user never asked for.
     const std::string item = job->current_item();
-    outcome.errors.push_back((item.empty() ? platform::path_to_utf8(archive.path) : item) + ": senha necessária");
+    outcome.errors.push_back({EngineErrc::need_password, item.empty() ? platform::path_to_utf8(archive.path) : item});
     outcome.wrong_password = true;
   } else if (result == E_ABORT || job->cancel.load()) {
     outcome.cancelled = true;
   } else if (result != S_OK && outcome.errors.empty()) {
-    outcome.errors.push_back("o motor do 7-Zip retornou " + hresult_text(result));
+    outcome.errors.push_back({EngineErrc::engine_failed, {}, {{"code", hresult_text(result)}}});
   }
   if (!outcome.cancelled) add_run_problems(archive, !selection, outcome.errors, outcome.warnings);
   return outcome;

@@ -1,8 +1,8 @@
 #pragma once
 // Extracting and testing: one engine call (Extract) with our callback, which
 // decides where each item goes, applies the overwrite policy, restores times
-// and permissions, copies the download mark, and collects one Portuguese
-// error line per failed item.
+// and permissions, copies the download mark, and collects one error line
+// per failed item.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_error.h"
 #include "engine/job_control.h"
 #include "engine/open_archive.h"
 #include "platform/file_status.h"
@@ -31,11 +32,10 @@ struct ExtractOptions {
   bool destination_picked = false;
 };
 
-struct ExtractOutcome {
-  std::vector<std::string> errors;
-  // Items not written as asked (under another name, or a 7z deletion marker
-  // left alone): one line each.
-  std::vector<std::string> warnings;
+// `errors`: one line per failed item, and the run's own failure (a full disk,
+// a password nobody gave, an engine failure); `warnings`: items not written as
+// asked (under another name, or a 7z deletion marker left alone).
+struct ExtractOutcome : RunOutcome {
   std::string destination;
   // Files of this run written (or tested) correctly; items the engine only
   // passed over, and files left alone, do not count.
@@ -43,7 +43,6 @@ struct ExtractOutcome {
   std::uint64_t total_bytes = 0;
   std::uint64_t skipped = 0;
   bool wrong_password = false;
-  bool cancelled = false;
 };
 
 // Extracts (or with `test`, only checks) the selected items of an open

@@ -214,7 +214,7 @@ std::expected<OpenedArchive, ArchiveError> open_archive(const std::filesystem::p
                                                         const std::optional<std::string>& password,
                                                         std::shared_ptr<JobControl> job) {
   const auto& engine = engine_library();
-  if (!engine) return std::unexpected(archive_error::Engine{engine.error()});
+  if (!engine) return std::unexpected(EngineError{EngineErrc::engine_unavailable, {}, {}, engine.error()});
 
   const std::filesystem::path path = opening_part(requested);
   auto source = open_source(path);
@@ -227,9 +227,9 @@ std::expected<OpenedArchive, ArchiveError> open_archive(const std::filesystem::p
   auto asked = std::make_shared<std::atomic<bool>>(false);
   auto volumes = std::make_shared<VolumeRequests>();
   // The first format that recognised the file but found it cut short.
-  std::optional<std::string> failure_reason;
+  std::optional<EngineError> failure_reason;
   for (const FormatInfo* format : candidates(*engine, lower_extension(platform::path_to_utf8(path)), *header)) {
-    if (cancelled(job)) return std::unexpected(archive_error::Engine{kOpenCancelled});
+    if (cancelled(job)) return std::unexpected(EngineError{EngineErrc::cancelled});
     auto archive = engine->create<IInArchive>(format->class_id);
     if (!archive) continue;
     stream->Seek(0, seek_origin::kSet, nullptr);
@@ -247,7 +247,7 @@ std::expected<OpenedArchive, ArchiveError> open_archive(const std::filesystem::p
       opened.items = read_listing(*archive, job.get(), format->name == "wim" || format->name == "NTFS");
       if (cancelled(job)) {
         archive->Close();
-        return std::unexpected(archive_error::Engine{kOpenCancelled});
+        return std::unexpected(EngineError{EngineErrc::cancelled});
       }
       name_single_stream(opened.items, path, *format);
       opened.password = password;
@@ -255,7 +255,7 @@ std::expected<OpenedArchive, ArchiveError> open_archive(const std::filesystem::p
           std::any_of(opened.items.begin(), opened.items.end(), [](const ArchiveItem& item) { return item.encrypted; });
       {
         std::lock_guard lock(volumes->lock);
-        for (const auto& missing : volumes->missing) opened.problems.push_back(platform::path_to_utf8(missing) + ": volume ausente");
+        for (const auto& missing : volumes->missing) opened.problems.push_back({EngineErrc::volume_missing, platform::path_to_utf8(missing)});
         if (volumes->opened.empty()) opened.stream_size = stream_size(*stream);
         opened.other_parts = volumes->opened;
       }
@@ -263,23 +263,25 @@ std::expected<OpenedArchive, ArchiveError> open_archive(const std::filesystem::p
                                                        reports_exact_size(format->name)));
       opened.handle = std::move(archive);
       open_as_tarball(opened, job);
-      if (cancelled(job)) return std::unexpected(archive_error::Engine{kOpenCancelled});
+      if (cancelled(job)) return std::unexpected(EngineError{EngineErrc::cancelled});
       read_links(opened);
       return opened;
     }
     if (!failure_reason) failure_reason = open_failure_reason(*archive);
     archive->Close();
     if (asked->load()) {
-      if (password) return std::unexpected(archive_error::WrongPassword{});
-      return std::unexpected(archive_error::NeedPassword{});
+      if (password) return std::unexpected(EngineError{EngineErrc::wrong_password});
+      return std::unexpected(EngineError{EngineErrc::need_password});
     }
-    if (result == E_ABORT && cancelled(job)) return std::unexpected(archive_error::Engine{kOpenCancelled});
+    if (result == E_ABORT && cancelled(job)) return std::unexpected(EngineError{EngineErrc::cancelled});
     // A set with a part missing: the format is right, the archive is incomplete.
     std::lock_guard lock(volumes->lock);
     if (!volumes->missing.empty()) {
-      return std::unexpected(archive_error::Io{platform::path_to_utf8(volumes->missing.front()) + ": volume ausente"});
+      return std::unexpected(EngineError{EngineErrc::volume_missing, platform::path_to_utf8(volumes->missing.front())});
     }
   }
   if (!failure_reason) failure_reason = unsupported_format(*header);
-  return std::unexpected(archive_error::NotArchive{failure_reason.value_or("")});
+  EngineError not_archive{EngineErrc::not_archive};
+  if (failure_reason) not_archive.causes.push_back(std::move(*failure_reason));
+  return std::unexpected(std::move(not_archive));
 }

@@ -34,7 +34,7 @@ class OpenedArchive {
   bool any_encrypted = false;
   // One line per problem of the archive as a whole (a missing part, a cut-off
   // end, damaged headers): the archive still opens, but runs on it fail.
-  std::vector<std::string> problems;
+  std::vector<EngineError> problems;
   // The size of the one stream the engine reads the archive from (a single
   // file or a numbered volume set); none when it reads parts by name.
   std::optional<std::uint64_t> stream_size;
@@ -60,7 +60,7 @@ struct SharedArchive {
 // signature matches the first 64 KiB, then every other one. A format that asks
 // for a password ends the search with NeedPassword (none given) or
 // WrongPassword. With a job, opening can be cancelled (the result is then
-// Engine("operação cancelada")) and reports the bytes read in `completed`.
+// the code cancelled) and reports the bytes read in `completed`.
 std::expected<OpenedArchive, ArchiveError> open_archive(const std::filesystem::path& path,
                                                         const std::optional<std::string>& password,
                                                         std::shared_ptr<JobControl> job = nullptr);
@@ -68,5 +68,3 @@ std::expected<OpenedArchive, ArchiveError> open_archive(const std::filesystem::p
 // Reads every item's properties from an open engine archive.
 Listing read_listing(sevenzip::IInArchive& archive, const JobControl* job = nullptr,
                      bool reparse_points_are_links = false);
-
-inline constexpr const char* kOpenCancelled = "operação cancelada";

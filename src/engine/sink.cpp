@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <system_error>
 
 #include "engine/source_reader.h"
 
@@ -32,7 +33,7 @@ bool means_disk_full(const std::error_code& error) {
 
 std::expected<void, std::string> BufferedFileWriter::flush() {
   if (used_ == 0) return {};
-  if (!file_.is_open()) return std::unexpected(fail("arquivo fechado"));
+  if (!file_.is_open()) return std::unexpected(fail(std::make_error_code(std::errc::bad_file_descriptor).message()));
   auto written = platform::write_all(file_, buffer_.get(), used_);
   used_ = 0;
   if (!written) return std::unexpected(fail(written.error()));
@@ -80,7 +81,7 @@ std::expected<platform::File, std::string> BufferedFileWriter::finish() {
 std::expected<void, std::string> MemoryBuffer::write(const void* data, std::size_t size) {
   if (size == 0) return {};
   const std::uint64_t end = position_ + size;
-  if (end > std::numeric_limits<std::size_t>::max()) return std::unexpected(std::string("memória insuficiente"));
+  if (end > std::numeric_limits<std::size_t>::max()) return std::unexpected(std::make_error_code(std::errc::not_enough_memory).message());
   if (end > bytes_.size()) bytes_.resize(static_cast<std::size_t>(end));
   std::memcpy(bytes_.data() + position_, data, size);
   position_ = end;
@@ -94,7 +95,7 @@ std::expected<std::uint64_t, std::string> MemoryBuffer::seek(std::int64_t offset
 }
 
 std::expected<void, std::string> MemoryBuffer::set_size(std::uint64_t size) {
-  if (size > std::numeric_limits<std::size_t>::max()) return std::unexpected(std::string("memória insuficiente"));
+  if (size > std::numeric_limits<std::size_t>::max()) return std::unexpected(std::make_error_code(std::errc::not_enough_memory).message());
   bytes_.resize(static_cast<std::size_t>(size));
   return {};
 }

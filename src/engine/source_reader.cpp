@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <system_error>
 
 namespace {
 
@@ -16,11 +17,11 @@ std::expected<std::uint64_t, std::string> seek_target(std::uint64_t position, st
   const std::uint64_t base = from == SeekFrom::Start ? 0 : from == SeekFrom::Current ? position : size;
   if (offset < 0) {
     const std::uint64_t back = static_cast<std::uint64_t>(-(offset + 1)) + 1;
-    if (back > base) return std::unexpected(std::string("seek negativo"));
+    if (back > base) return std::unexpected(std::make_error_code(std::errc::invalid_seek).message());
     return base - back;
   }
   const auto forward = static_cast<std::uint64_t>(offset);
-  if (forward > std::numeric_limits<std::uint64_t>::max() - base) return std::unexpected(std::string("seek negativo"));
+  if (forward > std::numeric_limits<std::uint64_t>::max() - base) return std::unexpected(std::make_error_code(std::errc::invalid_seek).message());
   return base + forward;
 }
 
@@ -67,7 +68,7 @@ std::expected<std::uint64_t, std::string> BufferedFileReader::seek(std::int64_t 
     return *target;
   }
   if (*target > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-    return std::unexpected(std::string("seek negativo"));
+    return std::unexpected(std::make_error_code(std::errc::invalid_seek).message());
   }
   auto at = platform::seek(file_, static_cast<std::int64_t>(*target), SeekFrom::Start);
   if (!at) return std::unexpected(text_of(at.error()));
@@ -164,20 +165,20 @@ std::expected<std::unique_ptr<SourceReader>, ArchiveError> open_source(const std
     for (std::size_t later = names.size() + 2; later <= names.size() + 3; ++later) {
       std::error_code ec;
       if (std::filesystem::exists(volume_name(path, later), ec)) {
-        return std::unexpected(archive_error::Io{platform::path_to_utf8(missing) + ": volume ausente"});
+        return std::unexpected(EngineError{EngineErrc::volume_missing, platform::path_to_utf8(missing)});
       }
     }
     std::vector<VolumeReader::Volume> volumes;
     for (const auto& name : names) {
       auto file = platform::open_for_reading(name);
-      if (!file) return std::unexpected(archive_error::Io{text_of(file.error())});
+      if (!file) return std::unexpected(EngineError{EngineErrc::cannot_open, platform::path_to_utf8(name), {}, text_of(file.error())});
       auto size = platform::size_of(*file);
-      if (!size) return std::unexpected(archive_error::Io{text_of(size.error())});
+      if (!size) return std::unexpected(EngineError{EngineErrc::cannot_open, platform::path_to_utf8(name), {}, text_of(size.error())});
       volumes.push_back({std::move(*file), *size});
     }
     return std::make_unique<VolumeReader>(std::move(volumes));
   }
   auto file = platform::open_for_reading(path);
-  if (!file) return std::unexpected(archive_error::Io{text_of(file.error())});
+  if (!file) return std::unexpected(EngineError{EngineErrc::cannot_open, platform::path_to_utf8(path), {}, text_of(file.error())});
   return std::make_unique<BufferedFileReader>(std::move(*file), kArchiveReadBuffer);
 }

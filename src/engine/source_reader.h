@@ -73,7 +73,7 @@ class MemoryReader final : public SourceReader {
   std::uint64_t position_ = 0;
 };
 
-// The new position for a seek, or "seek negativo" when it would land before
+// The new position for a seek, or the system's "Illegal seek" when it would land before
 // the start or past the 64-bit range.
 std::expected<std::uint64_t, std::string> seek_target(std::uint64_t position, std::uint64_t size,
                                                       std::int64_t offset, SeekFrom from);

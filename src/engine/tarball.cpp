@@ -74,13 +74,13 @@ void open_as_tarball(OpenedArchive& opened, std::shared_ptr<JobControl> job) {
   opened.tarball = std::make_shared<Tarball>(std::move(outer), std::move(content));
 }
 
-std::vector<std::string> tarball_run_problems(const OpenedArchive& archive, bool whole_run) {
+std::vector<EngineError> tarball_run_problems(const OpenedArchive& archive, bool whole_run) {
   if (!archive.tarball) return {};
   auto& content = archive.tarball->content();
   if (whole_run) content.drain();
   const auto result = content.end_result();
   if (!result || *result == 0) return {};
   // -1: the engine's run over the stream failed as a whole.
-  const std::string message = *result < 0 ? std::string("erro nos dados") : operation_result_message(*result);
-  return {platform::path_to_utf8(archive.path) + ": " + message};
+  const EngineErrc code = *result < 0 ? EngineErrc::data_error : operation_result_code(*result);
+  return {EngineError{code, platform::path_to_utf8(archive.path)}};
 }

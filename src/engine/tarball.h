@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/forward_stream.h"
+#include "engine/engine_error.h"
 #include "engine/job_control.h"
 #include "sevenzip/com_ptr.h"
 #include "sevenzip/interfaces.h"
@@ -44,4 +45,4 @@ void open_as_tarball(OpenedArchive& opened, std::shared_ptr<JobControl> job);
 // After a run over a tarball: a run that covered the whole tar reads the
 // compressed stream to its end too, so that its own check (CRC, size) is made;
 // a stream that ended damaged gives a line.
-std::vector<std::string> tarball_run_problems(const OpenedArchive& archive, bool whole_run);
+std::vector<EngineError> tarball_run_problems(const OpenedArchive& archive, bool whole_run);

@@ -16,7 +16,7 @@
 struct TarballWriteResult {
   sevenzip::HRESULT code = sevenzip::S_OK;
   // Inputs left out while writing the tar.
-  std::vector<std::string> warnings;
+  std::vector<EngineError> warnings;
 };
 
 // Writes the tar that `tar` (the engine's tar writer, possibly the handler of

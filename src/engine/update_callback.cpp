@@ -11,8 +11,6 @@ using namespace sevenzip;
 
 namespace {
 
-constexpr std::string_view NOT_REGULAR = "ignorado: não é um arquivo comum nem uma pasta";
-constexpr std::string_view SWAPPED = "ignorado: trocado por outro arquivo depois de listado";
 // Set in the attributes when their high half holds the POSIX mode.
 constexpr std::uint32_t kUnixExtension = 0x8000;
 
@@ -107,16 +105,16 @@ HRESULT UpdateCallback::GetStream(std::uint32_t index, ISequentialInStream** in_
       // Open failures leave the file out and the archive goes on (S_FALSE).
       if (!file) {
         const auto status = platform::file_status(path, item.follow_link);
-        std::string reason = file.error().message();
-        if (status && status->kind == platform::FileKind::Other) reason = NOT_REGULAR;
-        if (status && status->kind == platform::FileKind::Symlink) reason = SWAPPED;
-        warn(platform::path_to_utf8(path) + ": " + reason);
+        EngineError line{EngineErrc::cannot_open, platform::path_to_utf8(path), {}, file.error().message()};
+        if (status && status->kind == platform::FileKind::Other) line = {EngineErrc::not_regular, line.path};
+        if (status && status->kind == platform::FileKind::Symlink) line = {EngineErrc::swapped, line.path};
+        warn(std::move(line));
         return S_FALSE;
       }
       // Swapped since the walk (for a link, say): what was opened is not
       // what the user chose.
       if (item.inode != 0 && file->identity != platform::FileIdentity{item.device, item.inode}) {
-        warn(platform::path_to_utf8(path) + ": " + std::string{SWAPPED});
+        warn({EngineErrc::swapped, platform::path_to_utf8(path)});
         return S_FALSE;
       }
       reader = std::make_unique<BufferedFileReader>(std::move(file->file), kSourceFileReadBuffer);
@@ -140,12 +138,12 @@ HRESULT UpdateCallback::query_extra(const GUID& riid, void** out) noexcept {
   return PasswordCallback::answer(riid, out, password_);
 }
 
-void UpdateCallback::warn(std::string line) {
+void UpdateCallback::warn(EngineError line) {
   std::lock_guard lock(warnings_lock_);
   warnings_.push_back(std::move(line));
 }
 
-std::vector<std::string> UpdateCallback::take_warnings() {
+std::vector<EngineError> UpdateCallback::take_warnings() {
   std::lock_guard lock(warnings_lock_);
   return std::move(warnings_);
 }

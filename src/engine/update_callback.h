@@ -29,20 +29,20 @@ class UpdateCallback final : public sevenzip::ComObject<UpdateCallback, sevenzip
   // Passwords: a fresh object for ICryptoGetTextPassword2 or ICryptoGetTextPassword.
   sevenzip::HRESULT query_extra(const sevenzip::GUID& riid, void** out) noexcept;
 
-  // "<path>: <reason>" for each file that could not be read and was left out.
-  std::vector<std::string> take_warnings();
+  // A line for each file that could not be read and was left out.
+  std::vector<EngineError> take_warnings();
 
  private:
   friend class sevenzip::ComObject<UpdateCallback, sevenzip::IArchiveUpdateCallback>;
   ~UpdateCallback() = default;
 
-  void warn(std::string line);
+  void warn(EngineError line);
 
   std::vector<UpdateItem> items_;
   std::optional<std::string> password_;
   std::shared_ptr<JobControl> job_;
   std::mutex warnings_lock_;
-  std::vector<std::string> warnings_;
+  std::vector<EngineError> warnings_;
 };
 
 // Answers the engine's question "is there a password, and which" when it

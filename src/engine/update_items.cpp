@@ -12,12 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view NOT_REGULAR = "ignorado: não é um arquivo comum nem uma pasta";
-constexpr std::string_view LINK_LEFT_OUT = "ignorado: ligação simbólica";
-constexpr std::string_view FOLDER_UNLISTED = "pasta guardada vazia";
-constexpr std::string_view SWAPPED = "ignorado: trocado por outro arquivo depois de listado";
-constexpr std::string_view IS_OUTPUT = "ignorado: é o próprio arquivo que está sendo gravado";
-
 UpdateItem make_item(std::string name, const fs::path& path, const platform::FileStatus& status) {
   UpdateItem item;
   item.name = std::move(name);
@@ -65,7 +59,7 @@ class Walk {
 
   void source(const fs::path& source) {
     const auto status = platform::file_status(source, /*follow_links=*/true);
-    if (!status) return warn(source, status.error());
+    if (!status) return warn(source, EngineErrc::cannot_open, status.error());
     if (!accepted(source, *status)) return;
     const std::string name = item_name(source);
     out_.items.push_back(make_item(name, source, *status));
@@ -77,15 +71,17 @@ class Walk {
   }
 
  private:
-  void warn(const fs::path& path, std::string_view reason) { out_.warnings.push_back(platform::path_to_utf8(path) + ": " + std::string{reason}); }
+  void warn(const fs::path& path, EngineErrc reason, std::string system_text = {}) {
+    out_.warnings.push_back({reason, platform::path_to_utf8(path), {}, std::move(system_text)});
+  }
 
   bool accepted(const fs::path& path, const platform::FileStatus& status) {
     if (status.kind == platform::FileKind::Other) {
-      warn(path, NOT_REGULAR);
+      warn(path, EngineErrc::not_regular);
       return false;
     }
     if (status.kind != platform::FileKind::Directory && std::ranges::find(excluded_, status.identity) != excluded_.end()) {
-      warn(path, IS_OUTPUT);
+      warn(path, EngineErrc::is_output);
       return false;
     }
     return true;
@@ -96,16 +92,16 @@ class Walk {
     // there now was never chosen, so nothing of it is stored.
     if (was_swapped(error)) {
       out_.items.pop_back();
-      return warn(path, SWAPPED);
+      return warn(path, EngineErrc::swapped);
     }
-    warn(path, std::string{FOLDER_UNLISTED} + " (" + error.message() + ")");
+    warn(path, EngineErrc::folder_unlisted, error.message());
   }
 
   // The folder's entries in byte order of their names, each folder before
   // its contents; links never followed.
   void folder_contents(const platform::File& folder, const fs::path& folder_path, const std::string& prefix) {
     auto entries = platform::list_folder(folder);
-    if (!entries) return warn(folder_path, std::string{FOLDER_UNLISTED} + " (" + entries.error().message() + ")");
+    if (!entries) return warn(folder_path, EngineErrc::folder_unlisted, entries.error().message());
     std::ranges::sort(*entries, {}, &platform::FolderEntry::name);
 
     for (const auto& entry : *entries) {
@@ -116,7 +112,7 @@ class Walk {
         const auto target = store_links_ ? platform::link_target_in(folder, entry.name)
                                          : std::expected<std::string, std::string>{std::unexpect};
         if (target) out_.items.push_back(make_link_item(std::move(name), path, entry.status, *target));
-        else warn(path, LINK_LEFT_OUT);
+        else warn(path, EngineErrc::link_left_out);
         continue;
       }
       out_.items.push_back(make_item(name, path, entry.status));

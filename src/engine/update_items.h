@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/engine_error.h"
 #include "platform/file_status.h"
 
 using SharedBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
@@ -41,7 +42,7 @@ struct CollectedItems {
   // folder that could not be listed (stored empty), and each file or folder
   // left out because it was swapped while the walk went on, or is the file
   // being written.
-  std::vector<std::string> warnings;
+  std::vector<EngineError> warnings;
 };
 
 // The items for a list of sources, in order: each source (links followed),

@@ -13,10 +13,6 @@ struct MessageRow {
 // Every row, in table order. Constant data that lives for the whole process.
 std::span<const MessageRow> message_table();
 
-// Rows the program adds: singular forms ("<key>_one", used by tr_n for a
-// count of 1) and texts of its own features.
-std::span<const MessageRow> extra_message_table();
-
 // Rows of this system that replace the main table's (the engine library's
 // name, the file manager's menu); empty where the main table already fits.
 std::span<const MessageRow> platform_message_table();

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "i18n/message_table.h"
 
@@ -17,10 +18,9 @@ const std::array<TextMap, 3>& text_maps() {
   static const std::array<TextMap, 3> maps = [] {
     std::array<TextMap, 3> built;
     auto rows = message_table();
-    auto extra = extra_message_table();
-    for (auto& map : built) map.reserve(rows.size() + extra.size());
+    for (auto& map : built) map.reserve(rows.size());
     // The first row of a key wins, so this system's own rows go in first.
-    for (const auto& table : {platform_message_table(), rows, extra}) {
+    for (const auto& table : {platform_message_table(), rows}) {
       for (const MessageRow& row : table) {
         built[static_cast<std::size_t>(Lang::Pt)].emplace(row.key, row.pt);
         built[static_cast<std::size_t>(Lang::En)].emplace(row.key, row.en);
@@ -32,15 +32,28 @@ const std::array<TextMap, 3>& text_maps() {
   return maps;
 }
 
+MissingMessageHook missing_message_hook = nullptr;
+
 }  // namespace
 
-std::string_view tr(Lang lang, std::string_view key) {
+std::optional<std::string_view> find_message(Lang lang, std::string_view key) {
   const auto index = static_cast<std::size_t>(lang);
   const auto& maps = text_maps();
-  if (index >= maps.size()) return key;
+  if (index >= maps.size()) return std::nullopt;
   const TextMap& map = maps[index];
   auto found = map.find(key);
-  return found == map.end() ? key : found->second;
+  if (found == map.end()) return std::nullopt;
+  return found->second;
+}
+
+std::string_view tr(Lang lang, std::string_view key) {
+  if (const auto text = find_message(lang, key)) return *text;
+  if (missing_message_hook) missing_message_hook(key);
+  return key;
+}
+
+MissingMessageHook set_missing_message_hook(MissingMessageHook hook) {
+  return std::exchange(missing_message_hook, hook);
 }
 
 std::string fill_placeholder(std::string_view text, std::string_view placeholder,
@@ -65,7 +78,7 @@ std::string tr_n(Lang lang, std::string_view key, std::uint64_t n) {
   std::string_view text = tr(lang, key);
   if (n == 1) {
     const std::string singular = std::string(key) + "_one";
-    if (const std::string_view one = tr(lang, singular); one != singular) text = one;
+    if (const auto one = find_message(lang, singular)) text = *one;
   }
   return fill_placeholder(text, "{n}", std::string_view(digits, end));
 }

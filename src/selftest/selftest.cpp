@@ -12,6 +12,7 @@
 #include "engine/compress_archive.h"
 #include "engine/compress_formats.h"
 #include "engine/digest.h"
+#include "engine/error_text.h"
 #include "engine/estimate.h"
 #include "engine/extract.h"
 #include "engine/open_archive.h"
@@ -57,6 +58,13 @@ std::string text_list(const std::vector<std::string>& values) {
   for (std::size_t i = 0; i < values.size(); ++i) out += (i ? ", " : "") + quoted(values[i]);
   return out + "]";
 }
+
+// The report is Portuguese whatever the interface language.
+std::string optional_text(const std::optional<EngineError>& error) {
+  return optional_text(error ? std::optional(describe(*error, Lang::Pt)) : std::nullopt);
+}
+
+std::string text_list(const std::vector<EngineError>& errors) { return text_list(describe_all(errors, Lang::Pt)); }
 
 const char* truth(bool value) { return value ? "true" : "false"; }
 
@@ -147,7 +155,7 @@ void run_case(Report& report, const Case& c, const fs::path& source, const fs::p
 
   if (c.encrypt_names) {
     auto bare = open_archive(first, std::nullopt);
-    if (!bare && std::holds_alternative<archive_error::NeedPassword>(bare.error())) {
+    if (!bare && bare.error().code == EngineErrc::need_password) {
       report.line("  sem senha: pede senha (nomes ocultos) OK");
     } else if (!bare) {
       report.line("  sem senha: " + to_text(bare.error()));

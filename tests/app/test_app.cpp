@@ -140,7 +140,7 @@ class AppOpenErrors : public AppTest {
 };
 
 TEST_F(AppOpenErrors, MissingPasswordAsksForIt) {
-  opened_with(archive_error::NeedPassword{}, OpenFollowUp::ExtractHere);
+  opened_with(EngineError{EngineErrc::need_password}, OpenFollowUp::ExtractHere);
   ASSERT_TRUE(app_->modals.find<PasswordPrompt>());
   EXPECT_FALSE(open_window<PasswordPrompt>(*app_).wrong);
   EXPECT_EQ(open_window<PasswordPrompt>(*app_).archive, fs::path("/data/x.7z"));
@@ -153,31 +153,31 @@ TEST_F(AppOpenErrors, MissingPasswordAsksForIt) {
 }
 
 TEST_F(AppOpenErrors, WrongPasswordAsksAgainMarkedWrong) {
-  opened_with(archive_error::WrongPassword{});
+  opened_with(EngineError{EngineErrc::wrong_password});
   ASSERT_TRUE(app_->modals.find<PasswordPrompt>());
   EXPECT_TRUE(open_window<PasswordPrompt>(*app_).wrong);
 }
 
 TEST_F(AppOpenErrors, NotAnArchiveNamesThePath) {
-  opened_with(archive_error::NotArchive{});
+  opened_with(EngineError{EngineErrc::not_archive});
   EXPECT_EQ(error_notice(*app_), "Could not open it as an archive.\n/data/x.7z");
   EXPECT_EQ(app_->screen, Screen::Home);
 }
 
 TEST_F(AppOpenErrors, IoAndEngineErrorsShowTheirOwnTextAndTheFile) {
-  opened_with(archive_error::Io{"No such file or directory"});
+  opened_with(EngineError{EngineErrc::cannot_open, "/data/x.7z", {}, "No such file or directory"});
   EXPECT_EQ(error_notice(*app_), "The archive does not exist:\n/data/x.7z");
   const fs::path existing = dir_ / "x.7z";
   std::ofstream(existing) << "x";
   app_->handle_event(job_event::Opened{existing,
-                                       std::unexpected(ArchiveError{archive_error::Io{"Permission denied"}})});
-  EXPECT_EQ(error_notice(*app_), existing.string() + ": Permission denied");
-  opened_with(archive_error::Engine{"7z.so não encontrado"});
-  EXPECT_EQ(error_notice(*app_), "7z.so não encontrado");
+                                       std::unexpected(ArchiveError{EngineErrc::cannot_open, {}, {}, "Permission denied"})});
+  EXPECT_EQ(error_notice(*app_), existing.string() + ": could not be opened: Permission denied");
+  opened_with(EngineError{EngineErrc::engine_unavailable, {}, {}, "7z.so não encontrado"});
+  EXPECT_EQ(error_notice(*app_), "the 7-Zip engine is not loaded: 7z.so não encontrado");
 }
 
 TEST_F(AppOpenErrors, APasswordPromptWithAnEmptyEntryStaysOpen) {
-  opened_with(archive_error::NeedPassword{});
+  opened_with(EngineError{EngineErrc::need_password});
   app_->modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
   EXPECT_TRUE(app_->modals.find<PasswordPrompt>());
   EXPECT_FALSE(app_->running);
@@ -206,7 +206,7 @@ TEST_F(AppPasswords, ExtractionRemembersTheWorkingPasswordAndForgetsAWrongOne) {
 
   ExtractOutcome wrong;
   wrong.wrong_password = true;
-  wrong.errors = {"a.txt: senha errada"};
+  wrong.errors = {EngineError{EngineErrc::wrong_password, "a.txt"}};
   used.password = "typo";
   app_->handle_event(job_event::Extracted{wrong, used});
   EXPECT_FALSE(app_->archive->password);

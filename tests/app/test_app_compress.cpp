@@ -6,6 +6,7 @@
 #include "app/windows/window_answer.h"
 #include "app_fixture.h"
 #include "engine/archive_fixture.h"
+#include "engine/error_text.h"
 
 namespace {
 
@@ -28,7 +29,10 @@ TEST_F(AppCompress, StartsFromTheFormSavesItsChoicesAndSummarisesTheArchive) {
   EXPECT_EQ(saved.preset, 2u);
   finish_job();
   ASSERT_TRUE(app.modals.find<ResultWindow>());
-  EXPECT_EQ(open_window<ResultWindow>(app).summary.state, ResultState::Done) << (open_window<ResultWindow>(app).summary.errors.empty() ? "" : open_window<ResultWindow>(app).summary.errors[0]);
+  EXPECT_EQ(open_window<ResultWindow>(app).summary.state, ResultState::Done)
+      << (open_window<ResultWindow>(app).summary.errors.empty()
+              ? ""
+              : describe(open_window<ResultWindow>(app).summary.errors[0], Lang::En));
   EXPECT_TRUE(fs::exists(dir_ / "out.zip"));
   EXPECT_EQ(open_window<ResultWindow>(app).summary.lines.front(), "Criado: " + (dir_ / "out.zip").string());
   EXPECT_EQ(open_window<ResultWindow>(app).summary.digests.size(), 1u) << "verified archives carry their digest";

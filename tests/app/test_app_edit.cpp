@@ -100,7 +100,7 @@ TEST_F(AppEdit, TheOldArchiveIsLetGoBeforeItIsReplacedAndOpenedAgainIfThatFails)
   }
   EditOutcome failed;
   failed.failure = EditFailure::Failed;
-  failed.error = "disk full";
+  failed.error = EngineError{EngineErrc::cannot_write, "/a.7z", {}, "No space left on device"};
   app.handle_event(job_event::Edited{app.archive->path, std::move(failed)});
   EXPECT_TRUE(app.modals.find<ErrorNotice>());
   finish_job();  // opened again

@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "app_fixture.h"
 #include "engine/archive_fixture.h"
+#include "engine/error_lines.h"
 
 namespace {
 
@@ -127,8 +128,8 @@ TEST_F(ExtractChecks, TheArchiveItselfIsNeverATarget) {
   EXPECT_EQ(fixture::read_file(dir_ / "payload"), archive_bytes);
   EXPECT_EQ(fixture::read_file(dir_ / "payload_1"), "inside");
   ASSERT_TRUE(app.modals.find<ResultWindow>());
-  EXPECT_TRUE(std::any_of(open_window<ResultWindow>(app).summary.warnings.begin(), open_window<ResultWindow>(app).summary.warnings.end(),
-                          [](const std::string& line) { return line.ends_with("payload_1"); }));
+  EXPECT_TRUE(std::ranges::any_of(pt_lines(open_window<ResultWindow>(app).summary.warnings),
+                                  [](const std::string& line) { return line.ends_with("payload_1"); }));
 }
 
 // Too little room: Enter answers Cancel, whatever else the warning holds.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "engine/error_text.h"
 #include "app_fixture.h"
 #include "engine/archive_fixture.h"
 #include "hostile/fault_fixture.h"
@@ -208,7 +209,10 @@ class WrongPasswordFlow : public AppTest, public ::testing::WithParamInterface<c
     EXPECT_EQ(open_window<ResultWindow>(*app_).summary.state, ResultState::Problems);
     EXPECT_EQ(count(open_window<ResultWindow>(*app_).summary.lines, wrong_line()), 1);
     EXPECT_EQ(open_window<ResultWindow>(*app_).summary.errors.size(), 3u);
-    for (const auto& line : open_window<ResultWindow>(*app_).summary.errors) EXPECT_LT(line.size(), 40u) << line;
+    for (const auto& error : open_window<ResultWindow>(*app_).summary.errors) {
+      const std::string line = describe(error, Lang::Pt);
+      EXPECT_LT(line.size(), 40u) << line;
+    }
   }
 };
 

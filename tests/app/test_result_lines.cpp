@@ -40,14 +40,15 @@ TEST(CompressionSummary, SeveralPartsCountTheFurtherOnes) {
 TEST(CompressionSummary, GathersErrorsWarningsAndDigestsOfEveryArchive) {
   auto first = written({"/out/a.zip"}, 100, 50);
   first.part_details[0].sha256 = std::string(64, 'a');
-  first.warnings = {"/in/locked: Permission denied"};
+  first.warnings = {EngineError{EngineErrc::cannot_open, "/in/locked", {}, "Permission denied"}};
   CompressResult second;
-  second.error = "cannot create /out/b.zip";
+  second.error = EngineError{EngineErrc::create_failed, {}, {{"code", "0x80004005"}}};
   second.input_bytes = 100;
   const ResultSummary summary = summarize_compression({first, second}, Lang::En);
   EXPECT_EQ(summary.state, ResultState::Problems);
-  EXPECT_EQ(summary.errors, (Lines{"cannot create /out/b.zip"}));
-  EXPECT_EQ(summary.warnings, (Lines{"/in/locked: Permission denied"}));
+  EXPECT_EQ(describe_all(summary.errors, Lang::En), (Lines{"7-Zip could not create the archive (0x80004005)"}));
+  EXPECT_EQ(describe_all(summary.warnings, Lang::Es),
+            (Lines{"/in/locked: no se pudo abrir: Permission denied"}));
   ASSERT_EQ(summary.digests.size(), 1u);
   EXPECT_EQ(summary.digests[0].file_name, "a.zip");
   EXPECT_EQ(summary.lines.size(), 2u) << "the failed archive adds no ratio line";
@@ -55,11 +56,11 @@ TEST(CompressionSummary, GathersErrorsWarningsAndDigestsOfEveryArchive) {
 
 TEST(CompressionSummary, AFailedVerificationIsAProblem) {
   auto result = written({"/out/a.7z"}, 10, 10);
-  result.verification = verification::Failed{"CRC Failed"};
+  result.verification = verification::Failed{{EngineError{EngineErrc::crc_error, "a.txt"}}};
   const ResultSummary summary = summarize_compression({result}, Lang::En);
   EXPECT_EQ(summary.lines.back(), "CRC check: FAILED");
   EXPECT_EQ(summary.state, ResultState::Problems);
-  EXPECT_EQ(summary.errors, (Lines{"CRC Failed"}));
+  EXPECT_EQ(describe_all(summary.errors, Lang::En), (Lines{"a.txt: CRC error"}));
 }
 
 TEST(CompressionSummary, CancelledWinsAndSaysNothingWasMade) {
@@ -76,7 +77,7 @@ TEST(ExtractionSummary, ListsFilesDestinationSkippedAndWrongPassword) {
   outcome.destination = "/dl/x";
   outcome.skipped = 2;
   outcome.wrong_password = true;
-  outcome.errors = {"a.txt: Senha errada"};
+  outcome.errors = {EngineError{EngineErrc::wrong_password, "a.txt"}};
   const ResultSummary summary = summarize_extraction(outcome, Lang::En);
   EXPECT_EQ(summary.lines, (Lines{"4 files without errors", "Extract to: /dl/x", "2 files skipped (already existed)",
                                   "Wrong password. Try again"}));
@@ -96,7 +97,7 @@ TEST(TestSummary, OkOrFailedLine) {
   ExtractOutcome outcome;
   outcome.files_ok = 7;
   EXPECT_EQ(summarize_test(outcome, Lang::En).lines, (Lines{"CRC check: OK (7 files tested)"}));
-  outcome.errors = {"b.txt: CRC"};
+  outcome.errors = {EngineError{EngineErrc::crc_error, "b.txt"}};
   const ResultSummary failed = summarize_test(outcome, Lang::En);
   EXPECT_EQ(failed.lines, (Lines{"CRC check: FAILED"}));
   EXPECT_EQ(failed.state, ResultState::Problems);

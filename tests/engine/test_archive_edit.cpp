@@ -12,6 +12,7 @@
 #include "engine/edit_job.h"
 #include "engine/job_control.h"
 #include "platform/xattr.h"
+#include "engine/error_lines.h"
 
 namespace fs = std::filesystem;
 using compress_test::noise;
@@ -66,7 +67,7 @@ TEST_P(EditPlanTable, PlansOrRefuses) {
   const std::string wanted = GetParam().result;
   if (wanted.starts_with("!")) {
     ASSERT_FALSE(plan.has_value()) << describe(*plan, items);
-    EXPECT_NE(plan.error().find(wanted.substr(1)), std::string::npos) << plan.error();
+    EXPECT_NE(pt_line(plan.error()).find(wanted.substr(1)), std::string::npos) << pt_line(plan.error());
   } else {
     ASSERT_TRUE(plan.has_value()) << plan.error();
     EXPECT_EQ(describe(*plan, items), wanted);
@@ -248,7 +249,7 @@ class ArchiveEditFormats : public ::testing::TestWithParam<Format> {
     fs::copy_file(original, ours);
     fs::copy_file(original, theirs);
     const EditOutcome outcome = edit_archive(ours, request, EditOptions{});
-    ASSERT_TRUE(outcome.succeeded()) << outcome.error;
+    ASSERT_TRUE(outcome.succeeded()) << pt_line(*outcome.error);
     std::string tool_command = command;
     tool_command.replace(tool_command.find('%'), 1, quote(theirs.string()));
     ASSERT_TRUE(run("cd " + quote((dir / "stage").string()) + " && " + tool_command)) << tool_command;
@@ -328,12 +329,12 @@ TEST(ArchiveEdit, RenameImpliedFolderLikeTheTool) {
     for (const char* taken : {"top.txt", "docs/readme.txt"}) {
       const EditOutcome refused = edit_archive(ours, edit::Rename{"docs/sub", taken}, EditOptions{});
       EXPECT_EQ(refused.failure, EditFailure::BadRequest) << taken;
-      EXPECT_NE(refused.error.find("já existe"), std::string::npos) << refused.error;
+      EXPECT_NE(pt_line(*refused.error).find("já existe"), std::string::npos) << pt_line(*refused.error);
     }
     EXPECT_EQ(read_file(ours), before);
 
     const EditOutcome outcome = edit_archive(ours, edit::Rename{"docs/sub", "docs/notas"}, EditOptions{});
-    ASSERT_TRUE(outcome.succeeded()) << outcome.error;
+    ASSERT_TRUE(outcome.succeeded()) << pt_line(*outcome.error);
     ASSERT_TRUE(run("7z rn -bd " + quote(theirs.string()) + " docs/sub docs/notas >/dev/null"));
     EXPECT_EQ(names(listing(ours)), names(listing(theirs)));
     EXPECT_EQ(names(listing(ours)), (std::set<std::string>{"docs/notas/notes.txt", "docs/readme.txt", "top.txt"}));
@@ -354,7 +355,7 @@ TEST_P(ArchiveEditTarballs, EditsStayTheSameKindOfTarball) {
   for (const EditRequest& request : {EditRequest{edit::Delete{{"docs/sub"}}}, EditRequest{edit::Rename{"docs", "papers"}},
                                      EditRequest{edit::Add{{dir / "new.txt"}, "papers", false}}}) {
     const EditOutcome outcome = edit_archive(archive, request, EditOptions{});
-    ASSERT_TRUE(outcome.succeeded()) << outcome.error;
+    ASSERT_TRUE(outcome.succeeded()) << pt_line(*outcome.error);
   }
   EXPECT_EQ(output_of("tar tf " + quote(archive.string()) + " | sort"), "papers/\npapers/new.txt\npapers/readme.txt\ntop.txt\n");
   EXPECT_EQ(output_of("tar xOf " + quote(archive.string()) + " papers/readme.txt"), read_file(dir / "src/docs/readme.txt"));
@@ -391,12 +392,12 @@ TEST_P(ArchiveEditPasswords, KeepsEncryptionOrRefusesUntouched) {
   const EditOutcome outcome = edit_archive(archive, edit::Add{{dir / "new.txt"}, "docs", false}, options);
 
   if (GetParam().failure) {
-    EXPECT_EQ(outcome.failure, GetParam().failure) << outcome.error;
+    EXPECT_EQ(outcome.failure, GetParam().failure) << pt_line(*outcome.error);
     EXPECT_EQ(read_file(archive), before);
     EXPECT_EQ(folder_entries(dir.path()), (std::set<std::string>{"new.txt", "src", archive.filename().string()}));
     return;
   }
-  ASSERT_TRUE(outcome.succeeded()) << outcome.error;
+  ASSERT_TRUE(outcome.succeeded()) << pt_line(*outcome.error);
   EXPECT_TRUE(tests_ok(archive, "Secret"));
   const auto items = listing(archive, "Secret");
   ASSERT_EQ(items.count("docs/new.txt"), 1u);
@@ -439,12 +440,12 @@ TEST(ArchiveEditInfoZip, ARenameThatWouldBreakAZipCryptoItemIsRefused) {
                                      EditRequest{edit::Rename{"docs", "papers"}}}) {
     const EditOutcome outcome = edit_archive(archive, request, options);
     EXPECT_EQ(outcome.failure, EditFailure::Failed);
-    EXPECT_NE(outcome.error.find("cifrados"), std::string::npos) << outcome.error;
+    EXPECT_NE(pt_line(*outcome.error).find("cifrados"), std::string::npos) << pt_line(*outcome.error);
     EXPECT_EQ(read_file(archive), before);
     EXPECT_EQ(folder_entries(dir.path()), (std::set<std::string>{"src", "s.zip"}));
   }
   const EditOutcome deleted = edit_archive(archive, edit::Delete{{"b.txt"}}, options);
-  ASSERT_TRUE(deleted.succeeded()) << deleted.error;
+  ASSERT_TRUE(deleted.succeeded()) << pt_line(*deleted.error);
   EXPECT_TRUE(tests_ok(archive, "secret"));
 }
 
@@ -462,8 +463,8 @@ TEST(ArchiveEditInfoZip, ANonAsciiPasswordIsRefusedWithTheReason) {
   options.password = "pässwörd";
   const EditOutcome outcome = edit_archive(archive, edit::Delete{{"b.txt"}}, options);
   EXPECT_EQ(outcome.failure, EditFailure::NotEditable);
-  EXPECT_NE(outcome.error.find("fora do ASCII"), std::string::npos) << outcome.error;
-  EXPECT_EQ(outcome.error.find("0x"), std::string::npos) << outcome.error;
+  EXPECT_NE(pt_line(*outcome.error).find("fora do ASCII"), std::string::npos) << pt_line(*outcome.error);
+  EXPECT_EQ(pt_line(*outcome.error).find("0x"), std::string::npos) << pt_line(*outcome.error);
   EXPECT_EQ(read_file(archive), before);
   EXPECT_EQ(folder_entries(dir.path()), (std::set<std::string>{"src", "s.zip"}));
 }
@@ -491,7 +492,7 @@ TEST(ArchiveEditNameEncoding, ItemsAreNamedAsTheBrowserShowsThem) {
                                      EditRequest{edit::Add{{dir / "new.txt"}, "docs", false}},
                                      EditRequest{edit::Add{{dir / "new.txt"}, "docs", false}}}) {
     const EditOutcome outcome = edit_archive(archive, request, options);
-    ASSERT_TRUE(outcome.succeeded()) << outcome.error;
+    ASSERT_TRUE(outcome.succeeded()) << pt_line(*outcome.error);
   }
   EXPECT_EQ(output_of("python3 -c \"import zipfile,sys\n"
                       "for i in zipfile.ZipFile(sys.argv[1]).infolist(): print(i.filename, i.flag_bits & 0x800)\" " +
@@ -532,7 +533,7 @@ TEST_P(ArchiveEditHardLinks, NoLinkIsLeftPointingAtNothing) {
     ASSERT_TRUE(run("cd " + quote((dir / "src").string()) + " && " + GetParam().command));
     const fs::path archive = dir / GetParam().archive;
     const EditOutcome outcome = edit_archive(archive, c.request, EditOptions{});
-    ASSERT_TRUE(outcome.succeeded()) << outcome.error;
+    ASSERT_TRUE(outcome.succeeded()) << pt_line(*outcome.error);
     fs::create_directories(dir / "out");
     ASSERT_TRUE(run("tar xf " + quote(archive.string()) + " -C " + quote((dir / "out").string())))
         << output_of("tar tvf " + quote(archive.string()));
@@ -573,8 +574,8 @@ TEST_P(ArchiveEditRefusals, SaysSoAndChangesNothing) {
   const auto entries = folder_entries(dir.path());
 
   const EditOutcome outcome = edit_archive(archive, edit::Delete{{"top.txt"}}, EditOptions{});
-  EXPECT_EQ(outcome.failure, EditFailure::NotEditable) << outcome.error;
-  EXPECT_FALSE(outcome.error.empty());
+  EXPECT_EQ(outcome.failure, EditFailure::NotEditable) << pt_line(*outcome.error);
+  EXPECT_TRUE(outcome.error);
   EXPECT_EQ(read_file(archive), before);
   EXPECT_EQ(folder_entries(dir.path()), entries);
 }
@@ -617,7 +618,7 @@ TEST_F(ArchiveEditSafety, CancelMidRunLeavesTheOldArchive) {
   job->request_cancel();
   worker.join();
   EXPECT_TRUE(outcome.cancelled);
-  EXPECT_FALSE(outcome.failure) << outcome.error;
+  EXPECT_FALSE(outcome.failure) << pt_line(*outcome.error);
   expect_untouched(before);
 }
 
@@ -630,7 +631,7 @@ TEST_F(ArchiveEditSafety, DamagedBlockFailsAndLeavesTheOldArchive) {
   write_file(archive, bytes);
   const EditOutcome outcome = edit_archive(archive, edit::Delete{{"top.txt"}}, EditOptions{});
   EXPECT_EQ(outcome.failure, EditFailure::Failed);
-  EXPECT_FALSE(outcome.error.empty());
+  EXPECT_TRUE(outcome.error);
   expect_untouched(bytes);
 }
 
@@ -654,7 +655,7 @@ open('x.7z', 'wb').write(data)
   const std::string before = read_file(archive);
   const EditOutcome outcome = edit_archive(archive, edit::Delete{{"top.txt"}}, EditOptions{});
   EXPECT_EQ(outcome.failure, EditFailure::Failed);
-  EXPECT_NE(outcome.error.find("CRC"), std::string::npos) << outcome.error;
+  EXPECT_NE(pt_line(*outcome.error).find("CRC"), std::string::npos) << pt_line(*outcome.error);
   expect_untouched(before);
 }
 
@@ -664,7 +665,7 @@ TEST_F(ArchiveEditSafety, VanishedSourceIsAnErrorBeforeAnythingIsWritten) {
   const EditOutcome outcome =
       edit_archive(archive, edit::Add{{dir / "big.bin", dir / "gone.txt"}, "", false}, EditOptions{});
   EXPECT_EQ(outcome.failure, EditFailure::BadRequest);
-  EXPECT_NE(outcome.error.find("gone.txt"), std::string::npos) << outcome.error;
+  EXPECT_NE(pt_line(*outcome.error).find("gone.txt"), std::string::npos) << pt_line(*outcome.error);
   expect_untouched(before);
 }
 
@@ -673,7 +674,7 @@ TEST_F(ArchiveEditSafety, KeepsModeAndEditsThroughALink) {
   fs::permissions(archive, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   fs::create_symlink("x.7z", dir / "link.7z");
   const EditOutcome outcome = edit_archive(dir / "link.7z", edit::Delete{{"top.txt"}}, EditOptions{});
-  ASSERT_TRUE(outcome.succeeded()) << outcome.error;
+  ASSERT_TRUE(outcome.succeeded()) << pt_line(*outcome.error);
   EXPECT_TRUE(fs::is_symlink(dir / "link.7z"));
   EXPECT_EQ(fs::status(archive).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(listing(archive).count("top.txt"), 0u);
@@ -697,7 +698,7 @@ TEST(ArchiveEditMarks, TheArchiveKeepsItsAttributesAndMode) {
     fs::permissions(archive, fs::perms::owner_read | fs::perms::owner_write);
     for (const EditRequest& request : {EditRequest{edit::Delete{{"top.txt"}}}, EditRequest{edit::Rename{"docs", "d"}}}) {
       const EditOutcome outcome = edit_archive(archive, request, EditOptions{});
-      ASSERT_TRUE(outcome.succeeded()) << name << ": " << outcome.error;
+      ASSERT_TRUE(outcome.succeeded()) << name << ": " << pt_line(*outcome.error);
       EXPECT_EQ(output_of("getfattr --only-values -n user.xdg.origin.url " + quote(archive.string())),
                 "https://example.org/x") << name;
       EXPECT_EQ(output_of("getfattr --only-values -n user.note " + quote(archive.string())), "kept") << name;
@@ -709,9 +710,9 @@ TEST(ArchiveEditMarks, TheArchiveKeepsItsAttributesAndMode) {
 TEST_F(ArchiveEditSafety, ArchiveIsNeverAddedIntoItself) {
   write_file(dir / "big.bin", "");
   const EditOutcome outcome = edit_archive(archive, edit::Add{{dir.path()}, "copy", false}, EditOptions{});
-  ASSERT_TRUE(outcome.succeeded()) << outcome.error;
+  ASSERT_TRUE(outcome.succeeded()) << pt_line(*outcome.error);
   ASSERT_EQ(outcome.warnings.size(), 1u);
-  EXPECT_NE(outcome.warnings[0].find("x.7z"), std::string::npos);
+  EXPECT_NE(pt_lines(outcome.warnings)[0].find("x.7z"), std::string::npos);
   const auto items = listing(archive);
   EXPECT_EQ(items.count("copy/" + dir.path().filename().string() + "/src/top.txt"), 1u);
   EXPECT_EQ(items.count("copy/" + dir.path().filename().string() + "/x.7z"), 0u);

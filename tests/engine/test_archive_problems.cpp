@@ -4,15 +4,16 @@
 
 #include "archive_fixture.h"
 #include "engine/extract.h"
+#include "engine/error_lines.h"
 
 using fixture::TempDir;
 namespace fs = std::filesystem;
 
-TEST(ArchiveFlagMessages, OneLinePerBitInBitOrder) {
-  EXPECT_TRUE(archive_flag_messages(0).empty());
-  EXPECT_EQ(archive_flag_messages(archive_flag::kUnexpectedEnd | archive_flag::kHeadersError),
-            (std::vector<std::string>{"erro nos cabeçalhos", "fim inesperado do arquivo (está incompleto)"}));
-  EXPECT_EQ(archive_flag_messages(1u << 20), std::vector<std::string>{"erro"});
+TEST(ArchiveFlagCodes, OneCodePerBitInBitOrder) {
+  EXPECT_TRUE(archive_flag_codes(0).empty());
+  EXPECT_EQ(archive_flag_codes(archive_flag::kUnexpectedEnd | archive_flag::kHeadersError),
+            (std::vector<EngineErrc>{EngineErrc::headers_error, EngineErrc::archive_cut}));
+  EXPECT_EQ(archive_flag_codes(1u << 20), std::vector<EngineErrc>{EngineErrc::unknown_error});
 }
 
 // Archives that open but are damaged as a whole: every run on them fails with
@@ -32,9 +33,9 @@ class ArchiveProblems : public ::testing::Test {
     auto opened = open_archive(archive, std::nullopt);
     EXPECT_TRUE(opened.has_value()) << archive;
     if (!opened) return {"not opened"};
-    return run_extract(*opened, std::nullopt, dir / "out", test, std::nullopt, Overwrite::Replace,
-                       std::make_shared<JobControl>())
-        .errors;
+    return pt_lines(run_extract(*opened, std::nullopt, dir / "out", test, std::nullopt, Overwrite::Replace,
+                                std::make_shared<JobControl>())
+                        .errors);
   }
   bool holds(const std::vector<std::string>& lines, const std::string& wanted) {
     return std::find(lines.begin(), lines.end(), wanted) != lines.end();
@@ -84,9 +85,9 @@ TEST_F(ArchiveProblems, DataAfterTheEndIsAWarning) {
     SCOPED_TRACE(test);
     const auto outcome = run_extract(*opened, std::nullopt, dir / "out", test, std::nullopt, Overwrite::Replace,
                                      std::make_shared<JobControl>());
-    EXPECT_TRUE(outcome.errors.empty()) << outcome.errors[0];
+    EXPECT_TRUE(outcome.errors.empty()) << pt_lines(outcome.errors)[0];
     EXPECT_EQ(outcome.files_ok, 1u);
-    EXPECT_EQ(outcome.warnings,
+    EXPECT_EQ(pt_lines(outcome.warnings),
               std::vector<std::string>{(dir / "junk.zip").string() + ": há dados depois do fim do arquivo"});
   }
 }
@@ -99,7 +100,7 @@ TEST_F(ArchiveProblems, AnArchiveThatDoesNotOpenSaysWhy) {
   cut(dir / "full.7z", dir / "cut.7z", fs::file_size(dir / "full.7z") - 40);
   auto cut_7z = open_archive(dir / "cut.7z", std::nullopt);
   ASSERT_FALSE(cut_7z.has_value());
-  EXPECT_EQ(cut_7z.error(), ArchiveError{archive_error::NotArchive{"fim inesperado do arquivo (está incompleto)"}});
+  EXPECT_EQ(to_text(cut_7z.error()), "NotArchive(\"fim inesperado do arquivo (está incompleto)\")");
 
   ASSERT_TRUE(fixture::run("cd " + fixture::quote(dir.path().string()) + " && tar cf x.tar src"));
   struct Case {
@@ -116,7 +117,7 @@ TEST_F(ArchiveProblems, AnArchiveThatDoesNotOpenSaysWhy) {
     ASSERT_TRUE(fixture::run("cd " + fixture::quote(dir.path().string()) + " && " + c.command));
     auto opened = open_archive(dir / c.file, std::nullopt);
     ASSERT_FALSE(opened.has_value());
-    EXPECT_EQ(opened.error(), ArchiveError{archive_error::NotArchive{c.reason}});
+    EXPECT_EQ(to_text(opened.error()), "NotArchive(\"" + std::string(c.reason) + "\")");
   }
 }
 

@@ -8,6 +8,8 @@
 #include "engine/compress_test_support.h"
 #include "engine/open_archive.h"
 #include "engine/extract.h"
+#include "engine/error_lines.h"
+#include "platform/engine_host.h"
 
 namespace fs = std::filesystem;
 using compress_test::noise;
@@ -68,7 +70,7 @@ TEST_P(CompressFormats, SevenZipToolTestsAndListsWhatWeWrote) {
 
   auto job = std::make_shared<JobControl>();
   const auto result = create_archive(collected.items, destination, c.options, job);
-  ASSERT_FALSE(result.error.has_value()) << *result.error;
+  ASSERT_FALSE(result.error.has_value()) << pt_line(*result.error);
   ASSERT_FALSE(result.cancelled);
   ASSERT_FALSE(result.parts.empty());
   EXPECT_TRUE(result.warnings.empty());
@@ -179,9 +181,9 @@ TEST_F(CompressArchive, ReplacesAnExistingArchiveOnlyWhenTheNewOneIsComplete) {
   EXPECT_EQ(compress_test::read_all(destination), "the archive from yesterday");
 
   const auto refused = compress({dir / "data"}, destination, make_options("rar", 5));
-  EXPECT_EQ(refused.error, "o formato rar não permite criar arquivos");
-  EXPECT_EQ(compress({dir / "data"}, destination, make_options("nada", 5)).error,
-            "formato nada indisponível no 7z.so");
+  EXPECT_EQ(pt_line(*refused.error), "o formato rar não permite criar arquivos");
+  EXPECT_EQ(pt_line(*compress({dir / "data"}, destination, make_options("nada", 5)).error),
+            "formato nada indisponível no " + platform::engine_file_name());
   EXPECT_EQ(compress_test::read_all(destination), "the archive from yesterday");
 
   const auto done = compress({dir / "data"}, destination, make_options("7z", 5));
@@ -252,7 +254,7 @@ TEST_F(CompressArchive, AnExistingDestinationIsReplacedOnlyWhenAsked) {
   for (const auto& c : refused) {
     const auto result = compress({dir / "data"}, c.destination, c.options, nullptr, /*replace=*/false);
     ASSERT_TRUE(result.error) << c.destination;
-    EXPECT_NE(result.error->find("File exists"), std::string::npos) << *result.error;
+    EXPECT_NE(pt_line(*result.error).find("File exists"), std::string::npos) << pt_line(*result.error);
   }
   EXPECT_EQ(compress_test::read_all(taken), "yesterday");
   EXPECT_EQ(compress_test::read_all(dir / "out/set.7z.001"), "old part");
@@ -289,7 +291,7 @@ TEST_F(CompressArchive, NothingToCompressIsAFailure) {
   for (const auto& c : cases) {
     const auto result = compress_target(c.target, make_options("7z", 5), nullptr);
     ASSERT_TRUE(result.error) << c.target.destination;
-    EXPECT_TRUE(result.error->starts_with("nada a comprimir (")) << *result.error;
+    EXPECT_TRUE(pt_line(*result.error).starts_with("nada a comprimir (")) << pt_line(*result.error);
     EXPECT_TRUE(result.parts.empty());
     EXPECT_FALSE(result.warnings.empty());
   }
@@ -307,10 +309,10 @@ TEST_F(CompressArchive, LeavesOutFilesThatCannotBeReadAndGoesOn) {
   ASSERT_EQ(std::system(("mkfifo " + compress_test::shell_quote((dir / "data/ação ç.txt").string())).c_str()), 0);
 
   const auto result = create_archive(items, dir / "out.zip", make_options("zip", 5), std::make_shared<JobControl>());
-  ASSERT_FALSE(result.error.has_value()) << *result.error;
+  ASSERT_FALSE(result.error.has_value()) << pt_line(*result.error);
   ASSERT_EQ(result.warnings.size(), 2u);
   // The engine asks for streams in its own order.
-  auto warnings = result.warnings;
+  auto warnings = pt_lines(result.warnings);
   std::ranges::sort(warnings);
   EXPECT_TRUE(warnings[0].starts_with((dir / "data/ação ç.txt").string() + ": ")) << warnings[0];
   EXPECT_TRUE(warnings[1].starts_with((dir / "data/leia-me.txt").string() + ": ")) << warnings[1];
@@ -326,7 +328,7 @@ TEST_F(CompressArchive, CollectionWarningsComeFirst) {
   const auto result = compress_target({{dir / "data"}, dir / "out.7z"}, make_options("7z", 1), nullptr);
   ASSERT_FALSE(result.error.has_value());
   ASSERT_EQ(result.warnings.size(), 1u);
-  EXPECT_TRUE(result.warnings[0].starts_with((dir / "data/pipe").string() + ": "));
+  EXPECT_TRUE(pt_lines(result.warnings)[0].starts_with((dir / "data/pipe").string() + ": "));
   EXPECT_TRUE(compress_test::seven_zip_tests_ok(dir / "out.7z", std::nullopt));
 }
 

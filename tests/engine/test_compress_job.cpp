@@ -7,6 +7,7 @@
 
 #include "engine/compress_test_support.h"
 #include "engine/digest.h"
+#include "engine/error_lines.h"
 
 namespace fs = std::filesystem;
 
@@ -123,7 +124,7 @@ TEST_F(CompressJob, CancellingDuringVerificationFailsItAndHashesNothing) {
   const auto results = run_compress_job(targets, options("7z", 0), true, job, phase);
   canceller.request_stop();
   ASSERT_EQ(results.size(), 1u);
-  EXPECT_EQ(results[0].verification, VerifyOutcome{verification::Failed{"cancelado"}});
+  EXPECT_EQ(results[0].verification, VerifyOutcome{verification::Failed{{EngineError{EngineErrc::cancelled}}}});
   ASSERT_EQ(results[0].part_details.size(), 1u);
   EXPECT_EQ(results[0].part_details[0].sha256, std::nullopt);
   // The archive stays: only its check was stopped.
@@ -173,11 +174,13 @@ TEST(VerifyArchive, ReportsWhyAnArchiveFails) {
 
   const auto outcome = verify_archive(dir / "x.7z", std::nullopt, std::make_shared<JobControl>());
   ASSERT_TRUE(std::holds_alternative<verification::Failed>(outcome));
-  EXPECT_EQ(std::get<verification::Failed>(outcome).message, "in/a.txt: erro de CRC");
+  EXPECT_EQ(pt_lines(std::get<verification::Failed>(outcome).errors), std::vector<std::string>{"in/a.txt: erro de CRC"});
 
   const auto missing = verify_archive(dir / "gone.7z", std::nullopt, std::make_shared<JobControl>());
   ASSERT_TRUE(std::holds_alternative<verification::Failed>(missing));
-  EXPECT_TRUE(std::get<verification::Failed>(missing).message.starts_with("Io(")) << std::get<verification::Failed>(missing).message;
+  const auto& why = std::get<verification::Failed>(missing).errors;
+  ASSERT_EQ(why.size(), 1u);
+  EXPECT_EQ(why[0].code, EngineErrc::cannot_open) << pt_line(why[0]);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/compress_archive.h"
 #include "engine/extract.h"
 #include "engine/open_archive.h"
+#include "engine/error_lines.h"
 
 namespace fs = std::filesystem;
 using fixture::quote;
@@ -91,7 +92,7 @@ TEST_F(CompressLinks, LinksAreLeftOutWithAWarningByDefault) {
   ASSERT_FALSE(result.error) << *result.error;
   ASSERT_EQ(result.warnings.size(), 3u);
   for (const char* link : {"absolute", "box-link", "near"})
-    EXPECT_EQ(std::ranges::count_if(result.warnings, [&](const std::string& w) {
+    EXPECT_EQ(std::ranges::count_if(pt_lines(result.warnings), [&](const std::string& w) {
                 return w.starts_with((dir / "tree" / link).string() + ": ");
               }), 1) << link;
   EXPECT_EQ(python_members(archive).find(" -> "), std::string::npos);
@@ -105,7 +106,7 @@ TEST_F(CompressLinks, LinksAreStoredAsLinksOnRequest) {
     const fs::path archive = dir / (std::string("links.") + format);
     const auto result = compress_target({{dir / "tree"}, archive}, options_for(format, true), nullptr);
     ASSERT_FALSE(result.error) << *result.error;
-    EXPECT_TRUE(result.warnings.empty()) << result.warnings.front();
+    EXPECT_TRUE(result.warnings.empty()) << pt_lines(result.warnings).front();
     if (std::string(format).starts_with("tar")) {
       // Real link entries, as GNU tar lists them.
       const std::string listing = output_of("tar tvf " + quote(archive.string()));
@@ -148,8 +149,8 @@ TEST_F(CompressLinks, SourcesSwappedAfterTheWalkAreLeftOut) {
   const auto result = create_archive(std::move(collected.items), archive, options_for("7z"), nullptr);
   ASSERT_FALSE(result.error) << *result.error;
   ASSERT_EQ(result.warnings.size(), 2u);
-  EXPECT_TRUE(result.warnings[0].starts_with((dir / "tree/private.txt").string() + ": ")) << result.warnings[0];
-  EXPECT_TRUE(result.warnings[1].starts_with((dir / "tree/run.sh").string() + ": ")) << result.warnings[1];
+  EXPECT_TRUE(pt_lines(result.warnings)[0].starts_with((dir / "tree/private.txt").string() + ": ")) << pt_lines(result.warnings)[0];
+  EXPECT_TRUE(pt_lines(result.warnings)[1].starts_with((dir / "tree/run.sh").string() + ": ")) << pt_lines(result.warnings)[1];
   ASSERT_TRUE(run("7z x -bd -y -o" + quote((dir / "out").string()) + " " + quote(archive.string())));
   EXPECT_EQ(fixture::read_file(dir / "out/tree/box/inner.txt"), "in");
   for (const char* name : {"tree/private.txt", "tree/run.sh"})

@@ -8,6 +8,7 @@
 
 #include "archive_fixture.h"
 #include "platform/xattr.h"
+#include "engine/error_lines.h"
 
 using fixture::TempDir;
 namespace fs = std::filesystem;
@@ -103,7 +104,7 @@ TEST_F(Extract, ReplaceSwapsInTheNewFileOnlyWhenItIsGood) {
 
   auto failed = extract(archive, Overwrite::Replace, "wrong");
   ASSERT_EQ(failed.errors.size(), 1u);
-  EXPECT_EQ(failed.errors[0].rfind("a.txt: ", 0), 0u) << failed.errors[0];
+  EXPECT_EQ(pt_lines(failed.errors)[0].rfind("a.txt: ", 0), 0u) << pt_lines(failed.errors)[0];
   EXPECT_TRUE(failed.wrong_password);
   EXPECT_EQ(fixture::read_file(dir / "out/a.txt"), "precious");
   EXPECT_EQ(files_under(dir / "out"), std::vector<std::string>{"a.txt"});  // no temporary left behind
@@ -122,7 +123,7 @@ TEST_F(Extract, MissingPasswordIsAFailureNotACancel) {
     EXPECT_FALSE(outcome.cancelled);
     EXPECT_TRUE(outcome.wrong_password);
     // 7z asks before it names an item, so the line names the archive.
-    EXPECT_EQ(outcome.errors, std::vector<std::string>{(dir / "p.7z").string() + ": senha necessária"});
+    EXPECT_EQ(pt_lines(outcome.errors), std::vector<std::string>{(dir / "p.7z").string() + ": senha necessária"});
   }
 }
 
@@ -138,14 +139,14 @@ TEST_F(Extract, CorruptDataGivesAPerItemLineAndNoWrongPasswordForAnItemInTheClea
 
   auto plain = extract(archive);
   ASSERT_EQ(plain.errors.size(), 1u);
-  EXPECT_EQ(plain.errors[0], "c.txt: erro de CRC");
+  EXPECT_EQ(pt_lines(plain.errors)[0], "c.txt: erro de CRC");
   EXPECT_FALSE(plain.wrong_password);
   EXPECT_EQ(plain.files_ok, 0u);
 
   // A password given for a run does not make damage in a clear item look
   // like a wrong password.
   auto with_password = extract(archive, Overwrite::Replace, "any");
-  EXPECT_EQ(with_password.errors, plain.errors);
+  EXPECT_EQ(pt_lines(with_password.errors), pt_lines(plain.errors));
   EXPECT_FALSE(with_password.wrong_password);
 }
 
@@ -163,8 +164,8 @@ open('cut.tar', 'wb').write(data[:9000])
   auto outcome = extract(archive);
   EXPECT_EQ(outcome.files_ok, 1u);
   ASSERT_EQ(outcome.errors.size(), 2u);
-  EXPECT_EQ(outcome.errors[0], "f1: erro nos dados");
-  EXPECT_EQ(outcome.errors[1], (dir / "cut.tar").string() + ": fim inesperado do arquivo (está incompleto)");
+  EXPECT_EQ(pt_lines(outcome.errors)[0], "f1: erro nos dados");
+  EXPECT_EQ(pt_lines(outcome.errors)[1], (dir / "cut.tar").string() + ": fim inesperado do arquivo (está incompleto)");
   EXPECT_EQ(fixture::read_file(dir / "out/f0"), std::string(5000, 'x'));
 }
 
@@ -198,7 +199,7 @@ with zipfile.ZipFile('evil.zip', 'w') as z:
 )");
   auto archive = open(dir / "evil.zip");
   auto outcome = extract(archive);
-  EXPECT_TRUE(outcome.errors.empty()) << outcome.errors[0];
+  EXPECT_TRUE(outcome.errors.empty()) << pt_lines(outcome.errors)[0];
   // A backslash in a zip made on Unix is part of the name; ".." is written
   // visibly, not dropped.
   EXPECT_EQ(files_under(dir / "out"),
@@ -240,7 +241,7 @@ with zipfile.ZipFile('l.zip', 'w') as z:
     EXPECT_EQ(fixture::read_file(dir / name), "new") << name;
   }
   ASSERT_EQ(outcome.errors.size(), 1u);
-  EXPECT_NE(outcome.errors[0].find("link simbólico"), std::string::npos) << outcome.errors[0];
+  EXPECT_NE(pt_lines(outcome.errors)[0].find("link simbólico"), std::string::npos) << pt_lines(outcome.errors)[0];
 }
 
 TEST_F(Extract, ADestinationThatIsAFileFailsEveryFileWithALine) {
@@ -249,7 +250,7 @@ TEST_F(Extract, ADestinationThatIsAFileFailsEveryFileWithALine) {
   auto archive = open(dir / "t.zip");
   auto outcome = extract(archive);
   ASSERT_EQ(outcome.errors.size(), 2u);
-  EXPECT_EQ(outcome.errors[0], (dir / "out/a.txt").string() + ": Not a directory");
+  EXPECT_EQ(pt_lines(outcome.errors)[0], (dir / "out/a.txt").string() + ": não foi possível gravar: Not a directory");
   EXPECT_EQ(fixture::read_file(dir / "out"), "a file");
 }
 

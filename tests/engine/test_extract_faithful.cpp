@@ -13,6 +13,7 @@
 #include "engine/link_rules.h"
 #include "engine/safety.h"
 #include "platform/xattr.h"
+#include "engine/error_lines.h"
 
 using fixture::TempDir;
 namespace fs = std::filesystem;
@@ -129,9 +130,9 @@ TEST_P(FaithfulByTool, LinksComeBackAsLinks) {
   EXPECT_EQ(fixture::read_file(out / "sub/up"), "hello");
   EXPECT_FALSE(fs::exists(fs::symlink_status(out / "climb")));
   EXPECT_FALSE(fs::exists(fs::symlink_status(out / "absolute")));
-  EXPECT_TRUE(any_line_has(outcome.errors, (out / "climb").string() + ": o link simbólico aponta para fora"));
-  EXPECT_TRUE(any_line_has(outcome.errors, (out / "absolute").string() + ": o link simbólico aponta para fora"));
-  EXPECT_EQ(outcome.errors.size(), 2u) << ::testing::PrintToString(outcome.errors);
+  EXPECT_TRUE(any_line_has(pt_lines(outcome.errors), (out / "climb").string() + ": o link simbólico aponta para fora"));
+  EXPECT_TRUE(any_line_has(pt_lines(outcome.errors), (out / "absolute").string() + ": o link simbólico aponta para fora"));
+  EXPECT_EQ(outcome.errors.size(), 2u) << ::testing::PrintToString(pt_lines(outcome.errors));
 
   EXPECT_EQ(fixture::read_file(out / "hard"), "hello");
   EXPECT_EQ(fixture::read_file(out / "f.txt"), "hello");
@@ -168,13 +169,13 @@ with tarfile.open('follow.tar', 'w') as t:
   EXPECT_FALSE(fs::exists(dir / "escaped.txt"));
   // "away" was never created, so its item lands in a real folder inside.
   EXPECT_EQ(fixture::read_file(dir / "out/away/escaped.txt"), "outside");
-  EXPECT_TRUE(any_line_has(outcome.errors, (dir / "out/here/keep.txt").string() + ": o caminho passa por um link"));
-  EXPECT_TRUE(any_line_has(outcome.errors, (dir / "out/away").string() + ": o link simbólico aponta para fora"));
+  EXPECT_TRUE(any_line_has(pt_lines(outcome.errors), (dir / "out/here/keep.txt").string() + ": o caminho passa por um link"));
+  EXPECT_TRUE(any_line_has(pt_lines(outcome.errors), (dir / "out/away").string() + ": o link simbólico aponta para fora"));
   // The file named like the link goes beside it and says so.
   EXPECT_EQ(fs::read_symlink(dir / "out/same"), "real/keep.txt");
   EXPECT_EQ(fixture::read_file(dir / "out/same_1"), "a file after a link of the same name");
   ASSERT_EQ(outcome.warnings.size(), 1u);
-  EXPECT_EQ(outcome.warnings[0], (dir / "out/same").string() + ": " +
+  EXPECT_EQ(pt_lines(outcome.warnings)[0], (dir / "out/same").string() + ": " +
                                      "outro item desta extração já foi gravado com este nome; gravado como same_1");
 }
 
@@ -197,13 +198,13 @@ with tarfile.open('carried.tar', 'w') as t:
   EXPECT_EQ(fixture::read_file(dir / "out/after.txt"), "still written");
   EXPECT_EQ(fs::read_symlink(dir / "out/ok"), "target");
   for (const char* name : {"huge", "nul", "empty"}) EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "out" / name)));
-  EXPECT_EQ(outcome.errors.size(), 3u) << ::testing::PrintToString(outcome.errors);
+  EXPECT_EQ(outcome.errors.size(), 3u) << ::testing::PrintToString(pt_lines(outcome.errors));
 
   fs::remove_all(dir / "out");
   outcome = extract(dir / "carried.tar");
   EXPECT_EQ(fs::read_symlink(dir / "out/d/h2"), "../x");
   EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "out/h")));
-  EXPECT_EQ(outcome.errors, (std::vector<std::string>{(dir / "out/h").string() +
+  EXPECT_EQ(pt_lines(outcome.errors), (std::vector<std::string>{(dir / "out/h").string() +
                                                       ": o link simbólico aponta para fora do destino; não criado: ../x"}));
 }
 
@@ -276,7 +277,7 @@ with tarfile.open('hard.tar', 'w') as t:
   EXPECT_TRUE(fs::equivalent(dir / "out/same.txt", dir / "out/f.txt"));
   EXPECT_FALSE(fs::exists(dir / "out/escape"));
   EXPECT_FALSE(fs::exists(dir / "out/missing"));
-  EXPECT_EQ(outcome.errors,
+  EXPECT_EQ(pt_lines(outcome.errors),
             (std::vector<std::string>{
                 (dir / "out/escape").string() + ": o link físico aponta para um item que não foi extraído: ../../etc/passwd",
                 (dir / "out/missing").string() + ": o link físico aponta para um item que não foi extraído: nowhere.txt"}));
@@ -320,7 +321,7 @@ with tarfile.open('twice.tar', 'w') as t:
     EXPECT_EQ(fixture::read_file(dir / "out/c\\d.txt"), "back");
     EXPECT_EQ(fixture::read_file(dir / "out/c/d.txt"), "slash");
     ASSERT_EQ(outcome.warnings.size(), 2u);
-    EXPECT_TRUE(outcome.warnings[0].ends_with("a.txt: outro item desta extração já foi gravado com este nome; "
+    EXPECT_TRUE(pt_lines(outcome.warnings)[0].ends_with("a.txt: outro item desta extração já foi gravado com este nome; "
                                               "gravado como a_1.txt"));
   }
   // With the first copies already there, Replace replaces them once and
@@ -346,8 +347,8 @@ with tarfile.open('names.tar', 'w') as t:
   // Only the leading drive and the control character change a name, each
   // with its line.
   ASSERT_EQ(outcome.warnings.size(), 2u);
-  EXPECT_TRUE(outcome.warnings[0].starts_with("C:/drive.txt: ")) << outcome.warnings[0];
-  EXPECT_TRUE(outcome.warnings[1].starts_with("ctl\x01.txt: ")) << outcome.warnings[1];
+  EXPECT_TRUE(pt_lines(outcome.warnings)[0].starts_with("C:/drive.txt: ")) << pt_lines(outcome.warnings)[0];
+  EXPECT_TRUE(pt_lines(outcome.warnings)[1].starts_with("ctl\x01.txt: ")) << pt_lines(outcome.warnings)[1];
   EXPECT_EQ(tree(dir / "out"), (std::set<std::string>{"x?.txt", "x*.txt", "x:.txt", "x_.txt", "trail. ",
                                                        "lt<gt>|\"q", "drive.txt", "a", "a/C:", "a/C:/b.txt",
                                                        "C:rel.txt", "ctl_.txt"}));
@@ -419,7 +420,7 @@ TEST_F(Faithful, WimFilesOfTheSameContentKeepTheirOwnModes) {
                            " && touch -d 2021-06-01 " + fixture::quote((dir / "src/script").string())));
   fixture::seven_zip(dir / "src", dir / "same.wim", "private script", "-twim");
   const auto outcome = extract(dir / "same.wim");
-  EXPECT_TRUE(outcome.errors.empty()) << outcome.errors[0];
+  EXPECT_TRUE(outcome.errors.empty()) << pt_lines(outcome.errors)[0];
   EXPECT_EQ(outcome.files_ok, 2u);
   for (const char* name : {"private", "script"}) {
     SCOPED_TRACE(name);
@@ -450,8 +451,8 @@ TEST_F(Faithful, FolderLinksInAnExt4ImageAreLinks) {
   EXPECT_EQ(fs::read_symlink(dir / "out/inside"), "dir");
   EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "out/outside")));
   ASSERT_EQ(outcome.errors.size(), 1u);
-  EXPECT_TRUE(outcome.errors[0].ends_with("outside: o link simbólico aponta para fora do destino; não criado: ../.."))
-      << outcome.errors[0];
+  EXPECT_TRUE(pt_lines(outcome.errors)[0].ends_with("outside: o link simbólico aponta para fora do destino; não criado: ../.."))
+      << pt_lines(outcome.errors)[0];
 }
 
 TEST_F(Faithful, LinksInAWimMadeFromLinuxFilesAreLinks) {
@@ -469,8 +470,8 @@ TEST_F(Faithful, LinksInAWimMadeFromLinuxFilesAreLinks) {
   EXPECT_EQ(fs::read_symlink(dir / "out/folder_link"), "dir");
   EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "out/outside")));
   ASSERT_EQ(outcome.errors.size(), 1u);
-  EXPECT_NE(outcome.errors[0].find("outside: o link simbólico aponta para fora do destino"), std::string::npos)
-      << outcome.errors[0];
+  EXPECT_NE(pt_lines(outcome.errors)[0].find("outside: o link simbólico aponta para fora do destino"), std::string::npos)
+      << pt_lines(outcome.errors)[0];
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "archive_fixture.h"
 #include "engine/extract.h"
 #include "engine/safety.h"
+#include "engine/error_lines.h"
 
 namespace fs = std::filesystem;
 
@@ -93,11 +94,11 @@ with open('payload', 'wb') as raw:
     SCOPED_TRACE(static_cast<int>(policy));
     fs::remove(dir / "payload_1");
     const auto outcome = extract(archive, dir.path(), std::nullopt, policy);
-    EXPECT_TRUE(outcome.errors.empty()) << outcome.errors[0];
+    EXPECT_TRUE(outcome.errors.empty()) << pt_lines(outcome.errors)[0];
     EXPECT_EQ(fixture::read_file(dir / "payload"), archive_bytes);
     EXPECT_EQ(fixture::read_file(dir / "payload_1"), "inside");
     ASSERT_EQ(outcome.warnings.size(), 1u);
-    EXPECT_TRUE(outcome.warnings[0].ends_with("gravado como payload_1")) << outcome.warnings[0];
+    EXPECT_TRUE(pt_lines(outcome.warnings)[0].ends_with("gravado como payload_1")) << pt_lines(outcome.warnings)[0];
   }
   // The same file under another name in the destination.
   fs::create_directories(dir / "other");
@@ -128,7 +129,7 @@ with tarfile.open('special.tar', 'w') as t:
   EXPECT_EQ(entries(dir / "out"), std::vector<std::string>{"plain.txt"});
   EXPECT_EQ(outcome.files_ok, 1u);
   ASSERT_EQ(outcome.warnings.size(), 3u);
-  EXPECT_TRUE(outcome.warnings[0].starts_with("pipe: ")) << outcome.warnings[0];
+  EXPECT_TRUE(pt_lines(outcome.warnings)[0].starts_with("pipe: ")) << pt_lines(outcome.warnings)[0];
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/archive_fixture.h"
 #include "engine/extract.h"
 #include "engine/safety.h"
+#include "engine/error_lines.h"
 
 namespace fs = std::filesystem;
 
@@ -152,13 +153,13 @@ TEST(ExtractNames, EachItemLandsUnderItsOwnNameOrSaysWhere) {
                                                     {"trail.", "dot"},      {"_..", "dots"},
                                                     {"relatório/日本語 ção.txt", "utf8"}};
   EXPECT_EQ(tree(scratch / "out"), expected);
-  EXPECT_TRUE(outcome.errors.empty()) << outcome.errors[0];
+  EXPECT_TRUE(outcome.errors.empty()) << pt_lines(outcome.errors)[0];
   EXPECT_EQ(outcome.files_ok, 7u);
   // One line per item not written as stored: the FIFO and ".." everywhere;
   // on Windows also the case clash and the three forbidden forms.
   EXPECT_EQ(outcome.warnings.size(), kWindows ? 6u : 2u);
   const auto said = [&](const std::string& text) {
-    for (const auto& line : outcome.warnings)
+    for (const auto& line : pt_lines(outcome.warnings))
       if (line.find(text) != std::string::npos) return true;
     return false;
   };

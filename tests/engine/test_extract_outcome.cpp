@@ -7,6 +7,7 @@
 
 #include "archive_fixture.h"
 #include "engine/extract.h"
+#include "engine/error_lines.h"
 
 namespace fs = std::filesystem;
 
@@ -65,7 +66,7 @@ TEST_F(RunOutcome, CountsOnlyTheFilesOfThisRunThatWereWrittenOrTested) {
     fixture::write_file(dir / "out/f07.txt", "old");
     auto outcome = run_extract(archive, three, dir / "out", c.test, std::nullopt, c.policy,
                                std::make_shared<JobControl>());
-    EXPECT_TRUE(outcome.errors.empty()) << outcome.errors[0];
+    EXPECT_TRUE(outcome.errors.empty()) << pt_lines(outcome.errors)[0];
     EXPECT_EQ(outcome.files_ok, c.files_ok);
     EXPECT_EQ(outcome.skipped, c.skipped);
   }
@@ -83,10 +84,10 @@ with zipfile.ZipFile('n.zip', 'w') as z:
   auto archive = open(dir / "n.zip");
   auto outcome = run_extract(archive, std::nullopt, dir / "out", false, std::nullopt, Overwrite::Replace,
                              std::make_shared<JobControl>());
-  EXPECT_TRUE(outcome.errors.empty()) << outcome.errors[0];
+  EXPECT_TRUE(outcome.errors.empty()) << pt_lines(outcome.errors)[0];
   EXPECT_EQ(outcome.files_ok, 2u);
   EXPECT_EQ(fixture::read_file(dir / "out/_.."), "nowhere");
-  EXPECT_EQ(outcome.warnings,
+  EXPECT_EQ(pt_lines(outcome.warnings),
             std::vector<std::string>{"..: nome alterado para poder ser gravado; gravado como " + (dir / "out/_..").string()});
 }
 
@@ -110,14 +111,14 @@ TEST_F(RunOutcome, DeletionMarkersTouchNothingAndGetALineEach) {
     fixture::write_file(out / "d/sub/x.txt", "precious too");
     auto outcome = run_extract(archive, std::nullopt, out, false, std::nullopt, policy,
                                std::make_shared<JobControl>());
-    EXPECT_TRUE(outcome.errors.empty()) << outcome.errors[0];
+    EXPECT_TRUE(outcome.errors.empty()) << pt_lines(outcome.errors)[0];
     EXPECT_EQ(outcome.files_ok, 1u);
     EXPECT_EQ(fixture::read_file(out / "d/keep.txt"), "keep");
     EXPECT_EQ(fixture::read_file(out / "d/gone.txt"), "precious");
     EXPECT_EQ(fixture::read_file(out / "d/sub/x.txt"), "precious too");
     EXPECT_FALSE(fs::exists(out / "d/gone_1.txt"));
     ASSERT_EQ(outcome.warnings.size(), 3u);
-    for (const auto& line : outcome.warnings) EXPECT_NE(line.find("marca de exclusão"), std::string::npos) << line;
+    for (const auto& line : pt_lines(outcome.warnings)) EXPECT_NE(line.find("marca de exclusão"), std::string::npos) << line;
   }
   // Nothing to test either: only the real file counts.
   auto tested = run_extract(archive, std::nullopt, ".", true, std::nullopt, Overwrite::Replace,
@@ -142,7 +143,7 @@ TEST_F(RunOutcome, OnlyEncryptedItemsFailingSuggestAWrongPassword) {
 
   auto right = run_extract(archive, std::nullopt, dir / "out", true, "secret", Overwrite::Replace,
                            std::make_shared<JobControl>());
-  EXPECT_EQ(right.errors, std::vector<std::string>{"plain.txt: erro de CRC"});
+  EXPECT_EQ(pt_lines(right.errors), std::vector<std::string>{"plain.txt: erro de CRC"});
   EXPECT_FALSE(right.wrong_password);
   EXPECT_EQ(right.files_ok, 1u);
 
@@ -164,20 +165,20 @@ TEST_F(RunOutcome, APickedDestinationIsNeverReachedThroughALink) {
   auto picked = run_extract(archive, std::nullopt, dir / "photos", false, std::nullopt, Overwrite::Replace,
                             std::make_shared<JobControl>(), true);
   ASSERT_EQ(picked.errors.size(), 1u);
-  EXPECT_EQ(picked.errors[0], (dir / "photos/a.txt").string() + ": o caminho passa por um link simbólico; item não extraído");
+  EXPECT_EQ(pt_lines(picked.errors)[0], (dir / "photos/a.txt").string() + ": o caminho passa por um link simbólico; item não extraído");
   EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
 
   // Missing or a real folder: made or used as usual.
   for (const char* name : {"new", "new"}) {
     auto made = run_extract(archive, std::nullopt, dir / name, false, std::nullopt, Overwrite::Replace,
                             std::make_shared<JobControl>(), true);
-    EXPECT_TRUE(made.errors.empty()) << made.errors[0];
+    EXPECT_TRUE(made.errors.empty()) << pt_lines(made.errors)[0];
     EXPECT_EQ(fixture::read_file(dir / name / "a.txt"), "a");
   }
 
   auto chosen = run_extract(archive, std::nullopt, dir / "photos", false, std::nullopt, Overwrite::Replace,
                             std::make_shared<JobControl>());
-  EXPECT_TRUE(chosen.errors.empty()) << chosen.errors[0];
+  EXPECT_TRUE(chosen.errors.empty()) << pt_lines(chosen.errors)[0];
   EXPECT_EQ(fixture::read_file(dir / "elsewhere/a.txt"), "a");
 }
 

@@ -16,6 +16,7 @@
 #include "engine/extract.h"
 #include "engine/safety.h"
 #include "platform/xattr.h"
+#include "engine/error_lines.h"
 
 namespace fs = std::filesystem;
 
@@ -85,7 +86,7 @@ TEST_P(RenamePolicy, WritesEachItemUnderAFreeNameAndTouchesNothingElse) {
   ASSERT_TRUE(archive.has_value());
   auto outcome = run_extract(*archive, std::nullopt, dir / "out", false, std::nullopt, Overwrite::Rename,
                              std::make_shared<JobControl>());
-  EXPECT_TRUE(outcome.errors.empty()) << outcome.errors[0];
+  EXPECT_TRUE(outcome.errors.empty()) << pt_lines(outcome.errors)[0];
   EXPECT_EQ(outcome.files_ok, c.items.size());
   EXPECT_EQ(tree(dir / "out"), c.after);
 }
@@ -177,7 +178,7 @@ TEST_P(SpecialEntries, AreNeverOpenedAndThePolicyAppliesToTheEntry) {
   EXPECT_EQ(count_existing(archive->items, std::nullopt, dir / "out"), 1u) << "Ask counts it";
 
   const ExtractOutcome outcome = run_unblockable(*archive, dir / "out", c.policy);
-  EXPECT_TRUE(outcome.errors.empty()) << outcome.errors[0];
+  EXPECT_TRUE(outcome.errors.empty()) << pt_lines(outcome.errors)[0];
   EXPECT_EQ(fixture::read_file(dir / "out/b.txt"), "other");
   switch (c.policy) {
     case Overwrite::Replace:
@@ -225,7 +226,7 @@ TEST(DownloadMark, IsOnEveryFileLeftOnDiskAndADamagedFileIsNotLeft) {
   auto outcome = run_extract(*archive, std::nullopt, dir / "out", false, std::nullopt, Overwrite::Replace,
                              std::make_shared<JobControl>());
   ASSERT_EQ(outcome.errors.size(), 1u);
-  EXPECT_EQ(outcome.errors[0], "bad.txt: erro de CRC");
+  EXPECT_EQ(pt_lines(outcome.errors)[0], "bad.txt: erro de CRC");
   // The damaged file is not left; the good one carries the mark.
   EXPECT_FALSE(fs::exists(dir / "out/bad.txt"));
   const auto mark = platform::read_download_mark(dir / "out/good.txt");

@@ -110,5 +110,5 @@ TEST_F(Jobs, CancelledOpenEndsWithoutAnArchive) {
   auto event = next_event(*channel);
   const auto& result = std::get<job_event::Opened>(event);
   ASSERT_FALSE(result.outcome.has_value());
-  EXPECT_EQ(result.outcome.error(), ArchiveError{archive_error::Engine{kOpenCancelled}});
+  EXPECT_EQ(result.outcome.error(), ArchiveError{EngineErrc::cancelled});
 }

@@ -2,9 +2,12 @@
 // made by Info-ZIP (`zip -s`), opened from any of their parts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "archive_fixture.h"
 #include "engine/extract.h"
 #include "engine/open_archive.h"
+#include "engine/error_lines.h"
 
 using fixture::TempDir;
 namespace fs = std::filesystem;
@@ -35,7 +38,7 @@ TEST_F(Multipart, SplitZipOpensFromAnyPartAndExtractsWhole) {
     EXPECT_EQ(opened->items.size(), 2u);
     EXPECT_TRUE(opened->problems.empty()) << opened->problems.front();
     auto tested = run(*opened, true);
-    EXPECT_TRUE(tested.errors.empty()) << part << ": " << tested.errors.front();
+    EXPECT_TRUE(tested.errors.empty()) << part << ": " << pt_lines(tested.errors).front();
     EXPECT_EQ(tested.files_ok, 2u);
   }
   auto opened = open_archive(dir / "s.z01", std::nullopt);
@@ -51,11 +54,10 @@ TEST_F(Multipart, AMissingPartIsNamed) {
   const std::string missing = (dir / "s.z02").string();
   auto opened = open_archive(dir / "s.z01", std::nullopt);
   if (!opened) {
-    EXPECT_EQ(opened.error(), ArchiveError{archive_error::Io{missing + ": volume ausente"}});
+    EXPECT_EQ(opened.error(), (ArchiveError{EngineErrc::volume_missing, missing}));
     return;
   }
   auto outcome = run(*opened, true);
   ASSERT_FALSE(outcome.errors.empty());
-  EXPECT_NE(std::find(outcome.errors.begin(), outcome.errors.end(), missing + ": volume ausente"),
-            outcome.errors.end());
+  EXPECT_NE(std::ranges::find(outcome.errors, EngineError{EngineErrc::volume_missing, missing}), outcome.errors.end());
 }

@@ -12,6 +12,7 @@
 #include "engine/extract.h"
 #include "engine/open_archive.h"
 #include "platform/scratch_dir.h"
+#include "engine/error_lines.h"
 
 namespace fs = std::filesystem;
 

@@ -14,6 +14,7 @@
 #include "engine/compress_archive.h"
 #include "engine/extract.h"
 #include "engine/open_archive.h"
+#include "engine/error_lines.h"
 
 namespace fs = std::filesystem;
 using fixture::quote;

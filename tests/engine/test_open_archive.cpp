@@ -68,8 +68,8 @@ TEST_F(OpenArchive, VolumeSetOpensFromAnyVolume) {
 
 TEST_F(OpenArchive, PasswordIsAskedForAndChecked) {
   fixture::seven_zip(dir / "src", dir / "p.7z", "a.txt", "-psecret -mhe=on");
-  EXPECT_EQ(open_archive(dir / "p.7z", std::nullopt).error(), ArchiveError{archive_error::NeedPassword{}});
-  EXPECT_EQ(open_archive(dir / "p.7z", "wrong").error(), ArchiveError{archive_error::WrongPassword{}});
+  EXPECT_EQ(open_archive(dir / "p.7z", std::nullopt).error(), ArchiveError{EngineErrc::need_password});
+  EXPECT_EQ(open_archive(dir / "p.7z", "wrong").error(), ArchiveError{EngineErrc::wrong_password});
   auto opened = open_archive(dir / "p.7z", "secret");
   ASSERT_TRUE(opened.has_value());
   EXPECT_TRUE(opened->any_encrypted);
@@ -91,16 +91,16 @@ TEST_F(OpenArchive, BadInputGivesAClearError) {
   fixture::write_file(dir / "hostname", "workstation42\n");
   fixture::write_file(dir / "word.7z", "notanarchiveatall");
   fs::create_directories(dir / "folder.zip");
-  EXPECT_EQ(open_archive(dir / "hostname", std::nullopt).error(), ArchiveError{archive_error::NotArchive{}});
-  EXPECT_EQ(open_archive(dir / "word.7z", std::nullopt).error(), ArchiveError{archive_error::NotArchive{}});
-  EXPECT_EQ(open_archive(dir / "notes.txt", std::nullopt).error(), ArchiveError{archive_error::NotArchive{}});
-  EXPECT_EQ(open_archive(dir / "empty.zip", std::nullopt).error(), ArchiveError{archive_error::NotArchive{}});
+  EXPECT_EQ(open_archive(dir / "hostname", std::nullopt).error(), ArchiveError{EngineErrc::not_archive});
+  EXPECT_EQ(open_archive(dir / "word.7z", std::nullopt).error(), ArchiveError{EngineErrc::not_archive});
+  EXPECT_EQ(open_archive(dir / "notes.txt", std::nullopt).error(), ArchiveError{EngineErrc::not_archive});
+  EXPECT_EQ(open_archive(dir / "empty.zip", std::nullopt).error(), ArchiveError{EngineErrc::not_archive});
   auto folder = open_archive(dir / "folder.zip", std::nullopt);
   ASSERT_FALSE(folder.has_value());
-  EXPECT_TRUE(std::holds_alternative<archive_error::Io>(folder.error()));
+  EXPECT_TRUE((folder.error()).code == EngineErrc::cannot_open);
   auto missing = open_archive(dir / "missing.7z", std::nullopt);
   ASSERT_FALSE(missing.has_value());
-  EXPECT_EQ(missing.error(), ArchiveError{archive_error::Io{"No such file or directory"}});
+  EXPECT_EQ(to_text(missing.error()), "Io(\"No such file or directory\")");
 }
 
 TEST_F(OpenArchive, TruncatedArchiveDoesNotOpenAsFine) {

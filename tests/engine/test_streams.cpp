@@ -149,7 +149,7 @@ TEST_F(VolumeSet, NegativeSeekFailsAndLeavesThePosition) {
   ASSERT_TRUE((*source)->seek(4, SeekFrom::Start));
   auto bad = (*source)->seek(-14, SeekFrom::Current);
   ASSERT_FALSE(bad);
-  EXPECT_EQ(bad.error(), "seek negativo");
+  EXPECT_EQ(bad.error(), std::make_error_code(std::errc::invalid_seek).message());
   EXPECT_EQ(read_all(**source), "BB");
 }
 
@@ -182,9 +182,8 @@ TEST_F(VolumeSet, AHoleInTheNumberingIsAnError) {
   make({"s.7z.001", "s.7z.002", "s.7z.004"});
   auto source = open_source(dir / "s.7z.001");
   ASSERT_FALSE(source.has_value());
-  const auto* io = std::get_if<archive_error::Io>(&source.error());
-  ASSERT_NE(io, nullptr);
-  EXPECT_NE(io->text.find("s.7z.003"), std::string::npos);
+  EXPECT_EQ(source.error().code, EngineErrc::volume_missing);
+  EXPECT_NE(source.error().path.find("s.7z.003"), std::string::npos);
 }
 
 TEST(Streams, AFullDiskIsReportedWhenTheLastBytesAreFlushed) {

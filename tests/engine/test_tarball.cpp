@@ -7,6 +7,7 @@
 #include "archive_fixture.h"
 #include "engine/extract.h"
 #include "engine/open_archive.h"
+#include "engine/error_lines.h"
 
 using fixture::TempDir;
 namespace fs = std::filesystem;
@@ -60,11 +61,11 @@ TEST_F(Tarballs, GnuTarballsOpenAsTheirTarAndExtractLikeTar) {
                                                "proj/src/main.c"}));
     EXPECT_TRUE(opened->problems.empty());
     auto tested = run(*opened, true);
-    EXPECT_TRUE(tested.errors.empty()) << tested.errors.front();
+    EXPECT_TRUE(tested.errors.empty()) << pt_lines(tested.errors).front();
     EXPECT_EQ(tested.files_ok, 3u);
     fs::remove_all(dir / "out");
     auto extracted = run(*opened, false);
-    EXPECT_TRUE(extracted.errors.empty()) << extracted.errors.front();
+    EXPECT_TRUE(extracted.errors.empty()) << pt_lines(extracted.errors).front();
     EXPECT_TRUE(fixture::run("diff -r " + fixture::quote((dir / "proj").string()) + " " +
                              fixture::quote((dir / "out/proj").string())));
     EXPECT_EQ(opened->tarball->content().starts(), 3) << "one pass for opening, one per run";

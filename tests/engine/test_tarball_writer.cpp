@@ -8,6 +8,7 @@
 #include "archive_fixture.h"
 #include "engine/compress_archive.h"
 #include "engine/open_archive.h"
+#include "engine/error_lines.h"
 
 using fixture::TempDir;
 namespace fs = std::filesystem;

@@ -12,6 +12,7 @@
 
 #include "engine/compress_test_support.h"
 #include "platform/file_status.h"
+#include "engine/error_lines.h"
 
 namespace fs = std::filesystem;
 
@@ -77,8 +78,8 @@ TEST_F(CollectUpdateItems, LeavesOutLinksInsideFoldersWithAWarningButFollowsLink
   EXPECT_EQ(collected.items.back().size, 7u);
   EXPECT_FALSE(collected.items.back().is_dir);
   ASSERT_EQ(collected.warnings.size(), 2u);
-  EXPECT_TRUE(collected.warnings[0].starts_with((dir / "tree/link dir").string() + ": "));
-  EXPECT_TRUE(collected.warnings[1].starts_with((dir / "tree/link.txt").string() + ": "));
+  EXPECT_TRUE(pt_lines(collected.warnings)[0].starts_with((dir / "tree/link dir").string() + ": "));
+  EXPECT_TRUE(pt_lines(collected.warnings)[1].starts_with((dir / "tree/link.txt").string() + ": "));
 }
 
 TEST_F(CollectUpdateItems, LeavesOutSpecialFilesMissingSourcesAndTheOutputWithAWarning) {
@@ -96,10 +97,10 @@ TEST_F(CollectUpdateItems, LeavesOutSpecialFilesMissingSourcesAndTheOutputWithAW
   EXPECT_EQ(std::ranges::count(got, "tree/b dir/out.7z"), 0);
   EXPECT_EQ(got.front(), "tree");
   ASSERT_EQ(collected.warnings.size(), 4u);
-  EXPECT_TRUE(collected.warnings[0].starts_with((dir / "missing").string() + ": "));
-  EXPECT_TRUE(collected.warnings[1].starts_with(output.string() + ": ignorado: "));
-  EXPECT_TRUE(collected.warnings[2].starts_with((dir / "tree/pipe").string() + ": "));
-  EXPECT_TRUE(collected.warnings[3].starts_with((dir / "pipe given").string() + ": "));
+  EXPECT_TRUE(pt_lines(collected.warnings)[0].starts_with((dir / "missing").string() + ": "));
+  EXPECT_TRUE(pt_lines(collected.warnings)[1].starts_with(output.string() + ": ignorado: "));
+  EXPECT_TRUE(pt_lines(collected.warnings)[2].starts_with((dir / "tree/pipe").string() + ": "));
+  EXPECT_TRUE(pt_lines(collected.warnings)[3].starts_with((dir / "pipe given").string() + ": "));
 }
 
 // A folder swapped for a link to somewhere else while the walk goes on

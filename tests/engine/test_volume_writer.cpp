@@ -55,7 +55,7 @@ TEST_F(VolumeWriterTest, SeeksOverTheWholeSetAndRewritesInPlace) {
 
   const auto before_start = writer->seek(-4101, SeekFrom::Current);
   ASSERT_FALSE(before_start.has_value());
-  EXPECT_EQ(before_start.error(), "seek negativo");
+  EXPECT_EQ(before_start.error(), std::make_error_code(std::errc::invalid_seek).message());
   EXPECT_EQ(writer->seek(0, SeekFrom::Current), 4100u);
 }
 

@@ -13,6 +13,7 @@
 #include "engine/archive_fixture.h"
 #include "engine/jobs.h"
 #include "fault_fixture.h"
+#include "engine/error_lines.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;

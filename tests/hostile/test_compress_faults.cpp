@@ -17,6 +17,7 @@
 #include "engine/extract.h"
 #include "engine/update_items.h"
 #include "fault_fixture.h"
+#include "engine/error_lines.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -48,9 +49,9 @@ std::map<std::string, std::string> unpack(const fs::path& archive, const fs::pat
     return files;
   }
   auto tested = run_extract(*opened, std::nullopt, ".", true, std::nullopt, Overwrite::Replace, nullptr);
-  errors.insert(errors.end(), tested.errors.begin(), tested.errors.end());
+  for (const auto& line : pt_lines(tested.errors)) errors.push_back(line);
   auto extracted = run_extract(*opened, std::nullopt, into, false, std::nullopt, Overwrite::Replace, nullptr);
-  errors.insert(errors.end(), extracted.errors.begin(), extracted.errors.end());
+  for (const auto& line : pt_lines(extracted.errors)) errors.push_back(line);
   for (const auto& entry : fs::recursive_directory_iterator(into))
     if (entry.is_regular_file()) files[fs::relative(entry.path(), into).generic_string()] = fixture::read_file(entry.path());
   return files;
@@ -95,7 +96,7 @@ TEST_P(SourceChanges, MakeASoundArchiveOrNone) {
   if (result.error) {
     EXPECT_TRUE(result.parts.empty());
     EXPECT_FALSE(fs::exists(destination));
-    std::printf("[ outcome  ] %s: no archive: %s\n", c.label, result.error->c_str());
+    std::printf("[ outcome  ] %s: no archive: %s\n", c.label, pt_line(*result.error).c_str());
     return;
   }
   std::vector<std::string> errors;
@@ -105,7 +106,7 @@ TEST_P(SourceChanges, MakeASoundArchiveOrNone) {
   const bool warned = !result.warnings.empty();
   const auto stored = files.find("moving.bin");
   std::printf("[ outcome  ] %s: archive, %zu warning(s)%s%s, moving.bin %s\n", c.label, result.warnings.size(),
-              warned ? ": " : "", warned ? result.warnings[0].c_str() : "",
+              warned ? ": " : "", warned ? pt_lines(result.warnings)[0].c_str() : "",
               stored == files.end() ? "left out" : (std::to_string(stored->second.size()) + " bytes").c_str());
   if (stored == files.end()) {
     EXPECT_TRUE(warned) << "moving.bin was left out without a word";
@@ -147,7 +148,7 @@ TEST_P(CompressFullDisk, KeepsTheEarlierArchive) {
   const auto result = compress_target({{dir / "src/big.bin"}, disk / "backup.7z", true}, options, nullptr);
 
   ASSERT_TRUE(result.error.has_value()) << "a full disk went unnoticed";
-  EXPECT_NE(result.error->find("No space left on device"), std::string::npos) << *result.error;
+  EXPECT_NE(pt_line(*result.error).find("No space left on device"), std::string::npos) << pt_line(*result.error);
   EXPECT_TRUE(result.parts.empty());
   for (const auto& part : earlier_parts) EXPECT_EQ(fixture::read_file(part), earlier) << part;
   EXPECT_FALSE(fs::exists(disk / (split ? "backup.7z.003" : "backup.7z.001")));
@@ -219,10 +220,10 @@ TEST(CompressCancel, AtRandomPointsOfCompressingAndVerifying) {
       EXPECT_EQ(fixture::read_file(earlier), "earlier archive") << "round " << round;
     } else if (failed) {
       ++cut_short;
-      EXPECT_EQ(failed->message, "cancelado") << "round " << round;
+      EXPECT_EQ(failed->errors, std::vector<EngineError>{EngineError{EngineErrc::cancelled}}) << "round " << round;
       EXPECT_FALSE(result.parts.empty()) << "round " << round;
     } else {
-      EXPECT_FALSE(result.error.has_value()) << "round " << round << ": " << *result.error;
+      EXPECT_FALSE(result.error.has_value()) << "round " << round << ": " << pt_line(*result.error);
       EXPECT_TRUE(std::holds_alternative<verification::Passed>(result.verification)) << "round " << round;
     }
     EXPECT_TRUE(fault::temporaries(out).empty()) << "round " << round << ": " << fault::temporaries(out)[0];

@@ -8,6 +8,7 @@
 #include "engine/archive_fixture.h"
 #include "engine/extract.h"
 #include "fault_fixture.h"
+#include "engine/error_lines.h"
 
 namespace fs = std::filesystem;
 
@@ -45,9 +46,9 @@ TEST_P(DestinationFaults, NameTheItemAndKeepWhatWasThere) {
                                    Overwrite::Replace, std::make_shared<JobControl>());
 
   EXPECT_FALSE(outcome.cancelled);
-  ASSERT_EQ(outcome.errors.size(), c.failing.size()) << (outcome.errors.empty() ? "" : outcome.errors[0]);
+  ASSERT_EQ(outcome.errors.size(), c.failing.size()) << (outcome.errors.empty() ? "" : pt_lines(outcome.errors)[0]);
   for (std::size_t i = 0; i < c.failing.size(); ++i) {
-    EXPECT_EQ(outcome.errors[i], (dir / c.destination).string() + "/" + c.failing[i]);
+    EXPECT_EQ(pt_lines(outcome.errors)[i], (dir / c.destination).string() + "/" + c.failing[i]);
   }
   for (const auto& item : c.written) EXPECT_TRUE(fs::is_regular_file(dir / c.destination / item)) << item;
   const fs::path kept = blocker.ends_with("/") ? dir / blocker / "inside.txt" : dir / blocker;
@@ -60,11 +61,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DestinationFaults,
     ::testing::Values(
         DestinationCase{"destination_is_a_file", "dest", "dest",
-                        {"a.txt: Not a directory", "sub/b.txt: Not a directory"}, {}},
+                        {"a.txt: não foi possível gravar: Not a directory", "sub/b.txt: não foi possível gravar: Not a directory"}, {}},
         DestinationCase{"destination_below_a_file", "dest/inner", "dest",
-                        {"a.txt: Not a directory", "sub/b.txt: Not a directory"}, {}},
-        DestinationCase{"archive_folder_is_a_file", "dest", "dest/sub", {"sub/b.txt: Not a directory"}, {"a.txt"}},
-        DestinationCase{"archive_file_is_a_folder", "dest", "dest/a.txt/", {"a.txt: Is a directory"}, {"sub/b.txt"}}),
+                        {"a.txt: não foi possível gravar: Not a directory", "sub/b.txt: não foi possível gravar: Not a directory"}, {}},
+        DestinationCase{"archive_folder_is_a_file", "dest", "dest/sub", {"sub/b.txt: não foi possível gravar: Not a directory"}, {"a.txt"}},
+        DestinationCase{"archive_file_is_a_folder", "dest", "dest/a.txt/", {"a.txt: não foi possível gravar: Is a directory"}, {"sub/b.txt"}}),
     [](const ::testing::TestParamInfo<DestinationCase>& test) { return std::string(test.param.label); });
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/compress_archive.h"
 #include "engine/compress_test_support.h"
 #include "fault_fixture.h"
+#include "engine/error_lines.h"
 
 namespace fs = std::filesystem;
 
@@ -33,7 +34,7 @@ TEST_P(EditFullDisk, SaysTheDiskIsFullAndKeepsTheArchive) {
   const EditOutcome outcome = edit_archive(archive, edit::Add{{dir / "big.bin"}, "", false}, EditOptions{});
   EXPECT_FALSE(outcome.cancelled);
   ASSERT_EQ(outcome.failure, EditFailure::Failed);
-  EXPECT_NE(outcome.error.find("No space left on device"), std::string::npos) << outcome.error;
+  EXPECT_NE(pt_line(*outcome.error).find("No space left on device"), std::string::npos) << pt_line(*outcome.error);
   EXPECT_EQ(fixture::read_file(archive), before);
   EXPECT_TRUE(fault::temporaries(disk.path()).empty()) << fault::temporaries(disk.path())[0];
 }

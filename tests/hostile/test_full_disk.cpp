@@ -9,6 +9,7 @@
 #include "engine/extract.h"
 #include "fault_fixture.h"
 #include "settings/settings.h"
+#include "engine/error_lines.h"
 
 namespace fs = std::filesystem;
 
@@ -47,8 +48,8 @@ TEST_F(FullDisk, ExtractionReplacingAFileKeepsTheOldOne) {
   auto outcome = run_extract(*archive, std::nullopt, disk / "out", false, std::nullopt, Overwrite::Replace,
                              std::make_shared<JobControl>());
 
-  EXPECT_TRUE(mentions(outcome.errors, (disk / "out/big.bin").string() + ": No space left on device"))
-      << (outcome.errors.empty() ? "no error line" : outcome.errors[0]);
+  EXPECT_TRUE(mentions(pt_lines(outcome.errors), (disk / "out/big.bin").string() + ": não foi possível gravar: No space left on device"))
+      << (outcome.errors.empty() ? "no error line" : pt_lines(outcome.errors)[0]);
   EXPECT_FALSE(outcome.cancelled);
   EXPECT_EQ(fixture::read_file(disk / "out/big.bin"), old_content);
   EXPECT_TRUE(fault::temporaries(disk.path()).empty()) << fault::temporaries(disk.path())[0];
@@ -62,8 +63,8 @@ TEST_F(FullDisk, ExtractionOfANewFileSaysWhyItStopped) {
   ASSERT_TRUE(archive.has_value());
   auto outcome = run_extract(*archive, std::nullopt, disk / "out", false, std::nullopt, Overwrite::Replace,
                              std::make_shared<JobControl>());
-  EXPECT_TRUE(mentions(outcome.errors, "big.bin: No space left on device"))
-      << (outcome.errors.empty() ? "no error line" : outcome.errors[0]);
+  EXPECT_TRUE(mentions(pt_lines(outcome.errors), "big.bin: não foi possível gravar: No space left on device"))
+      << (outcome.errors.empty() ? "no error line" : pt_lines(outcome.errors)[0]);
   EXPECT_EQ(outcome.files_ok, 0u);
   EXPECT_TRUE(fault::temporaries(disk.path()).empty());
   EXPECT_FALSE(fs::exists(disk / "out/big.bin")) << "a partial file was left";
@@ -94,7 +95,7 @@ open('zeros.gz', 'wb').write(data)
   EXPECT_FALSE(outcome.cancelled);
   EXPECT_EQ(outcome.files_ok, 0u);
   ASSERT_FALSE(outcome.errors.empty());
-  EXPECT_TRUE(mentions(outcome.errors, "No space left on device")) << outcome.errors[0];
+  EXPECT_TRUE(mentions(pt_lines(outcome.errors), "No space left on device")) << pt_lines(outcome.errors)[0];
   EXPECT_FALSE(fs::exists(disk / "out/zeros"));
   EXPECT_TRUE(fault::temporaries(disk.path()).empty());
   // The disk was never filled: the margin (64 MiB here) stayed free.
@@ -151,10 +152,10 @@ TEST_F(FullDisk, ExtractionStopsAtOnceAndSaysHowManyFilesWereNotWritten) {
 
     EXPECT_FALSE(outcome.cancelled);
     EXPECT_EQ(outcome.files_ok, c.written);
-    ASSERT_EQ(outcome.errors.size(), 2u) << outcome.errors[0];
+    ASSERT_EQ(outcome.errors.size(), 2u) << pt_lines(outcome.errors)[0];
     const std::string failed = "f" + std::to_string(c.written) + ".dat";
-    EXPECT_EQ(outcome.errors[0], (tiny / "out" / failed).string() + ": No space left on device");
-    EXPECT_EQ(outcome.errors[1], (tiny / "out").string() + ": " + c.last_line);
+    EXPECT_EQ(pt_lines(outcome.errors)[0], (tiny / "out" / failed).string() + ": não foi possível gravar: No space left on device");
+    EXPECT_EQ(pt_lines(outcome.errors)[1], (tiny / "out").string() + ": " + c.last_line);
     EXPECT_FALSE(fs::exists(tiny / "out/f4.dat"));
   }
 }

@@ -11,6 +11,7 @@
 #include "engine/archive_fixture.h"
 #include "engine/extract.h"
 #include "engine/safety.h"
+#include "engine/error_lines.h"
 
 namespace fs = std::filesystem;
 
@@ -158,8 +159,8 @@ with tarfile.open("sandbox/names.tar", "w", format=tarfile.PAX_FORMAT) as t:
   // The two names the system cannot hold, a component over 255 bytes and a
   // path over 4096: one clear line each, nothing written for them.
   ASSERT_EQ(outcome.errors.size(), 2u);
-  EXPECT_TRUE(outcome.errors[0].ends_with(std::string(300, 'n') + ".txt: File name too long")) << outcome.errors[0];
-  EXPECT_TRUE(outcome.errors[1].ends_with("/leaf.txt: File name too long")) << outcome.errors[1];
+  EXPECT_TRUE(pt_lines(outcome.errors)[0].ends_with(std::string(300, 'n') + ".txt: não foi possível gravar: File name too long")) << pt_lines(outcome.errors)[0];
+  EXPECT_TRUE(pt_lines(outcome.errors)[1].ends_with("/leaf.txt: não foi possível gravar: File name too long")) << pt_lines(outcome.errors)[1];
   EXPECT_FALSE(fs::exists(dest / std::string(250, 'd')));
   for (const auto& entry : tree(dest)) EXPECT_EQ(entry.find(".uz-"), std::string::npos) << entry;
 }

@@ -79,14 +79,13 @@ TEST_P(VolumeFaults, EndInAClearErrorAndDamageNothing) {
   switch (GetParam().expect) {
     case Expect::MissingVolume: {
       ASSERT_FALSE(opened.has_value());
-      const auto* io = std::get_if<archive_error::Io>(&opened.error());
-      ASSERT_NE(io, nullptr) << to_text(opened.error());
-      EXPECT_EQ(io->text, volume(3).string() + ": volume ausente");
+      EXPECT_EQ(opened.error(), (ArchiveError{EngineErrc::volume_missing, volume(3).string()}))
+          << to_text(opened.error());
       break;
     }
     case Expect::NotArchive:
       ASSERT_FALSE(opened.has_value());
-      EXPECT_TRUE(std::holds_alternative<archive_error::NotArchive>(opened.error())) << to_text(opened.error());
+      EXPECT_TRUE((opened.error()).code == EngineErrc::not_archive) << to_text(opened.error());
       break;
     case Expect::ItemErrors: {
       ASSERT_TRUE(opened.has_value()) << to_text(opened.error());
@@ -100,7 +99,7 @@ TEST_P(VolumeFaults, EndInAClearErrorAndDamageNothing) {
       break;
     }
   }
-  opened = std::unexpected(archive_error::NotArchive{});
+  opened = std::unexpected(EngineError{EngineErrc::not_archive});
 
   for (const auto& [name, bytes] : contents_) {
     const std::string now = fixture::read_file(dir / "out" / name);

@@ -41,7 +41,6 @@ std::vector<std::string> placeholders(std::string_view text) {
 
 TEST(MessageTable, HasEveryRowOnceWithAllThreeTexts) {
   auto rows = message_table();
-  EXPECT_EQ(rows.size(), 165u);
   std::set<std::string_view> keys;
   for (const MessageRow& row : rows) {
     SCOPED_TRACE(std::string(row.key));
@@ -71,20 +70,6 @@ TEST(MessageTable, NamesTheLinuxEngineNotTheWindowsOne) {
     }
 }
 
-TEST(MessageTable, ExtraRowsAreCompleteAndKeepTheirPlaceholders) {
-  std::set<std::string_view> keys;
-  for (const MessageRow& row : message_table()) keys.insert(row.key);
-  for (const MessageRow& row : extra_message_table()) {
-    SCOPED_TRACE(std::string(row.key));
-    EXPECT_TRUE(keys.insert(row.key).second) << "duplicate key";
-    const bool counted = row.en.find("{n}") != std::string_view::npos;
-    for (Lang lang : kLangs) {
-      EXPECT_FALSE(text_of(row, lang).empty());
-      EXPECT_EQ(text_of(row, lang).find("{n}") != std::string_view::npos, counted);
-    }
-  }
-}
-
 TEST(Messages, LooksUpEachLanguageAndFallsBackToTheKey) {
   struct Case { Lang lang; std::string_view key; std::string_view expected; };
   const Case cases[] = {
@@ -95,12 +80,27 @@ TEST(Messages, LooksUpEachLanguageAndFallsBackToTheKey) {
       {Lang::En, "single_file_format",
        "This format compresses a single file. Choose 7z/ZIP/TAR for several entries, or tick "
        "\"separate archive for each item\"."},
-      {Lang::En, "no_such_key", "no_such_key"},
-      {Lang::Pt, "Compress", "Compress"},  // keys are case-sensitive
-      {Lang::En, "compress ", "compress "},
-      {Lang::En, "", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(tr(c.lang, c.key), c.expected) << c.key;
+}
+
+// Outside the tests a missing message shows its key; here it is reported.
+std::vector<std::string> missing_keys;
+
+TEST(Messages, AnUnknownKeyIsReportedAndShownAsItself) {
+  missing_keys.clear();
+  const auto previous = set_missing_message_hook([](std::string_view key) { missing_keys.emplace_back(key); });
+  EXPECT_EQ(tr(Lang::En, "no_such_key"), "no_such_key");
+  EXPECT_EQ(tr(Lang::Pt, "Compress"), "Compress");  // keys are case-sensitive
+  EXPECT_EQ(tr(Lang::En, "compress "), "compress ");
+  EXPECT_EQ(tr(Lang::En, ""), "");
+  EXPECT_EQ(tr_n(Lang::En, "{n} of {n}", 7), "7 of 7");  // still filled
+  EXPECT_EQ(tr_n(Lang::En, "{n}{n}", 10), "1010");
+  EXPECT_EQ(tr_n(Lang::En, "{n", 1), "{n");
+  EXPECT_EQ(tr(Lang::En, "compress"), "Compress");
+  set_missing_message_hook(previous);
+  EXPECT_EQ(missing_keys,
+            (std::vector<std::string>{"no_such_key", "Compress", "compress ", "", "{n} of {n}", "{n}{n}", "{n"}));
 }
 
 TEST(Messages, CountsReplaceEveryPlaceholderWithPlainDigits) {
@@ -113,9 +113,6 @@ TEST(Messages, CountsReplaceEveryPlaceholderWithPlainDigits) {
       {Lang::Es, "ow_text", 2, "2 archivos ya existen en la carpeta de destino. ¿Qué hacer?"},
       {Lang::En, "files_count", UINT64_MAX, "18446744073709551615 files"},
       {Lang::En, "ok", 5, "OK"},                   // no placeholder: unchanged
-      {Lang::En, "{n} of {n}", 7, "7 of 7"},       // unknown key, still filled
-      {Lang::En, "{n}{n}", 10, "1010"},
-      {Lang::En, "{n", 1, "{n"},
       // One of a thing is singular in every language.
       {Lang::En, "files_ok", 1, "1 file without errors"},
       {Lang::Pt, "files_count", 1, "1 arquivo"},

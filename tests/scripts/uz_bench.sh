@@ -24,6 +24,18 @@ if "$bench" list "$work/missing.7z" >/dev/null 2>&1; then echo "missing archive 
 if "$bench" extract "$work/t.7z" >/dev/null 2>&1; then echo "usage error passed"; exit 1; fi
 "$bench" extract "$work/t.7z" "$work/ours" --password secret --overwrite skip | grep -q ' skipped=2 '
 
+# Lines about items are English unless --lang names another language; the
+# figures line is the same in every language.
+lines() { "$bench" "$@" 2>&1 >/dev/null || true; }
+figures() { "$bench" "$@" 2>/dev/null || true; }
+lines test "$work/t.7z" --password wrong | grep -qxF "$work/t.7z: wrong password"
+lines test "$work/t.7z" --password wrong --lang es | grep -qxF "$work/t.7z: contraseña incorrecta"
+lines --lang pt test "$work/t.7z" --password wrong | grep -qxF "$work/t.7z: senha errada"
+figures list "$work/missing.7z" | grep -q '^op=list error=cannot_open '
+lines list "$work/missing.7z" --lang es | grep -qF "$work/missing.7z: no se pudo abrir: "
+status=0; "$bench" list "$work/t.7z" --lang fr >/dev/null 2>&1 || status=$?
+[ "$status" = 2 ] || { echo "unknown language: exit $status"; exit 1; }
+
 # --items: kind, size, time, mode, target and the path written on disk, from
 # a tar made by Python's tarfile.
 python3 - "$work/items.tar" <<'PY'

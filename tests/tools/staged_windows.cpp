@@ -132,7 +132,7 @@ bool stage_window(App& app, std::string_view name) {
       std::snprintf(name_text, sizeof name_text, "backup.7z.%03d", part);
       summary.digests.push_back({name_text, std::string(64, static_cast<char>('a' + part % 6))});
     }
-    summary.warnings = {"/home/ana/docs/locked.txt: Permission denied"};
+    summary.warnings = {EngineError{EngineErrc::cannot_open, "/home/ana/docs/locked.txt", {}, "Permission denied"}};
     summary.folder = "/home/ana/Transferências";
     app.show_result(std::move(summary));
     return true;

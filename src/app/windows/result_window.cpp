@@ -9,10 +9,10 @@
 #include "app/windows/result_window.h"
 #include "app/fonts.h"
 #include "app/modal.h"
+#include "app/result_lines.h"
 #include "app/theme.h"
 #include "app/ui.h"
 #include "app/windows/windows.h"
-#include "i18n/engine_texts.h"
 #include "i18n/messages.h"
 
 namespace {
@@ -47,14 +47,14 @@ void headline(ResultState state, const std::string& title, const Palette& colour
   text_bold(title, 16.0f, colours.text);
 }
 
-void text_list(const char* id, const std::vector<std::string>& lines, float width, Lang lang) {
+void text_list(const char* id, const std::vector<EngineError>& lines, float width, Lang lang) {
   const float line = ImGui::GetTextLineHeightWithSpacing();
   // The bordered box pads its text on both sides; a short list needs no scroll bar.
   const float padding = 2.0f * ImGui::GetStyle().WindowPadding.y;
   const float height = std::min(160.0f, line * static_cast<float>(lines.size()) + padding);
   ImGui::BeginChild(id, ImVec2(width, height), true);
   ImGui::PushTextWrapPos(0.0f);
-  for (const std::string& text : lines) ImGui::TextUnformatted(localize_engine_text(text, lang).c_str());
+  for (const EngineError& error : lines) ImGui::TextUnformatted(describe(error, lang).c_str());
   ImGui::PopTextWrapPos();
   ImGui::EndChild();
 }
@@ -70,7 +70,7 @@ std::optional<WindowAnswer> ResultWindow::draw(const ModalLook& look) {
   begin_modal("result", title, content);
   headline(summary.state, title, colours);
   ImGui::PushTextWrapPos(0.0f);
-  for (const std::string& line : summary.lines) ImGui::TextUnformatted(localize_engine_text(line, lang).c_str());
+  for (const std::string& line : summary.lines) ImGui::TextUnformatted(line.c_str());
   ImGui::PopTextWrapPos();
 
   std::optional<WindowAnswer> answer;
@@ -130,7 +130,7 @@ std::optional<WindowAnswer> ErrorNotice::draw(const ModalLook& look) {
   badge(BadgeGlyph::Exclamation, 24.0f, accent::amber);
   ImGui::SameLine();
   ImGui::PushTextWrapPos(0.0f);
-  ImGui::TextUnformatted(localize_engine_text(text, lang).c_str());
+  ImGui::TextUnformatted(text.c_str());
   ImGui::PopTextWrapPos();
   space(6.0f);
   const std::string ok(tr(lang, "ok"));

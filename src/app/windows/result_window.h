@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/windows/modal_window.h"
+#include "engine/error_text.h"
 
 enum class ResultState : std::uint8_t { Done, Problems, Cancelled };
 
@@ -19,8 +20,9 @@ struct ResultSummary {
     std::string sha256;
   };
   std::vector<Digest> digests;
-  std::vector<std::string> errors;
-  std::vector<std::string> warnings;
+  // Worded in the interface's language when drawn.
+  std::vector<EngineError> errors;
+  std::vector<EngineError> warnings;
   std::optional<std::filesystem::path> folder;  // what "Open folder" opens
 };
 

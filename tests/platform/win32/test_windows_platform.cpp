@@ -11,7 +11,6 @@
 #include "engine/digest.h"
 #include "engine/listing.h"
 #include "engine/safety.h"
-#include "i18n/engine_texts.h"
 #include "i18n/messages.h"
 #include "platform/file_io.h"
 #include "platform/file_status.h"
@@ -358,5 +357,4 @@ TEST(Texts, TheEngineAndTheMenuAreNamedAsOnWindows) {
   EXPECT_EQ(tr(Lang::En, "engine_missing"), "7z.dll not found. Put the 7-Zip x64 7z.dll next to Ulmora Zip.");
   EXPECT_EQ(tr(Lang::Es, "about_dll"), "7z.dll en uso");
   EXPECT_EQ(tr(Lang::En, "context_menu"), "Windows right-click menu");
-  EXPECT_EQ(localize_engine_text("7z.dll não encontrado", Lang::En), "7z.dll not found");
 }
