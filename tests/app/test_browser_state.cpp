@@ -74,9 +74,10 @@ TEST(BrowserState, FoldersImpliedByDeeperPathsAreFoldersWithTheirTotals) {
       {"src/main.cpp", 5},
       {"./dot/x", 3},
       {"win\\path\\a.txt", 7},
+      {"zz.txt", 2},  // the top's items in two runs
   });
-  EXPECT_EQ(shown(browser), (Names{"docs/", "dot/", "src/", "win/", "top.txt"}));
-  EXPECT_EQ(browser.total_size(), 136u);
+  EXPECT_EQ(shown(browser), (Names{"docs/", "dot/", "src/", "win/", "top.txt", "zz.txt"}));
+  EXPECT_EQ(browser.total_size(), 138u);
 
   const TreeFolder& docs = browser.tree().folder(*browser.folder_to_open(row(browser, "docs")));
   EXPECT_EQ(docs.files, 2u);
@@ -99,7 +100,7 @@ TEST(BrowserState, FoldersImpliedByDeeperPathsAreFoldersWithTheirTotals) {
   EXPECT_EQ(shown(browser), (Names{"a.txt"}));
 
   browser.set_flat(true);
-  EXPECT_EQ(browser.rows().size(), 7u) << "the flat list shows every item with its path";
+  EXPECT_EQ(browser.rows().size(), 8u) << "the flat list shows every item with its path";
   EXPECT_EQ(shown(browser).front(), "src/") << "folders first";
 }
 

@@ -84,7 +84,11 @@ TEST(Listing, ManyDistinctMethodsKeepTheirTexts) {
     items[i].method = "LZMA:" + std::to_string(i);
   }
   const Listing listing(items);
-  for (const std::size_t i : {std::size_t{0}, std::size_t{65534}, std::size_t{65535}, std::size_t{69999}}) EXPECT_EQ(listing[i].method, items[i].method);
+  for (const std::size_t i : {std::size_t{0}, std::size_t{63}, std::size_t{64}, std::size_t{65534}, std::size_t{65535},
+                              std::size_t{69999}}) {
+    EXPECT_EQ(listing[i].method, items[i].method);
+    EXPECT_EQ(listing.path(i), items[i].path) << "paths across the blocks of offsets";
+  }
 }
 
 TEST(Listing, ChangesLeaveTheListingsThatShareOrCameBeforeAlone) {

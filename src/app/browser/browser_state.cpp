@@ -182,8 +182,7 @@ void BrowserState::rebuild_rows() {
     by_name_.resize(items_.size());
     for (std::uint32_t i = 0; i < by_name_.size(); ++i) by_name_[i] = item_entry(i);
   } else {
-    const auto children = tree_.children(folder_);
-    by_name_.assign(children.begin(), children.end());
+    tree_.append_children(folder_, by_name_);
   }
   sort_by_name();
   sort_rows();

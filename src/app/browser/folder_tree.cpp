@@ -103,41 +103,51 @@ FolderTree::FolderTree(const Listing& items) : FolderTree() {
     }
     set_parent(position, parent);
   }
-  const auto for_each_parent = [&](auto&& visit) {
-    for (std::size_t run = 0; run < runs.size(); ++run) {
-      const std::uint32_t end = run + 1 < runs.size() ? runs[run + 1].first : static_cast<std::uint32_t>(items.size());
-      for (std::uint32_t position = runs[run].first; position < end; ++position) visit(position, runs[run].parent);
-    }
-  };
 
-  // Children in one array, each folder's a contiguous run: its folders,
-  // then its items, in listing order.
+  // Each folder's subfolders in one array and its runs of items in another,
+  // each folder's a contiguous part: items of a folder usually sit together,
+  // so a million items take a few thousand runs rather than a row each.
   std::vector<std::uint32_t> counts(folders_.size(), 0);
   for (std::uint32_t id = 1; id < folders_.size(); ++id) ++counts[folders_[id].parent];
-  for (const Run& run : runs) {
-    if (run.parent == kIsFolder) continue;
-    const std::uint32_t end = &run != &runs.back() ? (&run + 1)->first : static_cast<std::uint32_t>(items.size());
-    counts[run.parent] += end - run.first;
-  }
   std::uint32_t next = 0;
   for (std::uint32_t id = 0; id < folders_.size(); ++id) {
-    folders_[id].first_child = next;
+    folders_[id].first_subfolder = next;
     next += counts[id];
   }
-  children_.resize(next);
+  subfolders_.resize(next);
   for (std::uint32_t id = 1; id < folders_.size(); ++id) {
     TreeFolder& parent = folders_[folders_[id].parent];
-    children_[parent.first_child + parent.child_count++] = folder_entry(id);
+    subfolders_[parent.first_subfolder + parent.subfolder_count++] = id;
   }
-  for_each_parent([&](std::uint32_t position, std::uint32_t parent) {
-    const ArchiveItem item = items[position];
-    TreeFolder& home = folders_[parent == kIsFolder ? folder_of_item(position) : parent];
-    home.size += item.size;
-    home.packed += item.packed_size;
-    if (parent == kIsFolder) return;
-    if (!item.is_dir) ++home.files;
-    children_[home.first_child + home.child_count++] = item_entry(position);
-  });
+  std::ranges::fill(counts, 0);
+  for (const Run& run : runs) {
+    if (run.parent != kIsFolder) ++counts[run.parent];
+  }
+  next = 0;
+  for (std::uint32_t id = 0; id < folders_.size(); ++id) {
+    folders_[id].first_run = next;
+    next += counts[id];
+  }
+  item_runs_.resize(next);
+  for (std::size_t run = 0; run < runs.size(); ++run) {
+    const std::uint32_t end = run + 1 < runs.size() ? runs[run + 1].first : static_cast<std::uint32_t>(items.size());
+    const std::uint32_t parent = runs[run].parent;
+    for (std::uint32_t position = runs[run].first; position < end; ++position) {
+      const ArchiveItem item = items[position];
+      TreeFolder& home = folders_[parent == kIsFolder ? folder_of_item(position) : parent];
+      home.size += item.size;
+      home.packed += item.packed_size;
+      if (parent == kIsFolder) continue;
+      if (!item.is_dir) ++home.files;
+    }
+    if (parent == kIsFolder) continue;
+    TreeFolder& home = folders_[parent];
+    item_runs_[home.first_run + home.run_count++] = ItemRun{runs[run].first, end};
+  }
+  for (TreeFolder& folder : folders_) {
+    folder.child_count = folder.subfolder_count;
+    for (const ItemRun& run : runs_of(folder)) folder.child_count += run.end - run.first;
+  }
   // A folder is made after its parent, so children come later in the list.
   for (std::uint32_t id = static_cast<std::uint32_t>(folders_.size()); id-- > 1;) {
     const TreeFolder& child = folders_[id];
@@ -149,9 +159,21 @@ FolderTree::FolderTree(const Listing& items) : FolderTree() {
   }
 }
 
-std::span<const BrowserEntry> FolderTree::children(std::uint32_t id) const {
+std::span<const std::uint32_t> FolderTree::subfolders(std::uint32_t id) const {
   const TreeFolder& folder = folders_[id];
-  return std::span<const BrowserEntry>(children_).subspan(folder.first_child, folder.child_count);
+  return std::span<const std::uint32_t>(subfolders_).subspan(folder.first_subfolder, folder.subfolder_count);
+}
+
+std::span<const FolderTree::ItemRun> FolderTree::runs_of(const TreeFolder& folder) const {
+  return std::span<const ItemRun>(item_runs_).subspan(folder.first_run, folder.run_count);
+}
+
+void FolderTree::append_children(std::uint32_t id, std::vector<BrowserEntry>& entries) const {
+  entries.reserve(entries.size() + folders_[id].child_count);
+  for (std::uint32_t folder : subfolders(id)) entries.push_back(folder_entry(folder));
+  for (const ItemRun& run : runs_of(folders_[id])) {
+    for (std::uint32_t position = run.first; position < run.end; ++position) entries.push_back(item_entry(position));
+  }
 }
 
 std::string_view FolderTree::leaf_name(const Listing& items, std::uint32_t position) const {
@@ -171,10 +193,9 @@ std::optional<std::uint32_t> FolderTree::find(std::string_view path) const {
   std::optional<std::uint32_t> folder = kRoot;
   for_each_folder_part(path, [&](std::string_view part, std::size_t) {
     if (!folder) return;
-    const auto found = std::ranges::find_if(children(*folder), [&](BrowserEntry child) {
-      return is_folder_entry(child) && folders_[entry_id(child)].name == part;
-    });
-    folder = found != children(*folder).end() ? std::optional(entry_id(*found)) : std::nullopt;
+    const auto below = subfolders(*folder);
+    const auto found = std::ranges::find_if(below, [&](std::uint32_t child) { return folders_[child].name == part; });
+    folder = found != below.end() ? std::optional(*found) : std::nullopt;
   });
   return folder;
 }
@@ -206,11 +227,10 @@ void FolderTree::collect_items(std::uint32_t id, std::vector<std::uint32_t>& pos
     const TreeFolder& folder = folders_[pending.back()];
     pending.pop_back();
     if (folder.item != kNoItem) positions.push_back(folder.item);
-    for (BrowserEntry child : children(static_cast<std::uint32_t>(&folder - folders_.data()))) {
-      if (is_folder_entry(child))
-        pending.push_back(entry_id(child));
-      else
-        positions.push_back(entry_id(child));
+    const auto below = subfolders(static_cast<std::uint32_t>(&folder - folders_.data()));
+    pending.insert(pending.end(), below.begin(), below.end());
+    for (const ItemRun& run : runs_of(folder)) {
+      for (std::uint32_t position = run.first; position < run.end; ++position) positions.push_back(position);
     }
   }
 }

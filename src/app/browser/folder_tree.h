@@ -38,8 +38,12 @@ struct TreeFolder {
   std::string_view name;  // empty for the root
   std::uint32_t parent = 0;
   std::uint32_t item;  // its own item's position, or FolderTree::kNoItem
-  std::uint32_t first_child = 0;
-  std::uint32_t child_count = 0;
+  // Its subfolders and its runs of items, in FolderTree's arrays.
+  std::uint32_t first_subfolder = 0;
+  std::uint32_t subfolder_count = 0;
+  std::uint32_t first_run = 0;
+  std::uint32_t run_count = 0;
+  std::uint32_t child_count = 0;  // subfolders and items
   // Everything under it, at any depth.
   std::uint64_t size = 0;
   std::uint64_t packed = 0;
@@ -57,9 +61,10 @@ class FolderTree {
 
   const TreeFolder& folder(std::uint32_t id) const { return folders_[id]; }
   std::size_t folder_count() const { return folders_.size(); }
-  // Its subfolders and the items directly in it (a folder's own item is the
-  // folder, not a child).
-  std::span<const BrowserEntry> children(std::uint32_t id) const;
+  // Adds its subfolders and the items directly in it, in listing order (a
+  // folder's own item is the folder, not a child).
+  void append_children(std::uint32_t id, std::vector<BrowserEntry>& entries) const;
+  std::span<const std::uint32_t> subfolders(std::uint32_t id) const;
   // The last part of an item's path, without trailing separators.
   std::string_view leaf_name(const Listing& items, std::uint32_t position) const;
   // The folder an item of a folder stands for; kRoot when it is none.
@@ -75,8 +80,16 @@ class FolderTree {
   void collect_items(std::uint32_t id, std::vector<std::uint32_t>& positions) const;
 
  private:
+  // Items [first, end) of one folder.
+  struct ItemRun {
+    std::uint32_t first;
+    std::uint32_t end;
+  };
+  std::span<const ItemRun> runs_of(const TreeFolder& folder) const;
+
   std::vector<TreeFolder> folders_;
-  std::vector<BrowserEntry> children_;
+  std::vector<std::uint32_t> subfolders_;
+  std::vector<ItemRun> item_runs_;
   // Per item: its path leaves the tree, so it shows whole at the top.
   std::vector<bool> whole_path_;
   // (item position, folder) for the items that are folders, by position.
