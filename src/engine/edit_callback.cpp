@@ -6,18 +6,9 @@ using namespace sevenzip;
 
 EditCallback::EditCallback(std::vector<PlannedItem> items, std::vector<UpdateItem> added, ComPtr<IInArchive> source,
                            std::optional<std::string> password, std::shared_ptr<JobControl> job)
-    : items_(std::move(items)),
-      source_(std::move(source)),
-      added_(make_com<UpdateCallback>(std::move(added), std::move(password), job)),
-      job_(std::move(job)) {}
-
-HRESULT EditCallback::SetTotal(std::uint64_t total) noexcept { return added_->SetTotal(total); }
-
-HRESULT EditCallback::SetCompleted(const std::uint64_t* complete_value) noexcept {
-  return added_->SetCompleted(complete_value);
-}
-
-HRESULT EditCallback::SetOperationResult(std::int32_t result) noexcept { return added_->SetOperationResult(result); }
+    : UpdateCallbackBase(std::move(added), std::move(password), std::move(job)),
+      items_(std::move(items)),
+      source_(std::move(source)) {}
 
 HRESULT EditCallback::GetUpdateItemInfo(std::uint32_t index, std::int32_t* new_data, std::int32_t* new_props,
                                         std::uint32_t* index_in_archive) noexcept {
@@ -39,7 +30,7 @@ HRESULT EditCallback::GetProperty(std::uint32_t index, PROPID prop_id, PROPVARIA
   }
   if (index >= items_.size()) return E_INVALIDARG;
   const PlannedItem& item = items_[index];
-  if (!item.source_index) return added_->GetProperty(static_cast<std::uint32_t>(item.added_index), prop_id, value);
+  if (!item.source_index) return added().property(static_cast<std::uint32_t>(item.added_index), prop_id, value);
   if (prop_id == kpid::kPath && item.new_path) {
     PropVariant::from_utf8(*item.new_path).move_to(value);
     return value->vt == VT_BSTR ? S_OK : E_OUTOFMEMORY;
@@ -52,7 +43,5 @@ HRESULT EditCallback::GetStream(std::uint32_t index, ISequentialInStream** in_st
   if (!in_stream) return E_INVALIDARG;
   *in_stream = nullptr;
   if (index >= items_.size() || items_[index].source_index) return E_INVALIDARG;
-  return added_->GetStream(static_cast<std::uint32_t>(items_[index].added_index), in_stream);
+  return added().stream(static_cast<std::uint32_t>(items_[index].added_index), in_stream);
 }
-
-HRESULT EditCallback::query_extra(const GUID& riid, void** out) noexcept { return added_->query_extra(riid, out); }
