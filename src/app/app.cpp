@@ -51,7 +51,9 @@ void draw_edge(float y, float width, ImU32 colour) {
 }  // namespace
 
 App::App(AppServices services, StartMode start, std::optional<std::filesystem::path> screenshot_target)
-    : extract_flow(modals, archive, extract_hooks()), services_(std::move(services)) {
+    : extract_flow(modals, archive, extract_hooks()),
+      edit(modals, archive, archives, edit_hooks()),
+      services_(std::move(services)) {
   settings = load_settings(services_.settings_file);
   for (const auto& entry : settings.history) want_glyphs(entry);
   // Until the user picks a theme, follow the desktop's.

@@ -21,6 +21,7 @@
 #include "app/engine_status.h"
 #include "app/features/archive_on_screen.h"
 #include "app/features/archive_stack.h"
+#include "app/features/edit_flow.h"
 #include "app/features/extract_flow.h"
 #include "app/file_pickers.h"
 #include "app/running_job.h"
@@ -135,11 +136,6 @@ class App final : public FrameClient {
   // runs, and then asks first.
   bool may_close() override;
   void request_close();
-  // Changes the open archive in place (add, delete, rename, new folder) on a
-  // worker with the progress window; asks for the password first when the
-  // archive has encrypted items and none is known; reads the listing again
-  // once it has changed.
-  void start_edit(EditRequest request);
   bool job_running() const { return running.has_value(); }
   // The one way every job the progress window shows starts and ends: the
   // record of what it is for, its JobControl and phase. end_job() gives back
@@ -187,22 +183,6 @@ class App final : public FrameClient {
   void show_properties(BrowserEntry entry);
   // The keys the browser takes while no window is open (app_keys.cpp).
   void handle_browser_keys();
-
-  // --- editing the archive (app_edit.cpp) -----------------------------------
-  // `index` is an ArchiveItem::index. Rename, Delete, Add and New folder are
-  // offered only while archive_is_editable().
-  bool archive_is_editable() const;
-  void delete_selected();
-  void rename_item(std::uint32_t index);
-  // A row's Rename: a folder goes by its path, as one only implied by
-  // deeper paths has no item.
-  void rename_entry(BrowserEntry entry);
-  // The name window for the item or folder at `path` in the archive.
-  void rename_path(std::string path);
-  void add_to_archive();
-  void new_folder();
-  // Files dropped on the browser of an editable archive go into the folder on screen.
-  void add_paths_to_archive(std::vector<std::filesystem::path> paths);
 
   // --- what the screens and windows call -----------------------------------
   // A job is running or a window is open: screens ignore clicks.
@@ -259,12 +239,12 @@ class App final : public FrameClient {
   // The archive on screen and the ones it was opened from.
   ArchiveStack archives{archive};
   Clock::time_point next_copy_check_{};  // when opened copies are looked at next
-  // The edit running or waiting for its password.
-  std::optional<EditRequest> pending_edit;
   // The windows over the screens, bottom to top.
   ModalStack modals;
   // Form, warning, overwrite question, job: uses the two above.
   ExtractFlow extract_flow;
+  // Add, delete, rename, new folder on the archive on screen.
+  EditFlow edit;
   bool close_when_job_ends = false;
   std::optional<ScreenshotState> screenshot;
   // Processors the system reports, at least 1.
@@ -276,13 +256,12 @@ class App final : public FrameClient {
  private:
   void load_engine_status();
   ExtractFlow::Hooks extract_hooks();
+  EditFlow::Hooks edit_hooks();
   void draw();
   void draw_windows();
   void handle_screenshot();
   void answer_settings(WindowAnswer answer);
   void answer_compress_exists(ExistingAnswer answer, PendingCompressExists question);
-  void open_name_entry(NameEntry entry);
-  void finish_name_entry(const NameEntry& entry, std::string name);
   void put_back(OpenedCopy copy);
   // "Stop and close": cancels the job and closes once it has ended (a
   // cancelled compression removes its partial archive).
@@ -294,8 +273,6 @@ class App final : public FrameClient {
   void remember_opened_copy(const std::string& item_path, const std::filesystem::path& file);
   void handle_extracted(job_event::Extracted& event);
   void handle_tested(job_event::Tested& event);
-  void handle_edited(job_event::Edited& event);
-  void ask_for_edit_password();
   void handle_compressed(const std::vector<CompressResult>& results);
   void handle_estimated(std::optional<SizeEstimate> estimate, std::uint64_t request,
                         std::uint64_t input_bytes, std::uint64_t input_count);

@@ -120,9 +120,8 @@ void App::answer_compress_exists(ExistingAnswer answer, PendingCompressExists qu
       options.threads = question.options.threads;
       options.test_everything = question.verify;
       const CompressTarget& target = question.targets.front();
-      pending_edit = edit::Add{target.sources, "", question.options.store_links};
-      RunningJob& job = begin_job(job_kind::Edit{}, Clock::now());
-      start_edit_job(channel, target.destination, *pending_edit, std::move(options), job.control, job.phase);
+      edit.start_on(target.destination, edit::Add{target.sources, "", question.options.store_links},
+                    std::move(options));
       return;
     }
   }

@@ -59,7 +59,7 @@ void App::handle_event(JobEvent event) {
           handle_estimated(e.estimate, e.request, e.input_bytes, e.input_count);
         } else if constexpr (std::is_same_v<Event, job_event::Edited>) {
           end_job();
-          handle_edited(e);
+          edit.finished(e);
         }
       },
       event);

@@ -31,7 +31,7 @@ void App::check_opened_copies(Clock::time_point now) {
   // Cheap tests first: this runs every frame.
   if (!archive || archive->opened_copies.empty() || now < next_copy_check_ || busy()) return;
   next_copy_check_ = now + std::chrono::seconds(1);
-  if (!archive_is_editable()) return;
+  if (!edit.editable()) return;
   for (OpenedCopy& copy : archive->opened_copies) {
     const auto current = as_on_disk(copy);
     if (!current || (current->modified == copy.modified && current->size == copy.size)) continue;
@@ -46,5 +46,5 @@ void App::put_back(OpenedCopy copy) {
   if (!archive) return;
   const auto slash = copy.item_path.find_last_of("/\\");
   std::string folder = slash == std::string::npos ? std::string() : copy.item_path.substr(0, slash);
-  start_edit(edit::Add{{copy.file}, std::move(folder)});
+  edit.start(edit::Add{{copy.file}, std::move(folder)});
 }
