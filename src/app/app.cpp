@@ -96,7 +96,7 @@ void App::frame() {
     handle_drop(services_.host->take_dropped_paths());
   }
   schedule_estimate(now);
-  check_opened_copies(now);
+  opened_copies.check(now, busy());
   handle_keys(now);
   draw();
   update_progress(now);

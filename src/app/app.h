@@ -23,6 +23,7 @@
 #include "app/features/archive_stack.h"
 #include "app/features/edit_flow.h"
 #include "app/features/extract_flow.h"
+#include "app/features/opened_copies.h"
 #include "app/file_pickers.h"
 #include "app/running_job.h"
 #include "app/screenshot.h"
@@ -158,9 +159,6 @@ class App final : public FrameClient {
   // item is warned about first; an encrypted one asks for the password.
   void open_item(std::uint32_t index);
   void open_item_with_default_app(std::uint32_t index);
-  // Looks, once a second, whether a file opened from an editable archive has
-  // changed, and asks whether it goes back in (app_put_back.cpp).
-  void check_opened_copies(Clock::time_point now);
 
   // Reads the open zip's undeclared names in `code_page` ("" = the automatic
   // guess) and remembers the choice for this archive. Not while a job runs.
@@ -238,13 +236,14 @@ class App final : public FrameClient {
   std::optional<OpenArchive> archive;
   // The archive on screen and the ones it was opened from.
   ArchiveStack archives{archive};
-  Clock::time_point next_copy_check_{};  // when opened copies are looked at next
   // The windows over the screens, bottom to top.
   ModalStack modals;
   // Form, warning, overwrite question, job: uses the two above.
   ExtractFlow extract_flow;
   // Add, delete, rename, new folder on the archive on screen.
   EditFlow edit;
+  // Items taken out to be looked at, and offered back once changed.
+  OpenedCopies opened_copies{modals, archive, edit};
   bool close_when_job_ends = false;
   std::optional<ScreenshotState> screenshot;
   // Processors the system reports, at least 1.
@@ -262,7 +261,6 @@ class App final : public FrameClient {
   void handle_screenshot();
   void answer_settings(WindowAnswer answer);
   void answer_compress_exists(ExistingAnswer answer, PendingCompressExists question);
-  void put_back(OpenedCopy copy);
   // "Stop and close": cancels the job and closes once it has ended (a
   // cancelled compression removes its partial archive).
   void stop_job_and_close(Clock::time_point now);
@@ -270,7 +268,6 @@ class App final : public FrameClient {
   void start_opening_item(std::uint32_t index, bool with_default_app);
   void ask_for_item_password(std::uint32_t index, bool with_default_app, bool wrong);
   void finish_opening_item(job_event::Extracted& event, const job_kind::OpenItem& opening);
-  void remember_opened_copy(const std::string& item_path, const std::filesystem::path& file);
   void handle_extracted(job_event::Extracted& event);
   void handle_tested(job_event::Tested& event);
   void handle_compressed(const std::vector<CompressResult>& results);
