@@ -53,6 +53,7 @@ void draw_edge(float y, float width, ImU32 colour) {
 App::App(AppServices services, StartMode start, std::optional<std::filesystem::path> screenshot_target)
     : extract_flow(modals, archive, extract_hooks()),
       edit(modals, archive, archives, edit_hooks()),
+      compress_flow(compress, modals, edit, compress_hooks()),
       services_(std::move(services)) {
   settings = load_settings(services_.settings_file);
   for (const auto& entry : settings.history) want_glyphs(entry);

@@ -21,6 +21,7 @@
 #include "app/engine_status.h"
 #include "app/features/archive_on_screen.h"
 #include "app/features/archive_stack.h"
+#include "app/features/compress_flow.h"
 #include "app/features/edit_flow.h"
 #include "app/features/extract_flow.h"
 #include "app/features/opened_copies.h"
@@ -130,9 +131,6 @@ class App final : public FrameClient {
   void start_test();
   void start_extract(ExtractOptions request, JobKind kind);
   void start_compress(std::vector<CompressTarget> targets, CompressOptions options, bool verify);
-  // The compress screen's start button: the form's options and targets, its
-  // format and preset saved as the new defaults.
-  void start_compress_from_form();
   // The window's close button, Alt+F4 or Ctrl+Q: closes at once unless a job
   // runs, and then asks first.
   bool may_close() override;
@@ -210,17 +208,6 @@ class App final : public FrameClient {
   void set_default_verify(bool verify);
   void set_open_folder_after(bool open);
 
-  // --- compress screen and options panel (app_compress.cpp) -----------------
-  // Picked paths go through add_inputs; a cancel changes nothing.
-  void pick_files_to_add();
-  void pick_folders_to_add();
-  // The folder picker for separate archives, otherwise the save dialog.
-  void browse_destination();
-  // The formats the drop-down offers: the ones the engine can write.
-  std::vector<std::string> offered_formats() const;
-  // The form is complete, the engine is there and no job runs.
-  bool can_start_compress() const;
-
   // Lower-case extensions of every catalogue format, plus "001".
   const std::set<std::string>& known_extensions() const { return known_extensions_; }
   bool is_known_archive(const std::filesystem::path& path) const;
@@ -244,6 +231,8 @@ class App final : public FrameClient {
   EditFlow edit;
   // Items taken out to be looked at, and offered back once changed.
   OpenedCopies opened_copies{modals, archive, edit};
+  // The compress screen's choosers, formats and start, over the form.
+  CompressFlow compress_flow;
   bool close_when_job_ends = false;
   std::optional<ScreenshotState> screenshot;
   // Processors the system reports, at least 1.
@@ -256,11 +245,11 @@ class App final : public FrameClient {
   void load_engine_status();
   ExtractFlow::Hooks extract_hooks();
   EditFlow::Hooks edit_hooks();
+  CompressFlow::Hooks compress_hooks();
   void draw();
   void draw_windows();
   void handle_screenshot();
   void answer_settings(WindowAnswer answer);
-  void answer_compress_exists(ExistingAnswer answer, PendingCompressExists question);
   // "Stop and close": cancels the job and closes once it has ended (a
   // cancelled compression removes its partial archive).
   void stop_job_and_close(Clock::time_point now);
@@ -274,8 +263,6 @@ class App final : public FrameClient {
   void handle_estimated(std::optional<SizeEstimate> estimate, std::uint64_t request,
                         std::uint64_t input_bytes, std::uint64_t input_count);
   void launch_estimate();
-  // An archive of `format` at `existing` that an update run can add to.
-  bool can_add_to(const std::filesystem::path& existing, const std::string& format) const;
 
   AppServices services_;
   std::optional<StartMode> pending_start_;

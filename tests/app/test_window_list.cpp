@@ -106,7 +106,7 @@ TEST_F(WindowList, ClosingDuringAJobAsksFirstAndStopsCleanly) {
   fixture::write_file(dir_ / "in" / "big.bin", compress_test::noise(64u << 20, 7));
   app.add_inputs({dir_ / "in" / "big.bin"});
   app.compress.edit_destination((dir_ / "out" / "big.7z").string());
-  app.start_compress_from_form();
+  app.compress_flow.start();
   ASSERT_TRUE(app.running);
 
   EXPECT_FALSE(app.may_close());
