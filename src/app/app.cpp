@@ -54,6 +54,7 @@ App::App(AppServices services, StartMode start, std::optional<std::filesystem::p
     : extract_flow(modals, archive, extract_hooks()),
       edit(modals, archive, archives, edit_hooks()),
       compress_flow(compress, modals, edit, compress_hooks()),
+      preferences(settings, services.settings_file, compress, modals, logical_processors, preference_hooks(services)),
       services_(std::move(services)) {
   settings = load_settings(services_.settings_file);
   for (const auto& entry : settings.history) want_glyphs(entry);
@@ -70,7 +71,6 @@ App::App(AppServices services, StartMode start, std::optional<std::filesystem::p
   compress.start_with(settings.format, static_cast<std::size_t>(std::min<std::uint64_t>(settings.preset, 2)),
                       settings.verify, cores_to_use(settings.threads, logical_processors));
 
-  if (services_.context_menu_installed) context_menu_installed = services_.context_menu_installed();
   pending_start_ = std::move(start);
   if (screenshot_target) screenshot.emplace(std::move(*screenshot_target));
   screen = Screen::Home;

@@ -26,6 +26,7 @@
 #include "app/features/extract_flow.h"
 #include "app/features/opened_copies.h"
 #include "app/file_pickers.h"
+#include "app/preferences/preferences.h"
 #include "app/running_job.h"
 #include "app/screenshot.h"
 #include "hosts/window_host.h"
@@ -189,24 +190,10 @@ class App final : public FrameClient {
   void choose_archive(bool extract);
   // The compress card: pick files, or go back to a form that has some.
   void choose_files_to_compress();
-  void set_dark(bool dark);
-  void set_language(Lang lang);
-  void clear_history();
-  void open_settings_window();
-  // Turns the file-manager menu on or off; a failure becomes the error
-  // notice. The state is read again either way.
-  void set_context_menu(bool on);
   void open_about_window();
   void go_home();
   // A row of the recent list: browse that archive.
   void open_recent(const std::string& path);
-  void save_settings_now();
-
-  // --- settings window (app_settings.cpp) -------------------------------------
-  // 1..logical_processors; all of them is stored as 0.
-  void set_default_threads(std::uint32_t threads);
-  void set_default_verify(bool verify);
-  void set_open_folder_after(bool open);
 
   // Lower-case extensions of every catalogue format, plus "001".
   const std::set<std::string>& known_extensions() const { return known_extensions_; }
@@ -219,7 +206,6 @@ class App final : public FrameClient {
   Screen screen = Screen::Home;
   CompressForm compress;
   EngineStatus engine;
-  bool context_menu_installed = false;
   std::optional<OpenArchive> archive;
   // The archive on screen and the ones it was opened from.
   ArchiveStack archives{archive};
@@ -233,6 +219,8 @@ class App final : public FrameClient {
   OpenedCopies opened_copies{modals, archive, edit};
   // The compress screen's choosers, formats and start, over the form.
   CompressFlow compress_flow;
+  // Theme, language, defaults, history, the file-manager menu; saved at once.
+  Preferences preferences;
   bool close_when_job_ends = false;
   std::optional<ScreenshotState> screenshot;
   // Processors the system reports, at least 1.
@@ -246,10 +234,10 @@ class App final : public FrameClient {
   ExtractFlow::Hooks extract_hooks();
   EditFlow::Hooks edit_hooks();
   CompressFlow::Hooks compress_hooks();
+  static Preferences::Hooks preference_hooks(const AppServices& services);
   void draw();
   void draw_windows();
   void handle_screenshot();
-  void answer_settings(WindowAnswer answer);
   // "Stop and close": cancels the job and closes once it has ended (a
   // cancelled compression removes its partial archive).
   void stop_job_and_close(Clock::time_point now);

@@ -12,7 +12,7 @@ CompressFlow::Hooks App::compress_hooks() {
   hooks.remember_defaults = [this](const std::string& format, std::size_t preset) {
     settings.format = format;
     settings.preset = preset;
-    save_settings_now();
+    preferences.save();
   };
   hooks.start = [this](std::vector<CompressTarget> targets, CompressOptions options, bool verify) {
     start_compress(std::move(targets), std::move(options), verify);

@@ -104,7 +104,7 @@ void App::handle_opened(job_event::Opened& event, OpenFollowUp follow_up) {
   const bool inside = follow_up == OpenFollowUp::BrowseInside && archive;
   if (!inside) {
     push_history(settings, platform::path_to_utf8(event.path));
-    save_settings_now();
+    preferences.save();
   }
 
   OpenedArchive& opened = *event.outcome;

@@ -382,7 +382,7 @@ TEST_F(CompressScreen, StartWritesTheArchiveWithTheChosenOptionsAndRemembersForm
 
 TEST_F(CompressScreen, SeparateArchivesGoIntoTheChosenFolder) {
   App& app = make_app();
-  app.set_default_verify(false);
+  app.preferences.set_default_verify(false);
   app.add_inputs({data("notes.txt"), data("photos")});
   app.compress.set_format("7z");
   app.compress.set_separate_archives(true);

@@ -181,6 +181,6 @@ void draw_home_view(App& app) {
   if (card == CardAction::Compress) app.choose_files_to_compress();
   if (card == CardAction::Extract) app.choose_archive(true);
   if (card == CardAction::Open) app.choose_archive(false);
-  if (recent.clear) app.clear_history();
+  if (recent.clear) app.preferences.clear_history();
   if (recent.open) app.open_recent(*recent.open);
 }
