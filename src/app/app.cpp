@@ -142,7 +142,7 @@ void App::draw() {
     if (screen == Screen::Browser && !archive) screen = Screen::Home;
     switch (screen) {
       case Screen::Home:
-        draw_home_view(*this);
+        act_on(draw_home_view(settings));
         break;
       case Screen::Compress:
         draw_compress_view(*this);

@@ -29,6 +29,7 @@
 #include "app/preferences/preferences.h"
 #include "app/running_job.h"
 #include "app/screenshot.h"
+#include "app/views/views.h"
 #include "hosts/window_host.h"
 #include "app/opened_copy.h"
 #include "app/windows/compress_exists_window.h"
@@ -184,6 +185,8 @@ class App final : public FrameClient {
   // --- what the screens and windows call -----------------------------------
   // A job is running or a window is open: screens ignore clicks.
   bool busy() const;
+  // What the user chose on a screen; nothing while busy().
+  void act_on(const HomeChoice& choice);
   // Adds paths not listed yet to the compress form and shows it.
   void add_inputs(const std::vector<std::filesystem::path>& paths);
   // The archive chooser; opens the pick for browsing or for extraction.

@@ -247,6 +247,22 @@ TEST_F(AppTest, EachOpenWindowOrJobMakesTheAppBusy) {
   (void)app;
 }
 
+// A choice on the home screen is acted on only when nothing else is asked.
+TEST_F(AppTest, AHomeChoiceWaitsForNothingElseToBeAsked) {
+  Settings stored;
+  stored.history = {"/a.7z"};
+  write_settings(stored);
+  App& app = make_app();
+  HomeChoice clear;
+  clear.clear_history = true;
+  app.show_error("x");
+  app.act_on(clear);
+  EXPECT_EQ(app.settings.history.size(), 1u);
+  app.modals.close_all<ErrorNotice>();
+  app.act_on(clear);
+  EXPECT_TRUE(app.settings.history.empty());
+}
+
 TEST_F(AppTest, HeaderChoicesAreSavedAtOnce) {
   App& app = make_app();
   app.preferences.set_dark(false);
