@@ -51,7 +51,11 @@ void draw_edge(float y, float width, ImU32 colour) {
 }  // namespace
 
 App::App(AppServices services, StartMode start, std::optional<std::filesystem::path> screenshot_target)
-    : extract_flow(modals, archive, extract_hooks()), services_(std::move(services)) {
+    : extract_flow(modals, archive, extract_hooks()),
+      edit(modals, archive, archives, edit_hooks()),
+      compress_flow(compress, modals, edit, compress_hooks()),
+      preferences(settings, services.settings_file, compress, modals, logical_processors, preference_hooks(services)),
+      services_(std::move(services)) {
   settings = load_settings(services_.settings_file);
   for (const auto& entry : settings.history) want_glyphs(entry);
   // Until the user picks a theme, follow the desktop's.
@@ -67,7 +71,6 @@ App::App(AppServices services, StartMode start, std::optional<std::filesystem::p
   compress.start_with(settings.format, static_cast<std::size_t>(std::min<std::uint64_t>(settings.preset, 2)),
                       settings.verify, cores_to_use(settings.threads, logical_processors));
 
-  if (services_.context_menu_installed) context_menu_installed = services_.context_menu_installed();
   pending_start_ = std::move(start);
   if (screenshot_target) screenshot.emplace(std::move(*screenshot_target));
   screen = Screen::Home;
@@ -94,7 +97,7 @@ void App::frame() {
     handle_drop(services_.host->take_dropped_paths());
   }
   schedule_estimate(now);
-  check_opened_copies(now);
+  opened_copies.check(now, busy());
   handle_keys(now);
   draw();
   update_progress(now);
@@ -139,7 +142,7 @@ void App::draw() {
     if (screen == Screen::Browser && !archive) screen = Screen::Home;
     switch (screen) {
       case Screen::Home:
-        draw_home_view(*this);
+        act_on(draw_home_view(settings));
         break;
       case Screen::Compress:
         draw_compress_view(*this);

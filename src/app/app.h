@@ -21,10 +21,15 @@
 #include "app/engine_status.h"
 #include "app/features/archive_on_screen.h"
 #include "app/features/archive_stack.h"
+#include "app/features/compress_flow.h"
+#include "app/features/edit_flow.h"
 #include "app/features/extract_flow.h"
+#include "app/features/opened_copies.h"
 #include "app/file_pickers.h"
+#include "app/preferences/preferences.h"
 #include "app/running_job.h"
 #include "app/screenshot.h"
+#include "app/views/views.h"
 #include "hosts/window_host.h"
 #include "app/opened_copy.h"
 #include "app/windows/compress_exists_window.h"
@@ -128,18 +133,10 @@ class App final : public FrameClient {
   void start_test();
   void start_extract(ExtractOptions request, JobKind kind);
   void start_compress(std::vector<CompressTarget> targets, CompressOptions options, bool verify);
-  // The compress screen's start button: the form's options and targets, its
-  // format and preset saved as the new defaults.
-  void start_compress_from_form();
   // The window's close button, Alt+F4 or Ctrl+Q: closes at once unless a job
   // runs, and then asks first.
   bool may_close() override;
   void request_close();
-  // Changes the open archive in place (add, delete, rename, new folder) on a
-  // worker with the progress window; asks for the password first when the
-  // archive has encrypted items and none is known; reads the listing again
-  // once it has changed.
-  void start_edit(EditRequest request);
   bool job_running() const { return running.has_value(); }
   // The one way every job the progress window shows starts and ends: the
   // record of what it is for, its JobControl and phase. end_job() gives back
@@ -162,9 +159,6 @@ class App final : public FrameClient {
   // item is warned about first; an encrypted one asks for the password.
   void open_item(std::uint32_t index);
   void open_item_with_default_app(std::uint32_t index);
-  // Looks, once a second, whether a file opened from an editable archive has
-  // changed, and asks whether it goes back in (app_put_back.cpp).
-  void check_opened_copies(Clock::time_point now);
 
   // Reads the open zip's undeclared names in `code_page` ("" = the automatic
   // guess) and remembers the choice for this archive. Not while a job runs.
@@ -188,60 +182,21 @@ class App final : public FrameClient {
   // The keys the browser takes while no window is open (app_keys.cpp).
   void handle_browser_keys();
 
-  // --- editing the archive (app_edit.cpp) -----------------------------------
-  // `index` is an ArchiveItem::index. Rename, Delete, Add and New folder are
-  // offered only while archive_is_editable().
-  bool archive_is_editable() const;
-  void delete_selected();
-  void rename_item(std::uint32_t index);
-  // A row's Rename: a folder goes by its path, as one only implied by
-  // deeper paths has no item.
-  void rename_entry(BrowserEntry entry);
-  // The name window for the item or folder at `path` in the archive.
-  void rename_path(std::string path);
-  void add_to_archive();
-  void new_folder();
-  // Files dropped on the browser of an editable archive go into the folder on screen.
-  void add_paths_to_archive(std::vector<std::filesystem::path> paths);
-
   // --- what the screens and windows call -----------------------------------
   // A job is running or a window is open: screens ignore clicks.
   bool busy() const;
+  // What the user chose on a screen; nothing while busy().
+  void act_on(const HomeChoice& choice);
   // Adds paths not listed yet to the compress form and shows it.
   void add_inputs(const std::vector<std::filesystem::path>& paths);
   // The archive chooser; opens the pick for browsing or for extraction.
   void choose_archive(bool extract);
   // The compress card: pick files, or go back to a form that has some.
   void choose_files_to_compress();
-  void set_dark(bool dark);
-  void set_language(Lang lang);
-  void clear_history();
-  void open_settings_window();
-  // Turns the file-manager menu on or off; a failure becomes the error
-  // notice. The state is read again either way.
-  void set_context_menu(bool on);
   void open_about_window();
   void go_home();
   // A row of the recent list: browse that archive.
   void open_recent(const std::string& path);
-  void save_settings_now();
-
-  // --- settings window (app_settings.cpp) -------------------------------------
-  // 1..logical_processors; all of them is stored as 0.
-  void set_default_threads(std::uint32_t threads);
-  void set_default_verify(bool verify);
-  void set_open_folder_after(bool open);
-
-  // --- compress screen and options panel (app_compress.cpp) -----------------
-  // Picked paths go through add_inputs; a cancel changes nothing.
-  void pick_files_to_add();
-  void pick_folders_to_add();
-  // The folder picker for separate archives, otherwise the save dialog.
-  void browse_destination();
-  // The formats the drop-down offers: the ones the engine can write.
-  std::vector<std::string> offered_formats() const;
-  // The form is complete, the engine is there and no job runs.
-  bool can_start_compress() const;
 
   // Lower-case extensions of every catalogue format, plus "001".
   const std::set<std::string>& known_extensions() const { return known_extensions_; }
@@ -254,17 +209,21 @@ class App final : public FrameClient {
   Screen screen = Screen::Home;
   CompressForm compress;
   EngineStatus engine;
-  bool context_menu_installed = false;
   std::optional<OpenArchive> archive;
   // The archive on screen and the ones it was opened from.
   ArchiveStack archives{archive};
-  Clock::time_point next_copy_check_{};  // when opened copies are looked at next
-  // The edit running or waiting for its password.
-  std::optional<EditRequest> pending_edit;
   // The windows over the screens, bottom to top.
   ModalStack modals;
   // Form, warning, overwrite question, job: uses the two above.
   ExtractFlow extract_flow;
+  // Add, delete, rename, new folder on the archive on screen.
+  EditFlow edit;
+  // Items taken out to be looked at, and offered back once changed.
+  OpenedCopies opened_copies{modals, archive, edit};
+  // The compress screen's choosers, formats and start, over the form.
+  CompressFlow compress_flow;
+  // Theme, language, defaults, history, the file-manager menu; saved at once.
+  Preferences preferences;
   bool close_when_job_ends = false;
   std::optional<ScreenshotState> screenshot;
   // Processors the system reports, at least 1.
@@ -276,14 +235,12 @@ class App final : public FrameClient {
  private:
   void load_engine_status();
   ExtractFlow::Hooks extract_hooks();
+  EditFlow::Hooks edit_hooks();
+  CompressFlow::Hooks compress_hooks();
+  static Preferences::Hooks preference_hooks(const AppServices& services);
   void draw();
   void draw_windows();
   void handle_screenshot();
-  void answer_settings(WindowAnswer answer);
-  void answer_compress_exists(ExistingAnswer answer, PendingCompressExists question);
-  void open_name_entry(NameEntry entry);
-  void finish_name_entry(const NameEntry& entry, std::string name);
-  void put_back(OpenedCopy copy);
   // "Stop and close": cancels the job and closes once it has ended (a
   // cancelled compression removes its partial archive).
   void stop_job_and_close(Clock::time_point now);
@@ -291,17 +248,12 @@ class App final : public FrameClient {
   void start_opening_item(std::uint32_t index, bool with_default_app);
   void ask_for_item_password(std::uint32_t index, bool with_default_app, bool wrong);
   void finish_opening_item(job_event::Extracted& event, const job_kind::OpenItem& opening);
-  void remember_opened_copy(const std::string& item_path, const std::filesystem::path& file);
   void handle_extracted(job_event::Extracted& event);
   void handle_tested(job_event::Tested& event);
-  void handle_edited(job_event::Edited& event);
-  void ask_for_edit_password();
   void handle_compressed(const std::vector<CompressResult>& results);
   void handle_estimated(std::optional<SizeEstimate> estimate, std::uint64_t request,
                         std::uint64_t input_bytes, std::uint64_t input_count);
   void launch_estimate();
-  // An archive of `format` at `existing` that an update run can add to.
-  bool can_add_to(const std::filesystem::path& existing, const std::string& format) const;
 
   AppServices services_;
   std::optional<StartMode> pending_start_;

@@ -59,7 +59,7 @@ void App::handle_event(JobEvent event) {
           handle_estimated(e.estimate, e.request, e.input_bytes, e.input_count);
         } else if constexpr (std::is_same_v<Event, job_event::Edited>) {
           end_job();
-          handle_edited(e);
+          edit.finished(e);
         }
       },
       event);
@@ -104,7 +104,7 @@ void App::handle_opened(job_event::Opened& event, OpenFollowUp follow_up) {
   const bool inside = follow_up == OpenFollowUp::BrowseInside && archive;
   if (!inside) {
     push_history(settings, platform::path_to_utf8(event.path));
-    save_settings_now();
+    preferences.save();
   }
 
   OpenedArchive& opened = *event.outcome;

@@ -38,8 +38,8 @@ bool App::is_known_archive(const std::filesystem::path& path) const {
 void App::handle_drop(const std::vector<std::filesystem::path>& paths) {
   if (paths.empty() || job_running()) return;
   // The browser of an archive that can change takes them in, into the folder on screen.
-  if (screen == Screen::Browser && archive_is_editable()) {
-    if (!busy()) add_paths_to_archive(paths);
+  if (screen == Screen::Browser && edit.editable()) {
+    if (!busy()) edit.add_paths(paths);
     return;
   }
   if (paths.size() == 1 && screen != Screen::Compress) {

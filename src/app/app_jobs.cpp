@@ -33,10 +33,7 @@ ExtractFlow::Hooks App::extract_hooks() {
     return platform::path_to_utf8(*picked);
   };
   hooks.open_folder_after = [this] { return settings.open_folder_after; };
-  hooks.remember_open_folder_after = [this](bool open) {
-    settings.open_folder_after = open;
-    save_settings_now();
-  };
+  hooks.remember_open_folder_after = [this](bool open) { preferences.set_open_folder_after(open); };
   hooks.start = [this](ExtractOptions request, JobKind kind) { start_extract(std::move(request), std::move(kind)); };
   return hooks;
 }

@@ -104,9 +104,9 @@ void App::handle_browser_keys() {
     browser.select_all();
   } else if (ctrl && pressed('F')) {
     browser.request_filter_focus();
-  } else if (archive_is_editable() && pressed(ImGuiKey_Delete)) {
-    if (browser.selected_count() > 0) delete_selected();
-  } else if (archive_is_editable() && pressed(kKeyF2)) {
-    if (browser.cursor()) rename_entry(*browser.cursor());
+  } else if (edit.editable() && pressed(ImGuiKey_Delete)) {
+    if (browser.selected_count() > 0) edit.delete_selected();
+  } else if (edit.editable() && pressed(kKeyF2)) {
+    if (browser.cursor()) edit.rename_entry(*browser.cursor());
   }
 }

@@ -34,5 +34,5 @@ void App::set_name_encoding(const std::string& code_page) {
     settings.name_encodings.erase(key);
   else
     settings.name_encodings[key] = code_page;
-  save_settings_now();
+  preferences.save();
 }

@@ -36,17 +36,7 @@ void App::start_opening_item(std::uint32_t index, bool with_default_app) {
     return;
   }
   const std::string failed(tr(settings.lang, "open_item_failed"));
-  if (!archive->private_folder) {
-    auto created = platform::PrivateFolder::create();
-    if (!created) {
-      show_error(failed + "\n" + created.error());
-      return;
-    }
-    archive->private_folder.emplace(std::move(*created));
-  }
-  // A folder of its own for each opening: opening an item again never
-  // replaces a copy an application may still have open.
-  auto folder = archive->private_folder->new_subfolder();
+  auto folder = opened_copies.new_folder();
   if (!folder) {
     show_error(failed + "\n" + folder.error());
     return;
@@ -92,7 +82,7 @@ void App::finish_opening_item(job_event::Extracted& event, const job_kind::OpenI
   if (archive) {
     const auto& items = archive->items();
     const auto item = std::ranges::find(items, opening.index, &ArchiveItem::index);
-    if (item != items.end()) remember_opened_copy(std::string(item->path), *file);
+    if (item != items.end()) opened_copies.remember(std::string(item->path), *file);
   }
   if (services_.open_file) services_.open_file(*file);
 }

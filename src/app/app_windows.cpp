@@ -35,19 +35,16 @@ std::optional<JobKind> App::end_job() {
 // No clicks reach the screens while a job runs or a window is open.
 bool App::busy() const { return running.has_value() || !modals.empty(); }
 
-void App::answer_settings(WindowAnswer answer) {
-  switch (answer.choice) {
-    case WindowChoice::SetDark: set_dark(answer.value != 0); break;
-    case WindowChoice::SetLanguage:
-      if (answer.value <= static_cast<std::size_t>(Lang::Es)) set_language(static_cast<Lang>(answer.value));
-      break;
-    case WindowChoice::ToggleContextMenu: set_context_menu(!context_menu_installed); break;
-    case WindowChoice::SetThreads: set_default_threads(static_cast<std::uint32_t>(answer.value)); break;
-    case WindowChoice::SetVerify: set_default_verify(answer.value != 0); break;
-    case WindowChoice::SetOpenFolderAfter: set_open_folder_after(answer.value != 0); break;
-    case WindowChoice::ClearHistory: clear_history(); break;
-    default: break;
+void App::act_on(const HomeChoice& choice) {
+  if (busy()) return;
+  switch (choice.card) {
+    case HomeChoice::Card::None: break;
+    case HomeChoice::Card::Compress: choose_files_to_compress(); break;
+    case HomeChoice::Card::Extract: choose_archive(true); break;
+    case HomeChoice::Card::Open: choose_archive(false); break;
   }
+  if (choice.clear_history) preferences.clear_history();
+  if (choice.open_recent) open_recent(*choice.open_recent);
 }
 
 void App::use_shortcut(Shortcut shortcut) {

@@ -236,7 +236,7 @@ TEST_F(AppTest, EachOpenWindowOrJobMakesTheAppBusy) {
       [](App& a) { a.show_result({}); },
       [](App& a) { a.show_error("x"); },
       [](App& a) { a.open_about_window(); },
-      [](App& a) { a.open_settings_window(); },
+      [](App& a) { a.preferences.open_window(); },
   };
   for (std::size_t i = 0; i < openers.size(); ++i) {
     App& fresh = make_app();
@@ -247,10 +247,26 @@ TEST_F(AppTest, EachOpenWindowOrJobMakesTheAppBusy) {
   (void)app;
 }
 
+// A choice on the home screen is acted on only when nothing else is asked.
+TEST_F(AppTest, AHomeChoiceWaitsForNothingElseToBeAsked) {
+  Settings stored;
+  stored.history = {"/a.7z"};
+  write_settings(stored);
+  App& app = make_app();
+  HomeChoice clear;
+  clear.clear_history = true;
+  app.show_error("x");
+  app.act_on(clear);
+  EXPECT_EQ(app.settings.history.size(), 1u);
+  app.modals.close_all<ErrorNotice>();
+  app.act_on(clear);
+  EXPECT_TRUE(app.settings.history.empty());
+}
+
 TEST_F(AppTest, HeaderChoicesAreSavedAtOnce) {
   App& app = make_app();
-  app.set_dark(false);
-  app.set_language(Lang::Es);
+  app.preferences.set_dark(false);
+  app.preferences.set_language(Lang::Es);
   const Settings saved = load_settings(settings_path());
   EXPECT_FALSE(saved.dark);
   EXPECT_EQ(saved.lang, Lang::Es);
@@ -261,7 +277,7 @@ TEST_F(AppTest, ClearingTheHistorySavesIt) {
   stored.history = {"/a.7z", "/b.zip"};
   write_settings(stored);
   App& app = make_app();
-  app.clear_history();
+  app.preferences.clear_history();
   EXPECT_TRUE(load_settings(settings_path()).history.empty());
 }
 
@@ -281,9 +297,9 @@ TEST_F(AppTest, AFailedMenuInstallShowsTheReasonAndTheStateFound) {
     return std::unexpected("/home/u/.local/share/applications: Read-only file system");
   };
   App failing(std::move(services), start::None{}, std::nullopt);
-  failing.set_context_menu(true);
+  failing.preferences.set_context_menu(true);
   EXPECT_EQ(error_notice(failing), "/home/u/.local/share/applications: Read-only file system");
-  EXPECT_FALSE(failing.context_menu_installed);
+  EXPECT_FALSE(failing.preferences.context_menu_installed());
 }
 
 }  // namespace

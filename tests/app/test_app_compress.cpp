@@ -21,7 +21,7 @@ TEST_F(AppCompress, StartsFromTheFormSavesItsChoicesAndSummarisesTheArchive) {
   app.compress.set_format("zip");
   app.compress.set_preset(2);
   app.compress.edit_destination(" " + (dir_ / "out.zip").string() + " ");
-  app.start_compress_from_form();
+  app.compress_flow.start();
   ASSERT_TRUE(app.running);
   EXPECT_EQ(app.running->phase_key, "compressing");
   const Settings saved = load_settings(settings_path());
@@ -54,7 +54,7 @@ TEST_F(AppCompress, AnExistingDestinationIsAskedAboutFirst) {
     app.compress.set_format("zip");
     app.compress.edit_destination(destination.string());
     EXPECT_EQ(app.compress.taken_destination(), "out.zip");
-    app.start_compress_from_form();
+    app.compress_flow.start();
     EXPECT_FALSE(app.running);
     ASSERT_TRUE(app.modals.find<CompressExistsWindow>());
     EXPECT_TRUE(open_window<CompressExistsWindow>(app).question.can_add);
@@ -101,7 +101,7 @@ TEST_F(AppCompress, AddingIsOfferedOnlyToAnArchiveOfTheChosenFormat) {
   app.add_inputs({dir_ / "a.txt"});
   for (const char* name : {"not an archive.7z", "zip.7z"}) {
     app.compress.edit_destination((dir_ / name).string());
-    app.start_compress_from_form();
+    app.compress_flow.start();
     ASSERT_TRUE(app.modals.find<CompressExistsWindow>()) << name;
     EXPECT_FALSE(open_window<CompressExistsWindow>(app).question.can_add) << name;
     app.modals.press_escape(Clock::now());
@@ -112,7 +112,7 @@ TEST_F(AppCompress, ARequestThatFailsItsChecksStartsNothing) {
   App& app = make_app();
   app.add_inputs({dir_ / "a.txt", dir_ / "b.txt"});
   app.compress.set_format("gzip");  // one file per archive
-  app.start_compress_from_form();
+  app.compress_flow.start();
   EXPECT_FALSE(app.running);
 }
 

@@ -38,7 +38,7 @@ class AppEdit : public AppTest {
 TEST_F(AppEdit, AnEditRunsAsAJobAndTheListingIsReadAgain) {
   App& app = open("");
   EXPECT_TRUE(app.archive->editable);
-  app.start_edit(edit::Rename{"top.txt", "docs/top.txt"});
+  app.edit.start(edit::Rename{"top.txt", "docs/top.txt"});
   finish_job();  // the edit
   finish_job();  // the listing read again
   ASSERT_TRUE(app.archive);
@@ -47,7 +47,7 @@ TEST_F(AppEdit, AnEditRunsAsAJobAndTheListingIsReadAgain) {
   EXPECT_FALSE(listed(app, "top.txt"));
   EXPECT_FALSE(app.modals.find<ErrorNotice>());
 
-  app.start_edit(edit::Delete{{"nothing/there"}});
+  app.edit.start(edit::Delete{{"nothing/there"}});
   finish_job();
   ASSERT_TRUE(app.modals.find<ErrorNotice>());
   EXPECT_NE(open_window<ErrorNotice>(app).text.find("nothing/there"), std::string::npos) << error_notice(app).value_or("");
@@ -64,7 +64,7 @@ TEST_F(AppEdit, TheBrowserKeepsItsPlaceAcrossAnEdit) {
   before.open_folder(*docs);
   before.sort_by(SortColumn::Size);
   before.sort_by(SortColumn::Size);  // descending
-  app.start_edit(edit::Add{{dir_.path() / "src" / "top.txt"}, "docs", false});
+  app.edit.start(edit::Add{{dir_.path() / "src" / "top.txt"}, "docs", false});
   finish_job();
   finish_job();
   ASSERT_TRUE(app.archive);
@@ -74,7 +74,7 @@ TEST_F(AppEdit, TheBrowserKeepsItsPlaceAcrossAnEdit) {
   EXPECT_FALSE(after.sort_ascending());
   EXPECT_EQ(after.rows().size(), 2u) << "note.txt and the added top.txt";
 
-  app.start_edit(edit::Delete{{"docs"}});
+  app.edit.start(edit::Delete{{"docs"}});
   finish_job();
   finish_job();
   EXPECT_EQ(app.archive->browser.current_folder(), FolderTree::kRoot);
@@ -86,7 +86,7 @@ TEST_F(AppEdit, TheBrowserKeepsItsPlaceAcrossAnEdit) {
 // replacement fails.
 TEST_F(AppEdit, TheOldArchiveIsLetGoBeforeItIsReplacedAndOpenedAgainIfThatFails) {
   App& app = open("");
-  app.start_edit(edit::Delete{{"top.txt"}});
+  app.edit.start(edit::Delete{{"top.txt"}});
   finish_job();  // the edit
   ASSERT_TRUE(app.archive);
   EXPECT_FALSE(app.archive->shared->archive.handle);
@@ -111,7 +111,7 @@ TEST_F(AppEdit, TheOldArchiveIsLetGoBeforeItIsReplacedAndOpenedAgainIfThatFails)
 
 TEST_F(AppEdit, AnEncryptedArchiveAsksForThePasswordAndAsksAgainWhenItIsWrong) {
   App& app = open("-pSecret");
-  app.start_edit(edit::Delete{{"top.txt"}});
+  app.edit.start(edit::Delete{{"top.txt"}});
   ASSERT_TRUE(app.modals.find<PasswordPrompt>());
   open_window<PasswordPrompt>(app).text = "wrong";
   app.modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
@@ -150,7 +150,7 @@ TEST_F(AppEdit, AnArchiveThatCannotChangeSaysWhy) {
     finish_job();
     ASSERT_TRUE(app.archive);
     EXPECT_FALSE(app.archive->editable);
-    EXPECT_FALSE(app.archive_is_editable());
+    EXPECT_FALSE(app.edit.editable());
     EXPECT_EQ(app.archive->read_only_why, c.why);
   }
 }
@@ -173,7 +173,7 @@ TEST_F(AppEdit, AFolderWithoutAnItemOfItsOwnIsRenamedFromItsRow) {
   ASSERT_FALSE(app.archive->browser.entry_item(*docs_row())) << "the folder must have no item of its own";
 
   // A name already taken is refused and the archive stays as it was.
-  app.rename_entry(*docs_row());
+  app.edit.rename_entry(*docs_row());
   ASSERT_TRUE(app.modals.find<NameEntryWindow>());
   EXPECT_EQ(open_window<NameEntryWindow>(app).entry.text, "docs");
   open_window<NameEntryWindow>(app).entry.text = "top.txt";
@@ -184,7 +184,7 @@ TEST_F(AppEdit, AFolderWithoutAnItemOfItsOwnIsRenamedFromItsRow) {
   EXPECT_TRUE(listed(app, "docs/sub/note.txt"));
 
   app.modals.close_all<ErrorNotice>();
-  app.rename_entry(*docs_row());
+  app.edit.rename_entry(*docs_row());
   ASSERT_TRUE(app.modals.find<NameEntryWindow>());
   open_window<NameEntryWindow>(app).entry.text = "papers";
   app.modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
@@ -203,7 +203,7 @@ TEST_F(AppEdit, TheBrowserActionsAskFirstAndThenEdit) {
   };
 
   // Rename: the window offers the old name; a name with a separator is refused in place.
-  app.rename_item(index_of("top.txt"));
+  app.edit.rename_item(index_of("top.txt"));
   ASSERT_TRUE(app.modals.find<NameEntryWindow>());
   EXPECT_EQ(open_window<NameEntryWindow>(app).entry.text, "top.txt");
   // Dot names with blanks around would be cleaned away when extracted.
@@ -221,7 +221,7 @@ TEST_F(AppEdit, TheBrowserActionsAskFirstAndThenEdit) {
   EXPECT_TRUE(listed(app, "renamed.txt"));
 
   // New folder, in the folder on screen (the top).
-  app.new_folder();
+  app.edit.new_folder();
   ASSERT_TRUE(app.modals.find<NameEntryWindow>());
   open_window<NameEntryWindow>(app).entry.text = "empty";
   app.modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
@@ -239,11 +239,11 @@ TEST_F(AppEdit, TheBrowserActionsAskFirstAndThenEdit) {
 
   // Delete asks first; cancelling changes nothing.
   app.archive->browser.click(app.archive->browser.rows().front(), SelectHow::Plain);
-  app.delete_selected();
+  app.edit.delete_selected();
   ASSERT_TRUE(app.modals.find<ConfirmDeleteWindow>());
   app.modals.answer_top(WindowAnswer{WindowChoice::Cancel}, Clock::now());
   EXPECT_FALSE(app.running);
-  app.delete_selected();
+  app.edit.delete_selected();
   app.modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
   finish_job();
   finish_job();

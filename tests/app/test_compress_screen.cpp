@@ -102,7 +102,7 @@ TEST_F(CompressScreen, BrowseUsesTheSaveDialogOrTheFolderPicker) {
   app.add_inputs({data("report.docx")});
 
   pickers_->answers.push_back({});
-  app.browse_destination();
+  app.compress_flow.browse_destination();
   ASSERT_EQ(pickers_->calls.size(), 1u);
   ASSERT_EQ(pickers_->calls[0].filters.size(), 1u);
   EXPECT_EQ(pickers_->calls[0].filters[0].name, "7z");
@@ -112,17 +112,17 @@ TEST_F(CompressScreen, BrowseUsesTheSaveDialogOrTheFolderPicker) {
 
   app.compress.set_format("bzip2");
   pickers_->answers.push_back({"/out/backup"});
-  app.browse_destination();
+  app.compress_flow.browse_destination();
   EXPECT_EQ(pickers_->calls.back().filters[0].name, "bz2");
   EXPECT_EQ(app.compress.destination(), "/out/backup.bz2") << "a name without extension gets the format's";
   EXPECT_TRUE(app.compress.destination_edited());
   pickers_->answers.push_back({"/out/backup.data"});
-  app.browse_destination();
+  app.compress_flow.browse_destination();
   EXPECT_EQ(app.compress.destination(), "/out/backup.data");
 
   app.compress.set_separate_archives(true);
   pickers_->answers.push_back({"/out/folder"});
-  app.browse_destination();
+  app.compress_flow.browse_destination();
   EXPECT_TRUE(pickers_->calls.back().filters.empty()) << "the folder picker";
   EXPECT_EQ(app.compress.destination(), "/out/folder");
   EXPECT_TRUE(app.compress.destination_edited());
@@ -131,10 +131,10 @@ TEST_F(CompressScreen, BrowseUsesTheSaveDialogOrTheFolderPicker) {
 TEST_F(CompressScreen, AddButtonsPickFilesAndFolders) {
   App& app = make_app();
   pickers_->answers.push_back({data("report.docx")});
-  app.pick_files_to_add();
+  app.compress_flow.pick_files();
   pickers_->answers.push_back({data("photos")});
-  app.pick_folders_to_add();
-  app.pick_files_to_add();  // cancelled
+  app.compress_flow.pick_folders();
+  app.compress_flow.pick_files();  // cancelled
   EXPECT_EQ(app.compress.inputs(), (std::vector<fs::path>{data("report.docx"), data("photos")}));
   ASSERT_EQ(pickers_->calls.size(), 3u);
   EXPECT_EQ(pickers_->calls[0].title, "Adicionar arquivos");
@@ -171,7 +171,7 @@ TEST_P(CompressValidation, ShowsTheFirstFailingCheckAndEnablesTheButtonOnlyWitho
 
   const auto message = app.compress.message();
   EXPECT_EQ(message ? std::optional<std::string>(std::string(*message)) : std::nullopt, c.message);
-  EXPECT_EQ(app.can_start_compress(), c.can_start);
+  EXPECT_EQ(app.compress_flow.can_start(), c.can_start);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -208,27 +208,27 @@ TEST_F(CompressScreen, AFolderWithAStreamCompressorIsOfferedTheMatchingTarball) 
   for (const auto& [compressor, tarball] : std::vector<std::pair<std::string, std::string>>{
            {"gzip", "tar.gz"}, {"xz", "tar.xz"}, {"bzip2", "tar.bz2"}}) {
     app.compress.set_format(compressor);
-    EXPECT_FALSE(app.can_start_compress()) << compressor;
+    EXPECT_FALSE(app.compress_flow.can_start()) << compressor;
     EXPECT_EQ(app.compress.proposed_tarball(), tarball) << compressor;
   }
   app.compress.set_format(*app.compress.proposed_tarball());
   EXPECT_FALSE(app.compress.proposed_tarball());
-  EXPECT_TRUE(app.can_start_compress());
+  EXPECT_TRUE(app.compress_flow.can_start());
   EXPECT_EQ(fs::path(app.compress.destination()).filename(), "photos.tar.bz2");
 }
 
 TEST_F(CompressScreen, ABlankDestinationOrAMissingEngineDisablesWithoutAMessage) {
   App& app = make_app();
   app.add_inputs({data("report.docx")});
-  ASSERT_TRUE(app.can_start_compress());
+  ASSERT_TRUE(app.compress_flow.can_start());
   app.compress.edit_destination("   ");
   EXPECT_FALSE(app.compress.message());
-  EXPECT_FALSE(app.can_start_compress());
+  EXPECT_FALSE(app.compress_flow.can_start());
   app.compress.edit_destination(" /out/a.7z ");
-  EXPECT_TRUE(app.can_start_compress());
+  EXPECT_TRUE(app.compress_flow.can_start());
   app.engine.loaded = false;
-  EXPECT_FALSE(app.can_start_compress());
-  app.start_compress_from_form();
+  EXPECT_FALSE(app.compress_flow.can_start());
+  app.compress_flow.start();
   EXPECT_FALSE(app.running) << "a disabled start does nothing";
 }
 
@@ -259,18 +259,18 @@ TEST_F(CompressScreen, ACustomSplitSizeThatCannotBeReadBlocksTheStartAndSaysWhy)
   app.compress.set_split(SPLIT_CUSTOM_ROW);
   app.compress.set_custom_volume("500,050.5");
   EXPECT_EQ(app.compress.message(), std::optional<std::string_view>("split_bad_number"));
-  EXPECT_FALSE(app.can_start_compress());
+  EXPECT_FALSE(app.compress_flow.can_start());
   app.compress.set_custom_volume("0,5");
   EXPECT_FALSE(app.compress.message());
-  EXPECT_TRUE(app.can_start_compress());
+  EXPECT_TRUE(app.compress_flow.can_start());
 }
 
 TEST_F(CompressScreen, TheFormatListHoldsTheWritableFormatsInOrder) {
   App& app = make_app();
   const std::vector<std::string> all{"7z", "zip", "tar", "tar.gz", "tar.xz", "tar.bz2", "wim", "gzip", "bzip2", "xz"};
-  EXPECT_EQ(app.offered_formats(), all) << "the engine writes every one of them";
+  EXPECT_EQ(app.compress_flow.offered_formats(), all) << "the engine writes every one of them";
   app.engine.loaded = false;
-  EXPECT_EQ(app.offered_formats(), all);
+  EXPECT_EQ(app.compress_flow.offered_formats(), all);
 }
 
 TEST_F(CompressScreen, PasswordBlockFollowsTheFormat) {
@@ -359,13 +359,13 @@ TEST_F(CompressScreen, StartWritesTheArchiveWithTheChosenOptionsAndRemembersForm
   app.compress.set_password("secret");
   app.compress.set_password_repeat("secret");
   app.compress.set_zip_crypto(true);
-  app.start_compress_from_form();
+  app.compress_flow.start();
   ASSERT_TRUE(app.running);
   EXPECT_EQ(app.running->phase_key, "compressing");
   const Settings saved = load_settings(settings_path());
   EXPECT_EQ(saved.format, "zip");
   EXPECT_EQ(saved.preset, 0u);
-  app.start_compress_from_form();
+  app.compress_flow.start();
   EXPECT_EQ(app.running->phase_key, "compressing") << "no second job while one runs";
 
   finish_job();
@@ -382,12 +382,12 @@ TEST_F(CompressScreen, StartWritesTheArchiveWithTheChosenOptionsAndRemembersForm
 
 TEST_F(CompressScreen, SeparateArchivesGoIntoTheChosenFolder) {
   App& app = make_app();
-  app.set_default_verify(false);
+  app.preferences.set_default_verify(false);
   app.add_inputs({data("notes.txt"), data("photos")});
   app.compress.set_format("7z");
   app.compress.set_separate_archives(true);
   app.compress.edit_destination((dir_ / "out").string());
-  app.start_compress_from_form();
+  app.compress_flow.start();
   finish_job();
   ASSERT_TRUE(app.modals.find<ResultWindow>());
   EXPECT_EQ(open_window<ResultWindow>(app).summary.state, ResultState::Done) << ::testing::PrintToString(open_window<ResultWindow>(app).summary.errors);

@@ -42,8 +42,8 @@ TEST_F(EstimateSchedule, OptionsThatDoNotChangeTheArchiveAskForNothing) {
   app.add_inputs({dir_ / "data" / "notes.txt"});
   app.compress.last_change.reset();
   app.compress.edit_destination("/out/x.7z");
-  app.set_default_verify(false);
-  app.set_default_threads(1);
+  app.preferences.set_default_verify(false);
+  app.preferences.set_default_threads(1);
   EXPECT_FALSE(app.compress.last_change);
 }
 

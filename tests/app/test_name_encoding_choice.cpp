@@ -82,11 +82,11 @@ TEST_F(NameEncodingInApp, EditsFindItemsByTheNamesShown) {
   finish_job();
   ASSERT_TRUE(app.archive);
   app.set_name_encoding("CP866");
-  app.start_edit(edit::Delete{{"привет.txt"}});
+  app.edit.start(edit::Delete{{"привет.txt"}});
   finish_job();
   EXPECT_FALSE(app.modals.find<ErrorNotice>()) << error_notice(app).value_or("");
   finish_job();  // the listing read again
-  app.start_edit(edit::Rename{"папка/файл.txt", "папка/новый.txt"});
+  app.edit.start(edit::Rename{"папка/файл.txt", "папка/новый.txt"});
   finish_job();
   EXPECT_FALSE(app.modals.find<ErrorNotice>()) << error_notice(app).value_or("");
   finish_job();

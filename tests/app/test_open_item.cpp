@@ -175,23 +175,23 @@ TEST_F(OpenItem, AnOpenedFileThatChangesIsOfferedBackIntoTheArchive) {
   finish_job();
   ASSERT_EQ(opened_.size(), 1u);
   auto now = std::chrono::steady_clock::now();
-  app.check_opened_copies(now);
+  app.opened_copies.check(now, app.busy());
   EXPECT_FALSE(app.modals.find<PutBackWindow>()) << "nothing changed yet";
 
   fixture::write_file(opened_[0], "edited note");
   fs::last_write_time(opened_[0], fs::last_write_time(opened_[0]) + std::chrono::seconds(5));
   now += std::chrono::seconds(2);
-  app.check_opened_copies(now);
+  app.opened_copies.check(now, app.busy());
   ASSERT_TRUE(app.modals.find<PutBackWindow>());
   app.modals.answer_top(WindowAnswer{WindowChoice::Cancel}, Clock::now());
   now += std::chrono::seconds(2);
-  app.check_opened_copies(now);
+  app.opened_copies.check(now, app.busy());
   EXPECT_FALSE(app.modals.find<PutBackWindow>()) << "asked once per change";
 
   fixture::write_file(opened_[0], "edited again");
   fs::last_write_time(opened_[0], fs::last_write_time(opened_[0]) + std::chrono::seconds(10));
   now += std::chrono::seconds(2);
-  app.check_opened_copies(now);
+  app.opened_copies.check(now, app.busy());
   ASSERT_TRUE(app.modals.find<PutBackWindow>());
   app.modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
   finish_job();  // the edit

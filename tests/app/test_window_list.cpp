@@ -42,7 +42,7 @@ TEST_F(WindowList, OpenWindowsDriveBusyInTheOrderTheyOpened) {
   App& app = make();
   EXPECT_TRUE(app.modals.names().empty());
   EXPECT_FALSE(app.busy());
-  app.open_settings_window();
+  app.preferences.open_window();
   app.show_error("x");
   EXPECT_EQ(app.modals.names(), (std::vector<std::string_view>{"settings", "error"}))
       << "a window opened from another is drawn above it";
@@ -60,7 +60,7 @@ TEST_F(WindowList, EnterAndEscapeAnswerOnlyTheTopWindow) {
       {"result", [](App& a) { a.show_result({}); }, [](const App& a) { return (a.modals.find<ResultWindow>() != nullptr); }, true},
       {"error", [](App& a) { a.show_error("e"); }, [](const App& a) { return (a.modals.find<ErrorNotice>() != nullptr); }, true},
       {"about", [](App& a) { a.open_about_window(); }, [](const App& a) { return a.modals.find<AboutWindow>(); }, true},
-      {"settings", [](App& a) { a.open_settings_window(); }, [](const App& a) { return a.modals.find<SettingsWindow>(); }, true},
+      {"settings", [](App& a) { a.preferences.open_window(); }, [](const App& a) { return a.modals.find<SettingsWindow>(); }, true},
       // OK with an empty password keeps the prompt; Escape closes it.
       {"password", [](App& a) { a.ask_password("x.7z", false, nullptr); },
        [](const App& a) { return (a.modals.find<PasswordPrompt>() != nullptr); }, false},
@@ -106,7 +106,7 @@ TEST_F(WindowList, ClosingDuringAJobAsksFirstAndStopsCleanly) {
   fixture::write_file(dir_ / "in" / "big.bin", compress_test::noise(64u << 20, 7));
   app.add_inputs({dir_ / "in" / "big.bin"});
   app.compress.edit_destination((dir_ / "out" / "big.7z").string());
-  app.start_compress_from_form();
+  app.compress_flow.start();
   ASSERT_TRUE(app.running);
 
   EXPECT_FALSE(app.may_close());
@@ -167,7 +167,7 @@ TEST_F(WindowList, TheResultWindowsAnswersCopyOpenAndClose) {
 TEST_F(WindowList, TheSettingsWindowsAnswersChangeAndSaveEachSetting) {
   App& app = make();
   const auto now = std::chrono::steady_clock::now();
-  app.open_settings_window();
+  app.preferences.open_window();
   app.modals.answer_top({WindowChoice::SetLanguage, 1}, now);
   app.modals.answer_top({WindowChoice::SetLanguage, 9}, now);
   app.modals.answer_top({WindowChoice::SetVerify, 0}, now);

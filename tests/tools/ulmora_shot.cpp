@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "unknown window %s; one of: %s\n", window_name->c_str(), kStagedWindows.data());
     return 2;
   }
-  if (settings) app.open_settings_window();
+  if (settings) app.preferences.open_window();
   if (about) app.open_about_window();
   (*window)->run(app);
   return 0;

@@ -356,10 +356,10 @@ void row_menu(App& app, OpenArchive& open, Lang lang) {
   if (ImGui::MenuItem(label(lang, "extract_dots").c_str())) app.extract_selected();
   if (ImGui::MenuItem(label(lang, "extract_here").c_str())) app.extract_selected_here();
   if (ImGui::MenuItem(label(lang, "copy_path").c_str())) app.copy_selected_paths();
-  if (app.archive_is_editable()) {
+  if (app.edit.editable()) {
     ImGui::Separator();
-    if (ImGui::MenuItem(label(lang, "rename").c_str(), "F2", false, entry.has_value())) app.rename_entry(*entry);
-    if (ImGui::MenuItem(label(lang, "delete").c_str(), "Del")) app.delete_selected();
+    if (ImGui::MenuItem(label(lang, "rename").c_str(), "F2", false, entry.has_value())) app.edit.rename_entry(*entry);
+    if (ImGui::MenuItem(label(lang, "delete").c_str(), "Del")) app.edit.delete_selected();
   }
   ImGui::Separator();
   if (entry && ImGui::MenuItem(label(lang, "properties").c_str())) app.show_properties(*entry);
@@ -432,7 +432,7 @@ void draw_browser_view(App& app) {
   header_row(open, lang, colours);
   draw_name_encoding_choice(app);
   space(4.0f);
-  const Action action = action_row(browser, lang, app.archive_is_editable(), open.read_only_why, colours);
+  const Action action = action_row(browser, lang, app.edit.editable(), open.read_only_why, colours);
   space(2.0f);
   const std::optional<PathBarClick> path_click = path_bar(app, open, browser, lang, colours);
   space(2.0f);
@@ -472,8 +472,8 @@ void draw_browser_view(App& app) {
     case Action::Selected: app.extract_selected(); break;
     case Action::Test: app.start_test(); break;
     case Action::Close: app.close_archive(); return;
-    case Action::Add: app.add_to_archive(); break;
-    case Action::NewFolder: app.new_folder(); break;
+    case Action::Add: app.edit.add_files(); break;
+    case Action::NewFolder: app.edit.new_folder(); break;
     case Action::None: break;
   }
   if (app.archive) row_menu(app, *app.archive, lang);

@@ -130,7 +130,7 @@ bool draw_options_card(App& app, float column_width, const Palette& colours) {
     if (tarball && ImGui::Button(fill_placeholder(tr(lang, "use_format"), "{format}", *tarball).c_str()))
       app.compress.set_format(*tarball);
   }
-  const bool ready = app.can_start_compress();
+  const bool ready = app.compress_flow.can_start();
   ImGui::BeginDisabled(!ready);
   const std::string label(tr(lang, "start_compress"));
   ImGui::PushFont(bold(17.0f));
@@ -163,7 +163,7 @@ void draw_compress_view(App& app) {
 
   if (app.busy()) return;
   if (inputs.remove) app.compress.remove_input(*inputs.remove);
-  if (inputs.add_files) app.pick_files_to_add();
-  if (inputs.add_folder) app.pick_folders_to_add();
-  if (start) app.start_compress_from_form();
+  if (inputs.add_files) app.compress_flow.pick_files();
+  if (inputs.add_folder) app.compress_flow.pick_folders();
+  if (start) app.compress_flow.start();
 }

@@ -71,15 +71,15 @@ void draw_actions(App& app) {
     for (Lang option : kLanguages) {
       const std::string label(language_name(option));
       if (ImGui::Selectable(label.c_str(), option == lang) && option != lang) {
-        app.set_language(option);
+        app.preferences.set_language(option);
       }
     }
     ImGui::EndCombo();
   }
   ImGui::SameLine();
-  if (ImGui::Button(theme.c_str())) app.set_dark(!app.settings.dark);
+  if (ImGui::Button(theme.c_str())) app.preferences.set_dark(!app.settings.dark);
   ImGui::SameLine();
-  if (ImGui::Button(settings.c_str())) app.open_settings_window();
+  if (ImGui::Button(settings.c_str())) app.preferences.open_window();
   ImGui::SameLine();
   if (ImGui::Button(about.c_str())) app.open_about_window();
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", std::string(tr(lang, "shortcut_about")).c_str());

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "app/app.h"
+#include "settings/settings.h"
 #include "app/fonts.h"
 #include "app/theme.h"
 #include "app/ui.h"
@@ -104,9 +104,9 @@ struct RecentChoice {
   std::optional<std::string> open;
 };
 
-RecentChoice draw_recent_card(App& app, const CardRowLayout& layout, float available,
+RecentChoice draw_recent_card(const Settings& settings, const CardRowLayout& layout, float available,
                               const Palette& colours) {
-  const Lang lang = app.settings.lang;
+  const Lang lang = settings.lang;
   RecentChoice choice;
   const float width = std::min(layout.row_width, available);
   const float leading = std::max((available - width) * 0.5f, 0.0f);
@@ -116,7 +116,7 @@ RecentChoice draw_recent_card(App& app, const CardRowLayout& layout, float avail
 
   const ImVec2 line_start = ImGui::GetCursorScreenPos();
   text_bold(tr(lang, "recent"), 16.0f, colours.text);
-  const auto& history = app.settings.history;
+  const auto& history = settings.history;
   if (!history.empty()) {
     const std::string clear(tr(lang, "clear_history"));
     ImGui::SameLine();
@@ -163,9 +163,9 @@ RecentChoice draw_recent_card(App& app, const CardRowLayout& layout, float avail
 
 }  // namespace
 
-void draw_home_view(App& app) {
-  const Lang lang = app.settings.lang;
-  const Palette colours = palette(app.settings.dark);
+HomeChoice draw_home_view(const Settings& settings) {
+  const Lang lang = settings.lang;
+  const Palette colours = palette(settings.dark);
   space(10.0f);
   text_bold(tr(lang, "home_title"), 20.0f, colours.text);
   text_coloured(tr(lang, "home_sub"), colours.muted);
@@ -175,12 +175,13 @@ void draw_home_view(App& app) {
   const CardRowLayout layout = card_row_layout(available);
   const auto card = draw_card_row(layout, lang, colours);
   space(22.0f);
-  const RecentChoice recent = draw_recent_card(app, layout, available, colours);
+  RecentChoice recent = draw_recent_card(settings, layout, available, colours);
 
-  if (app.busy()) return;
-  if (card == CardAction::Compress) app.choose_files_to_compress();
-  if (card == CardAction::Extract) app.choose_archive(true);
-  if (card == CardAction::Open) app.choose_archive(false);
-  if (recent.clear) app.clear_history();
-  if (recent.open) app.open_recent(*recent.open);
+  HomeChoice choice;
+  if (card == CardAction::Compress) choice.card = HomeChoice::Card::Compress;
+  if (card == CardAction::Extract) choice.card = HomeChoice::Card::Extract;
+  if (card == CardAction::Open) choice.card = HomeChoice::Card::Open;
+  choice.clear_history = recent.clear;
+  choice.open_recent = std::move(recent.open);
+  return choice;
 }

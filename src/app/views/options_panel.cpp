@@ -103,7 +103,7 @@ void draw_destination(App& app, Lang lang, float width) {
   std::string destination = form.destination();
   if (ImGui::InputText("##destination", &destination)) form.edit_destination(std::move(destination));
   ImGui::SameLine();
-  if (ImGui::Button(text(lang, "browse").c_str()) && !app.busy()) app.browse_destination();
+  if (ImGui::Button(text(lang, "browse").c_str()) && !app.busy()) app.compress_flow.browse_destination();
   // Said before Compress is pressed, which then asks what to do.
   if (const auto taken = form.taken_destination())
     text_coloured(fill_placeholder(tr(lang, "dest_exists"), "{name}", *taken), accent::amber);
@@ -114,7 +114,7 @@ void draw_format(App& app, Lang lang) {
   ImGui::SameLine();
   ImGui::SetNextItemWidth(110.0f);
   if (ImGui::BeginCombo("##fmt", upper(app.compress.format()).c_str())) {
-    for (const std::string& format : app.offered_formats()) {
+    for (const std::string& format : app.compress_flow.offered_formats()) {
       if (ImGui::Selectable(upper(format).c_str(), format == app.compress.format())) app.compress.set_format(format);
     }
     ImGui::EndCombo();
