@@ -1,8 +1,11 @@
 #pragma once
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "sevenzip/engine_load_error.h"
 
 // What the status bar and the About window say about the engine library.
 struct EngineStatus {
@@ -11,6 +14,6 @@ struct EngineStatus {
   std::size_t format_count = 0;
   std::filesystem::path library_path;
   std::string library_date;  // the library file's date, "2024-05-31"; empty when unknown
-  std::string error;  // why loading failed
-  std::vector<std::string> passed_over;  // libraries found first and not used, "path: reason"
+  std::optional<EngineLoadError> error;  // why loading failed
+  std::vector<EngineLoadError> passed_over;  // libraries found first and not used, and why
 };

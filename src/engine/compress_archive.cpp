@@ -6,6 +6,7 @@
 #include "engine/compress_destination.h"
 #include "engine/compress_output.h"
 #include "engine/engine_streams.h"
+#include "engine/engine_unavailable.h"
 #include "engine/tarball_writer.h"
 #include "engine/update_callback.h"
 #include "platform/engine_host.h"
@@ -45,7 +46,7 @@ HRESULT apply_properties(IOutArchive& handler, const std::vector<EngineProperty>
 
 std::expected<ComPtr<IOutArchive>, EngineError> make_output_handler(const CompressOptions& options) {
   const auto& engine = engine_library();
-  if (!engine) return std::unexpected(EngineError{EngineErrc::engine_unavailable, {}, {}, engine.error()});
+  if (!engine) return std::unexpected(engine_unavailable(engine.error()));
   const FormatInfo* format = find_format(*engine, options.format);
   if (!format) {
     return std::unexpected(EngineError{

@@ -5,6 +5,7 @@
 
 #include "engine/edit_plan.h"
 #include "engine/engine_streams.h"
+#include "engine/engine_unavailable.h"
 #include "engine/extract.h"
 #include "engine/open_callback.h"
 #include "engine/source_reader.h"
@@ -16,7 +17,7 @@ std::expected<OpenedArchive, ArchiveError> open_as_format(const std::filesystem:
                                                           const std::optional<std::string>& password,
                                                           std::shared_ptr<JobControl> job) {
   const auto& engine = engine_library();
-  if (!engine) return std::unexpected(EngineError{EngineErrc::engine_unavailable, {}, {}, engine.error()});
+  if (!engine) return std::unexpected(engine_unavailable(engine.error()));
   const FormatInfo* info = find_format(*engine, format);
   if (!info) return std::unexpected(EngineError{EngineErrc::not_archive});
   auto handle = engine->create<IInArchive>(info->class_id);

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "sevenzip/engine_load_error.h"
+
 namespace {
 
 struct CodeText {
@@ -117,6 +119,7 @@ const std::error_category& engine_category() noexcept {
 std::error_code make_error_code(EngineErrc code) noexcept { return {static_cast<int>(code), engine_category()}; }
 
 std::string_view message_key(const std::error_code& code) {
+  if (code.category() == engine_load_category()) return engine_load_message_key(code);
   if (code.category() != engine_category()) return {};
   const CodeText* entry = find(code.value());
   return entry ? entry->key : std::string_view{};

@@ -11,11 +11,10 @@
 #include <vector>
 
 #include "engine/engine_error.h"
+#include "engine/extract_overwrite.h"
 #include "engine/job_control.h"
 #include "engine/open_archive.h"
 #include "platform/file_status.h"
-
-enum class Overwrite : std::uint8_t { Replace = 0, Skip = 1, Rename = 2 };
 
 struct ExtractOptions {
   std::filesystem::path destination;

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/archive_problems.h"
+#include "engine/engine_unavailable.h"
 #include "engine/open_callback.h"
 #include "engine/part_names.h"
 #include "engine/engine_streams.h"
@@ -214,7 +215,7 @@ std::expected<OpenedArchive, ArchiveError> open_archive(const std::filesystem::p
                                                         const std::optional<std::string>& password,
                                                         std::shared_ptr<JobControl> job) {
   const auto& engine = engine_library();
-  if (!engine) return std::unexpected(EngineError{EngineErrc::engine_unavailable, {}, {}, engine.error()});
+  if (!engine) return std::unexpected(engine_unavailable(engine.error()));
 
   const std::filesystem::path path = opening_part(requested);
   auto source = open_source(path);

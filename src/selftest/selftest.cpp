@@ -12,6 +12,7 @@
 #include "engine/compress_archive.h"
 #include "engine/compress_formats.h"
 #include "engine/digest.h"
+#include "engine/engine_unavailable.h"
 #include "engine/error_text.h"
 #include "engine/estimate.h"
 #include "engine/extract.h"
@@ -24,6 +25,13 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The report's own Portuguese wording of a loader failure: the path, then our
+// sentence, or the system loader's words alone where it refused the file.
+std::string load_failure_line(const EngineLoadError& error) {
+  if (error.code == EngineLoadErrc::cannot_load) return error.path + ": " + error.system_text;
+  return describe(as_engine_error(error), Lang::Pt);
+}
 
 // Sample archives made here protect nothing: these are fixtures, not secrets.
 const std::string PASSWORD_NAMES = "Ulmora#Teste-26";
@@ -247,7 +255,7 @@ bool run_selftest(const fs::path& folder) {
   report.line("arquivos de teste criados; carregando 7z.dll…");
   const auto& engine = engine_library();
   if (!engine) {
-    report.line("motor: ERRO " + engine.error());
+    report.line("motor: ERRO " + load_failure_line(engine.error()));
     report.fail();
   } else {
     report.line("motor: " + platform::path_to_utf8(engine->path) + " (" + std::to_string(engine->formats.size()) + " formatos)");

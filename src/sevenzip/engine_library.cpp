@@ -151,10 +151,10 @@ bool answers_as_expected(const EngineLibrary& engine) {
 
 }  // namespace
 
-std::expected<EngineLibrary, std::string> load_engine(const std::vector<std::filesystem::path>& candidates,
-                                                      std::uint32_t tested_version) {
-  std::string error = platform::engine_file_name() + " não encontrado";
-  std::vector<std::string> passed_over;
+std::expected<EngineLibrary, EngineLoadError> load_engine(const std::vector<std::filesystem::path>& candidates,
+                                                          std::uint32_t tested_version) {
+  EngineLoadError error{EngineLoadErrc::not_found, {}, {{"file", platform::engine_file_name()}}, {}};
+  std::vector<EngineLoadError> passed_over;
   // An older engine is used only when no tested one is found after it.
   std::optional<EngineLibrary> older;
   // The library whose string functions are installed stays loaded: strings
@@ -167,15 +167,14 @@ std::expected<EngineLibrary, std::string> load_engine(const std::vector<std::fil
     std::error_code ec;
     (void)std::filesystem::status(path, ec);
     if (ec) continue;
-    const std::string prefix = platform::path_to_utf8(path) + ": ";
-    const auto pass_over = [&](const std::string& reason) {
-      error = prefix + reason;
+    const auto pass_over = [&](EngineLoadErrc code, EngineLoadError::Values values = {}, std::string system_text = {}) {
+      error = EngineLoadError{code, platform::path_to_utf8(path), std::move(values), std::move(system_text)};
       passed_over.push_back(error);
     };
 
     auto library = platform::load_library(path);
     if (!library) {
-      pass_over(library.error());
+      pass_over(EngineLoadErrc::cannot_load, {}, library.error());
       continue;
     }
     const auto symbol = [&](const char* name) { return platform::library_symbol(*library, name); };
@@ -198,14 +197,14 @@ std::expected<EngineLibrary, std::string> load_engine(const std::vector<std::fil
       else if (!strings.free) missing = "SysFreeString";
     }
     if (missing) {
-      pass_over(std::string("função ") + missing + " ausente");
+      pass_over(EngineLoadErrc::function_missing, {{"name", missing}});
       unload(*library);
       continue;
     }
 
     std::uint32_t count = 0;
     if (reinterpret_cast<GetNumberOfFormatsFn>(get_count)(&count) != sevenzip::S_OK) {
-      pass_over("GetNumberOfFormats falhou");
+      pass_over(EngineLoadErrc::function_failed, {{"name", "GetNumberOfFormats"}});
       unload(*library);
       continue;
     }
@@ -226,13 +225,13 @@ std::expected<EngineLibrary, std::string> load_engine(const std::vector<std::fil
       if (auto format = read_format(get, i)) engine.formats.push_back(std::move(*format));
     }
     if (!answers_as_expected(engine)) {
-      pass_over("não responde como o motor do 7-Zip");
+      pass_over(EngineLoadErrc::not_the_engine);
       unload(*library);
       continue;
     }
     if (engine.version != 0 && engine.version < tested_version) {
-      pass_over("versão " + version_name(engine.version) + ", mais antiga que a " + version_name(tested_version) +
-                " testada");
+      pass_over(EngineLoadErrc::older_version,
+                {{"version", version_name(engine.version)}, {"tested", version_name(tested_version)}});
       if (older)
         unload(*library);
       else
@@ -250,11 +249,11 @@ std::expected<EngineLibrary, std::string> load_engine(const std::vector<std::fil
   return std::unexpected(error);
 }
 
-const std::expected<EngineLibrary, std::string>& engine_library() {
+const std::expected<EngineLibrary, EngineLoadError>& engine_library() {
   // Initialised once (concurrent callers wait) and never unloaded: a worker
   // still inside the engine while the process exits must not find it gone.
   static const auto* slot =
-      new std::expected<EngineLibrary, std::string>(load_engine(engine_candidates(platform::executable_path())));
+      new std::expected<EngineLibrary, EngineLoadError>(load_engine(engine_candidates(platform::executable_path())));
   return *slot;
 }
 

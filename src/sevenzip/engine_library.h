@@ -12,6 +12,7 @@
 
 #include "platform/dynamic_library.h"
 #include "sevenzip/com_ptr.h"
+#include "sevenzip/engine_load_error.h"
 #include "sevenzip/types.h"
 
 struct FormatInfo {
@@ -43,8 +44,8 @@ struct EngineLibrary {
   platform::LibraryHandle library;
   // What GetModuleProp reports as the version: major << 16 | minor; 0 when unknown.
   std::uint32_t version = 0;
-  // Libraries found before this one and not used, each "path: reason".
-  std::vector<std::string> passed_over;
+  // Libraries found before this one and not used, and why.
+  std::vector<EngineLoadError> passed_over;
 
   // "26.02"; empty when the library did not say.
   std::string version_text() const;
@@ -60,7 +61,7 @@ struct EngineLibrary {
 
 // The process-wide engine: loaded by the first call (later callers, on any
 // thread, wait for it and share the result); a failure is not retried.
-const std::expected<EngineLibrary, std::string>& engine_library();
+const std::expected<EngineLibrary, EngineLoadError>& engine_library();
 
 // Where the engine is looked for, in order: the system install, then beside
 // the program, its vendor/ folder, and vendor/ one folder further up.
@@ -72,10 +73,10 @@ inline constexpr std::uint32_t kTestedEngineVersion = 0x1A0002;
 // Tries each candidate in order. A library that fails to load or to answer
 // as the engine does is passed over; so is one older than `tested_version`,
 // which is used only when no later candidate serves. The error is that of the
-// last candidate that existed and failed, or "7z.so não encontrado" ("7z.dll"
+// last candidate that existed and failed, or not_found (naming 7z.so, 7z.dll
 // on Windows) when none existed.
-std::expected<EngineLibrary, std::string> load_engine(const std::vector<std::filesystem::path>& candidates,
-                                                      std::uint32_t tested_version = kTestedEngineVersion);
+std::expected<EngineLibrary, EngineLoadError> load_engine(const std::vector<std::filesystem::path>& candidates,
+                                                          std::uint32_t tested_version = kTestedEngineVersion);
 
 // The catalogue entry whose name equals `name` ignoring ASCII case.
 const FormatInfo* find_format(std::string_view name);

@@ -33,7 +33,7 @@ TEST_F(AppStart, FillsTheCompressFormFromTheSettings) {
 
 TEST_F(AppStart, KnowsTheEngineAndItsExtensions) {
   App& app = make_app();
-  ASSERT_TRUE(app.engine.loaded) << app.engine.error;
+  ASSERT_TRUE(app.engine.loaded) << (app.engine.error ? app.engine.error->code.message() : "");
   EXPECT_GT(app.engine.format_count, 10u);
   EXPECT_FALSE(app.engine.version.empty());
   for (const char* extension : {"7z", "zip", "gz", "001"}) {

@@ -86,7 +86,7 @@ TEST(ExplorerRegistration, RemovalCoversEveryValueWritten) {
 
 TEST(ExplorerRegistration, EveryArchiveTypeIsOneTheEngineOpens) {
   const auto& engine = engine_library();
-  if (!engine) GTEST_SKIP() << "no engine: " << engine.error();
+  if (!engine) GTEST_SKIP() << "no engine: " << engine.error().code.message();
   std::set<std::string> extensions;
   for (const auto& format : engine->formats)
     for (const auto& extension : format.extensions) extensions.insert(base::ascii_lower(extension));

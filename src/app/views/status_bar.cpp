@@ -8,6 +8,8 @@
 #include "app/theme.h"
 #include "app/ui.h"
 #include "app/views/views.h"
+#include "engine/engine_unavailable.h"
+#include "engine/error_text.h"
 #include "i18n/messages.h"
 
 void draw_status_bar(App& app) {
@@ -19,8 +21,8 @@ void draw_status_bar(App& app) {
     text_coloured(tr_engine_ok(lang, app.engine.version, app.engine.format_count), colours.muted);
     if (!app.engine.passed_over.empty()) {
       ImGui::SameLine();
-      text_coloured(fill_placeholder(tr(lang, "engine_passed_over"), "{name}", app.engine.passed_over.front()),
-                    accent::amber);
+      const std::string why = describe(as_engine_error(app.engine.passed_over.front()), lang);
+      text_coloured(fill_placeholder(tr(lang, "engine_passed_over"), "{name}", why), accent::amber);
     }
   } else {
     text_coloured("●", accent::red);

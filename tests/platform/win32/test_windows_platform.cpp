@@ -152,17 +152,19 @@ TEST(EngineSearch, A32BitLibraryIsRefusedAndTheSearchGoesOn) {
 
   auto refused = load_engine({dll32});
   ASSERT_FALSE(refused);
-  EXPECT_TRUE(refused.error().starts_with(dll32.string() + ": ")) << refused.error();
-  EXPECT_GT(refused.error().size(), dll32.string().size() + 2);
+  EXPECT_EQ(refused.error().code, EngineLoadErrc::cannot_load);
+  EXPECT_EQ(refused.error().path, platform::path_to_utf8(dll32));
+  EXPECT_FALSE(refused.error().system_text.empty());
 
-  EXPECT_EQ(load_engine({folder / "none" / "7z.dll"}).error(), "7z.dll não encontrado");
+  EXPECT_EQ(load_engine({folder / "none" / "7z.dll"}).error(),
+            (EngineLoadError{EngineLoadErrc::not_found, "", {{"file", "7z.dll"}}, ""}));
 
   auto loaded = load_engine({folder / "none" / "7z.dll", dll32, dll64});
-  ASSERT_TRUE(loaded) << loaded.error();
+  ASSERT_TRUE(loaded) << loaded.error().code.message();
   EXPECT_EQ(loaded->path, dll64);
   // The refused copy is named for the footer; a missing one is not.
   ASSERT_EQ(loaded->passed_over.size(), 1u);
-  EXPECT_EQ(loaded->passed_over.front().rfind(platform::path_to_utf8(dll32) + ": ", 0), 0u) << loaded->passed_over.front();
+  EXPECT_EQ(loaded->passed_over.front().path, platform::path_to_utf8(dll32));
   EXPECT_GT(loaded->formats.size(), 50u);
   EXPECT_EQ(loaded->version_text(), "26.02");
   const FormatInfo* seven = find_format(*loaded, "7Z");

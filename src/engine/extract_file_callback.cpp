@@ -1,0 +1,212 @@
+#include "engine/extract_file_callback.h"
+
+#include <cerrno>
+
+#include "engine/engine_streams.h"
+#include "engine/safety.h"
+#include "platform/file_io.h"
+#include "platform/file_placement.h"
+#include "platform/path_text.h"
+
+using namespace sevenzip;
+
+namespace {
+
+// The destination folder, made when missing. One the program picked is
+// opened from its parent without following a link, so a link planted at that
+// name after the pick leads nowhere.
+platform::IoResult<platform::File> open_root(const std::filesystem::path& destination, bool no_follow) {
+  if (!no_follow) return platform::open_directory(destination, true);
+  std::filesystem::path folder = destination.lexically_normal();
+  if (!folder.has_filename()) folder = folder.parent_path();
+  const std::string name = platform::path_to_utf8(folder.filename());
+  if (name.empty() || name == "." || name == "..") return platform::open_directory(destination, true);
+  auto parent = platform::open_directory(folder.has_parent_path() ? folder.parent_path() : ".", true);
+  if (!parent) return parent;
+  auto root = platform::open_subdirectory(*parent, name, true);
+  if (!root && root.error().value() == ENOTDIR &&
+      platform::entry_kind_in(*parent, name) == platform::EntryKind::Symlink) {
+    return std::unexpected(std::error_code(ELOOP, std::system_category()));
+  }
+  return root;
+}
+
+}  // namespace
+
+FileExtractCallback::FileExtractCallback(Settings settings, Target target)
+    : ExtractCallback(std::move(settings)),
+      target_(std::move(target)),
+      tree_(open_root(target_.destination, target_.root_no_follow)),
+      umask_(platform::current_umask()),
+      placement_(target_.destination, target_.overwrite, target_.inputs, tree_, ledger()),
+      links_(placement_, tree_, ledger(), target_.download_mark),
+      folder_times_(umask_) {}
+
+HRESULT FileExtractCallback::open_output(const std::optional<ArchiveItem>& found, const std::string& path,
+                                         ISequentialOutStream** out) {
+  // Never created, and never an empty file in its place.
+  if (found && found->special != SpecialKind::None) {
+    ledger().add_warning(EngineErrc::special_file, path);
+    return S_OK;
+  }
+  const bool is_dir = found && found->is_dir;
+  const WrittenName written = written_name(path, is_dir);
+  auto components = written.components;
+  // A folder cleaned to nothing is the destination itself.
+  if (components.empty()) return S_OK;
+  output_.archive_key = joined(components);
+  output_.name_changed = written.changed;
+  if (is_dir) return open_folder(std::move(components), found, path);
+
+  const bool is_link = found && found->is_symlink;
+  const bool is_hard_link = found && links_.is_hard_link(*found);
+  auto placed = placement_.place(std::move(components), is_link || is_hard_link);
+  if (ledger().disk_full()) return E_ABORT;
+  if (!placed) return S_OK;
+  const std::string full_path = placement_.full_path_of(placed->components);
+
+  if (is_hard_link) {
+    if (links_.make_hard_link(*placed, full_path, *found)) {
+      output_.written_as = placed->components;
+      ledger().remember_written(output_.archive_key, output_.written_as);
+      say_name_changed(path);
+      output_.made_without_stream = true;
+    }
+    return ledger().disk_full() ? E_ABORT : S_OK;
+  }
+  if (is_link) {
+    auto target = std::make_shared<LinkTargetBuffer>();
+    auto stream = make_com<EngineOutStream>(target, settings().job);
+    output_.state = LinkOutput{std::move(target), std::move(*placed), full_path};
+    *out = stream.detach();
+    return S_OK;
+  }
+
+  // Exclusive: whatever appeared since the look-up is never opened (a FIFO
+  // would block, a device would take the data).
+  auto created = StagedEntry::create_file(placed->folder, placed->name);
+  if (!created) {
+    ledger().add_file_error(full_path, created.error());
+    // A full disk stops the run at once: every later file would fail alike.
+    return ledger().disk_full() ? E_ABORT : S_OK;
+  }
+  auto& [staged, file] = *created;
+  // Marked before any data arrives, so whatever the run leaves carries it.
+  if (!target_.download_mark.empty()) (void)platform::write_attributes(file, target_.download_mark);
+  auto writer = std::make_shared<ExtractWriter>(std::move(file), placed->folder, found ? found->size : 0);
+  auto stream = make_com<EngineOutStream>(writer, settings().job);
+  output_.state = FileOutput{std::move(writer), std::move(staged), std::move(*placed), full_path};
+  *out = stream.detach();
+  return S_OK;
+}
+
+HRESULT FileExtractCallback::open_folder(std::vector<std::string> components, const std::optional<ArchiveItem>& found,
+                                         const std::string& path) {
+  if (placement_.too_long(components, true)) return S_OK;
+  auto folder = tree_.folder(components, components.size());
+  if (!folder && folder.error().value() == ELOOP) {
+    ledger().add_error({EngineErrc::through_link, placement_.full_path_of(components)});
+  }
+  if (!folder) return S_OK;
+  output_.written_as = components;
+  say_name_changed(path);
+  folder_times_.remember(std::move(components), found->modified, found->permissions);
+  return S_OK;
+}
+
+bool FileExtractCallback::keep_output(const std::optional<ArchiveItem>& found, const std::string& path) {
+  if (auto* file = std::get_if<FileOutput>(&output_.state)) {
+    if (!complete(*file, found)) return false;
+    output_.written_as = file->placed.components;
+  } else if (auto* link = std::get_if<LinkOutput>(&output_.state)) {
+    if (!links_.make_symlink(link->placed, link->full_path, *link->target, found)) return false;
+    output_.written_as = link->placed.components;
+  } else {
+    // No stream: a hard link already made counts; a file skipped, left out
+    // or failed at creation does not.
+    return output_.made_without_stream;
+  }
+  ledger().remember_written(output_.archive_key, output_.written_as);
+  say_name_changed(path);
+  return true;
+}
+
+bool FileExtractCallback::drop_output() {
+  auto* file = std::get_if<FileOutput>(&output_.state);
+  if (!file) return false;
+  const bool write_failed = !file->writer->first_error().empty();
+  if (write_failed) add_write_error(*file);
+  discard(*file);
+  return write_failed;
+}
+
+bool FileExtractCallback::end_unreported() {
+  if (auto* file = std::get_if<FileOutput>(&output_.state)) {
+    if (!file->writer->first_error().empty()) {
+      add_write_error(*file);
+    } else {
+      ledger().add_error({EngineErrc::unfinished, file->full_path});
+    }
+    discard(*file);
+    return false;
+  }
+  if (auto* link = std::get_if<LinkOutput>(&output_.state)) {
+    ledger().add_error({EngineErrc::unfinished, link->full_path});
+    return false;
+  }
+  return output_.made_without_stream;
+}
+
+void FileExtractCallback::abandon_output() {
+  if (auto* file = std::get_if<FileOutput>(&output_.state)) {
+    if (!file->writer->first_error().empty()) add_write_error(*file);
+    discard(*file);
+  }
+  output_ = Output{};
+}
+
+// Flushes, applies time, permissions and the download mark, and moves the
+// file from its temporary name to its own. False (with an error line) when
+// the data did not all reach the disk: the temporary file is removed and an
+// existing file of that name stays as it was.
+bool FileExtractCallback::complete(FileOutput& output, const std::optional<ArchiveItem>& found) {
+  auto file = output.writer->finish();
+  if (!file) {
+    add_write_error(output);
+    discard(output);
+    return false;
+  }
+  if (found && found->permissions) {
+    (void)platform::set_permissions(*file, *found->permissions & 0777u & ~umask_);
+  }
+  if (found && found->modified != 0) (void)platform::set_modified_time(*file, found->modified);
+  const auto identity = platform::identity_of(*file);
+  file->close();
+  if (auto moved = placement_.put_in_place(output.staged, output.placed); !moved) {
+    ledger().add_file_error(output.full_path, moved.error());
+    discard(output);
+    return false;
+  }
+  if (identity) ledger().remember_identity(*identity);
+  return true;
+}
+
+// A failed write: its line, and the run stops when the disk is full.
+void FileExtractCallback::add_write_error(const FileOutput& output) {
+  ledger().add_error({EngineErrc::cannot_write, output.full_path, {}, output.writer->first_error()});
+  if (output.writer->disk_full()) ledger().stop_for_full_disk();
+}
+
+// A failed item: its temporary file goes away; an existing file of that name
+// was never touched.
+void FileExtractCallback::discard(FileOutput& output) {
+  output.writer.reset();
+  output.staged.remove();
+}
+
+// The line for an item whose stored name had to change to be written.
+void FileExtractCallback::say_name_changed(const std::string& stored) {
+  if (output_.name_changed) {
+    ledger().add_warning(EngineErrc::written_as, stored, placement_.full_path_of(output_.written_as));
+  }
+}
