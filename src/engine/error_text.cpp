@@ -2,18 +2,17 @@
 
 #include <string_view>
 
+#include "i18n/plural.h"
+
 namespace {
 
-// The singular form ("<key>_one") where the count {n} is 1 and the table has one.
+// The singular form where the count {n} is 1.
 std::string_view message_text(const EngineError& error, Lang lang) {
   const std::string_view key = message_key(error.code);
   if (key.empty()) return {};
-  for (const auto& [name, value] : error.values) {
-    if (name != "n" || value != "1") continue;
-    const std::string singular = std::string(key) + "_one";
-    if (const auto one = find_message(lang, singular)) return *one;
-  }
-  return tr(lang, key);
+  bool one = false;
+  for (const auto& [name, value] : error.values) one = one || (name == "n" && value == "1");
+  return tr_for_count(lang, key, one);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "i18n/messages.h"
+#include "i18n/plural.h"
 
 #include <array>
 #include <charconv>
@@ -72,15 +73,17 @@ std::string fill_placeholder(std::string_view text, std::string_view placeholder
   return out;
 }
 
+std::string_view tr_for_count(Lang lang, std::string_view key, bool one) {
+  if (one) {
+    if (const auto singular = find_message(lang, std::string(key) + "_one")) return *singular;
+  }
+  return tr(lang, key);
+}
+
 std::string tr_n(Lang lang, std::string_view key, std::uint64_t n) {
   char digits[24];
   auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-  std::string_view text = tr(lang, key);
-  if (n == 1) {
-    const std::string singular = std::string(key) + "_one";
-    if (const auto one = find_message(lang, singular)) text = *one;
-  }
-  return fill_placeholder(text, "{n}", std::string_view(digits, end));
+  return fill_placeholder(tr_for_count(lang, key, n == 1), "{n}", std::string_view(digits, end));
 }
 
 std::string tr_engine_ok(Lang lang, std::string_view version, std::uint64_t formats) {
