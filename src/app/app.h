@@ -185,8 +185,20 @@ class App final : public FrameClient {
   // --- what the screens and windows call -----------------------------------
   // A job is running or a window is open: screens ignore clicks.
   bool busy() const;
-  // What the user chose on a screen; nothing while busy().
+  // What the user chose on a screen or bar this frame; nothing while busy().
   void act_on(const HomeChoice& choice);
+  void act_on(const HeaderChoice& choice);
+  void act_on(const CompressChoice& choice);
+  // What follows for the rows' menu this frame: not drawn (the archive on
+  // screen was replaced, or clicks are ignored), drawn if open, or opened.
+  enum class RowMenuStep : std::uint8_t { Hidden, Drawn, Opened };
+  RowMenuStep act_on(const BrowserChoice& choice);
+  void act_on(const RowMenuChoice& choice);
+  // What the views are given to draw.
+  ViewLook look() const { return ViewLook{settings.lang, settings.dark}; }
+  HeaderBarShown header_bar_shown() const;
+  CompressScreenShown compress_screen_shown() const;
+  BrowserScreenShown browser_screen_shown() const;
   // Adds paths not listed yet to the compress form and shows it.
   void add_inputs(const std::vector<std::filesystem::path>& paths);
   // The archive chooser; opens the pick for browsing or for extraction.
@@ -239,6 +251,8 @@ class App final : public FrameClient {
   CompressFlow::Hooks compress_hooks();
   static Preferences::Hooks preference_hooks(const AppServices& services);
   void draw();
+  // The browser and its rows' menu, with what was chosen in them acted on.
+  void draw_browser_screen();
   void draw_windows();
   void handle_screenshot();
   // "Stop and close": cancels the job and closes once it has ended (a

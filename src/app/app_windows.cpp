@@ -35,18 +35,6 @@ std::optional<JobKind> App::end_job() {
 // No clicks reach the screens while a job runs or a window is open.
 bool App::busy() const { return running.has_value() || !modals.empty(); }
 
-void App::act_on(const HomeChoice& choice) {
-  if (busy()) return;
-  switch (choice.card) {
-    case HomeChoice::Card::None: break;
-    case HomeChoice::Card::Compress: choose_files_to_compress(); break;
-    case HomeChoice::Card::Extract: choose_archive(true); break;
-    case HomeChoice::Card::Open: choose_archive(false); break;
-  }
-  if (choice.clear_history) preferences.clear_history();
-  if (choice.open_recent) open_recent(*choice.open_recent);
-}
-
 void App::use_shortcut(Shortcut shortcut) {
   if (busy()) return;
   switch (shortcut) {
