@@ -81,6 +81,7 @@ App::~App() {
   // after its files and the engine are gone; one stuck in a read is left to
   // end on its own and finds the channel closed.
   if (running) running->control->request_cancel();
+  if (background) background->control->request_cancel();
   // The windows' actions point into this App.
   modals = ModalStack{};
   if (channel) channel->close();

@@ -138,11 +138,14 @@ class App final : public FrameClient {
   bool may_close() override;
   void request_close();
   bool job_running() const { return running.has_value(); }
-  // The one way every job the progress window shows starts and ends: the
-  // record of what it is for, its JobControl and phase. end_job() gives back
-  // the kind of the job that ended, none when none ran.
+  // The one way every job starts and ends: the record of what it is for, its
+  // JobControl and phase, in the slot of its kind. A foreground job is the
+  // one the progress window shows; a background one (the size estimate)
+  // neither shows nor makes the app busy, and a new one cancels and replaces
+  // the one before it. end_job() gives back the kind of the job that ended
+  // in that slot, none when none ran.
   RunningJob& begin_job(JobKind kind, Clock::time_point now);
-  std::optional<JobKind> end_job();
+  std::optional<JobKind> end_job(JobSlot slot = JobSlot::Foreground);
 
 
   // --- the desktop's choosers, for the screens ------------------------------------
@@ -217,6 +220,8 @@ class App final : public FrameClient {
   // --- state ----------------------------------------------------------------
   std::shared_ptr<JobChannel> channel;
   std::optional<RunningJob> running;
+  // The background job (the size estimate), beside the one above.
+  std::optional<RunningJob> background;
   Settings settings;
   Screen screen = Screen::Home;
   CompressForm compress;
@@ -267,7 +272,9 @@ class App final : public FrameClient {
   void handle_compressed(const std::vector<CompressResult>& results);
   void handle_estimated(std::optional<SizeEstimate> estimate, std::uint64_t request,
                         std::uint64_t input_bytes, std::uint64_t input_count);
-  void launch_estimate();
+  void launch_estimate(Clock::time_point now);
+  // Cancels the size estimate on its way, if any; its answer is dropped.
+  void drop_estimate(Clock::time_point now);
 
   AppServices services_;
   std::optional<StartMode> pending_start_;

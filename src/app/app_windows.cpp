@@ -18,17 +18,23 @@ void App::ask_password(const std::filesystem::path& archive_path, bool wrong, st
 }
 
 RunningJob& App::begin_job(JobKind kind, Clock::time_point now) {
+  if (slot_of(kind) == JobSlot::Background) {
+    if (background) background->cancel(now);
+    background.emplace(std::move(kind), now);
+    return *background;
+  }
   modals.close_all<ProgressWindow>();
   running.emplace(std::move(kind), now);
   modals.open<ProgressWindow>(running);
   return *running;
 }
 
-std::optional<JobKind> App::end_job() {
+std::optional<JobKind> App::end_job(JobSlot slot) {
+  std::optional<RunningJob>& job = slot == JobSlot::Background ? background : running;
   std::optional<JobKind> kind;
-  if (running) kind = std::move(running->kind);
-  running.reset();
-  modals.close_all<ProgressWindow>();
+  if (job) kind = std::move(job->kind);
+  job.reset();
+  if (slot == JobSlot::Foreground) modals.close_all<ProgressWindow>();
   return kind;
 }
 
