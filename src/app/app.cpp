@@ -81,6 +81,7 @@ App::~App() {
   // after its files and the engine are gone; one stuck in a read is left to
   // end on its own and finds the channel closed.
   if (running) running->control->request_cancel();
+  if (background) background->control->request_cancel();
   // The windows' actions point into this App.
   modals = ModalStack{};
   if (channel) channel->close();
@@ -123,7 +124,7 @@ void App::draw() {
 
   if (begin_panel("top", origin, ImVec2(size.x, kHeaderHeight), colours.background,
                   ImVec2(16.0f, (kHeaderHeight - 38.0f) * 0.5f))) {
-    draw_header_bar(*this);
+    act_on(draw_header_bar(header_bar_shown()));
   }
   draw_edge(origin.y + kHeaderHeight - 1.0f, size.x, colours.border);
   ImGui::End();
@@ -131,7 +132,7 @@ void App::draw() {
   const float status_top = origin.y + size.y - kStatusHeight;
   if (begin_panel("status", ImVec2(origin.x, status_top), ImVec2(size.x, kStatusHeight),
                   colours.background, ImVec2(16.0f, (kStatusHeight - ImGui::GetFontSize()) * 0.5f))) {
-    draw_status_bar(*this);
+    draw_status_bar(engine, logical_processors, look());
   }
   draw_edge(status_top, size.x, colours.border);
   ImGui::End();
@@ -145,17 +146,17 @@ void App::draw() {
         act_on(draw_home_view(settings));
         break;
       case Screen::Compress:
-        draw_compress_view(*this);
+        act_on(draw_compress_view(compress, compress_screen_shown()));
         break;
       case Screen::Browser:
-        draw_browser_view(*this);
+        draw_browser_screen();
         break;
     }
   }
   ImGui::End();
 
   if (busy()) draw_veil();
-  if (drag_hovering) draw_drop_overlay(*this);
+  if (drag_hovering) draw_drop_overlay(look());
 }
 
 void App::draw_windows() {

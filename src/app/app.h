@@ -138,11 +138,14 @@ class App final : public FrameClient {
   bool may_close() override;
   void request_close();
   bool job_running() const { return running.has_value(); }
-  // The one way every job the progress window shows starts and ends: the
-  // record of what it is for, its JobControl and phase. end_job() gives back
-  // the kind of the job that ended, none when none ran.
+  // The one way every job starts and ends: the record of what it is for, its
+  // JobControl and phase, in the slot of its kind. A foreground job is the
+  // one the progress window shows; a background one (the size estimate)
+  // neither shows nor makes the app busy, and a new one cancels and replaces
+  // the one before it. end_job() gives back the kind of the job that ended
+  // in that slot, none when none ran.
   RunningJob& begin_job(JobKind kind, Clock::time_point now);
-  std::optional<JobKind> end_job();
+  std::optional<JobKind> end_job(JobSlot slot = JobSlot::Foreground);
 
 
   // --- the desktop's choosers, for the screens ------------------------------------
@@ -185,8 +188,20 @@ class App final : public FrameClient {
   // --- what the screens and windows call -----------------------------------
   // A job is running or a window is open: screens ignore clicks.
   bool busy() const;
-  // What the user chose on a screen; nothing while busy().
+  // What the user chose on a screen or bar this frame; nothing while busy().
   void act_on(const HomeChoice& choice);
+  void act_on(const HeaderChoice& choice);
+  void act_on(const CompressChoice& choice);
+  // What follows for the rows' menu this frame: not drawn (the archive on
+  // screen was replaced, or clicks are ignored), drawn if open, or opened.
+  enum class RowMenuStep : std::uint8_t { Hidden, Drawn, Opened };
+  RowMenuStep act_on(const BrowserChoice& choice);
+  void act_on(const RowMenuChoice& choice);
+  // What the views are given to draw.
+  ViewLook look() const { return ViewLook{settings.lang, settings.dark}; }
+  HeaderBarShown header_bar_shown() const;
+  CompressScreenShown compress_screen_shown() const;
+  BrowserScreenShown browser_screen_shown() const;
   // Adds paths not listed yet to the compress form and shows it.
   void add_inputs(const std::vector<std::filesystem::path>& paths);
   // The archive chooser; opens the pick for browsing or for extraction.
@@ -205,6 +220,8 @@ class App final : public FrameClient {
   // --- state ----------------------------------------------------------------
   std::shared_ptr<JobChannel> channel;
   std::optional<RunningJob> running;
+  // The background job (the size estimate), beside the one above.
+  std::optional<RunningJob> background;
   Settings settings;
   Screen screen = Screen::Home;
   CompressForm compress;
@@ -239,6 +256,8 @@ class App final : public FrameClient {
   CompressFlow::Hooks compress_hooks();
   static Preferences::Hooks preference_hooks(const AppServices& services);
   void draw();
+  // The browser and its rows' menu, with what was chosen in them acted on.
+  void draw_browser_screen();
   void draw_windows();
   void handle_screenshot();
   // "Stop and close": cancels the job and closes once it has ended (a
@@ -253,7 +272,9 @@ class App final : public FrameClient {
   void handle_compressed(const std::vector<CompressResult>& results);
   void handle_estimated(std::optional<SizeEstimate> estimate, std::uint64_t request,
                         std::uint64_t input_bytes, std::uint64_t input_count);
-  void launch_estimate();
+  void launch_estimate(Clock::time_point now);
+  // Cancels the size estimate on its way, if any; its answer is dropped.
+  void drop_estimate(Clock::time_point now);
 
   AppServices services_;
   std::optional<StartMode> pending_start_;

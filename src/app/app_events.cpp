@@ -56,6 +56,9 @@ void App::handle_event(JobEvent event) {
           end_job();
           handle_compressed(e.results);
         } else if constexpr (std::is_same_v<Event, job_event::Estimated>) {
+          // An estimate replaced since ends nothing: its successor holds the slot.
+          const auto* estimate = background ? std::get_if<job_kind::Estimate>(&background->kind) : nullptr;
+          if (estimate && estimate->request == e.request) end_job(JobSlot::Background);
           handle_estimated(e.estimate, e.request, e.input_bytes, e.input_count);
         } else if constexpr (std::is_same_v<Event, job_event::Edited>) {
           end_job();

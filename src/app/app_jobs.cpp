@@ -66,10 +66,11 @@ void App::schedule_estimate(Clock::time_point now) {
   compress.last_change.reset();
   if (compress.inputs().empty()) {
     compress.estimate.reset();
-    compress.estimating = false;  // an estimate still on its way is out of date
+    compress.estimating = false;
+    drop_estimate(now);  // one still on its way is out of date
     return;
   }
   ++compress.estimate_request;
   compress.estimating = true;
-  launch_estimate();
+  launch_estimate(now);
 }

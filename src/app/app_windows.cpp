@@ -18,34 +18,28 @@ void App::ask_password(const std::filesystem::path& archive_path, bool wrong, st
 }
 
 RunningJob& App::begin_job(JobKind kind, Clock::time_point now) {
+  if (slot_of(kind) == JobSlot::Background) {
+    if (background) background->cancel(now);
+    background.emplace(std::move(kind), now);
+    return *background;
+  }
   modals.close_all<ProgressWindow>();
   running.emplace(std::move(kind), now);
   modals.open<ProgressWindow>(running);
   return *running;
 }
 
-std::optional<JobKind> App::end_job() {
+std::optional<JobKind> App::end_job(JobSlot slot) {
+  std::optional<RunningJob>& job = slot == JobSlot::Background ? background : running;
   std::optional<JobKind> kind;
-  if (running) kind = std::move(running->kind);
-  running.reset();
-  modals.close_all<ProgressWindow>();
+  if (job) kind = std::move(job->kind);
+  job.reset();
+  if (slot == JobSlot::Foreground) modals.close_all<ProgressWindow>();
   return kind;
 }
 
 // No clicks reach the screens while a job runs or a window is open.
 bool App::busy() const { return running.has_value() || !modals.empty(); }
-
-void App::act_on(const HomeChoice& choice) {
-  if (busy()) return;
-  switch (choice.card) {
-    case HomeChoice::Card::None: break;
-    case HomeChoice::Card::Compress: choose_files_to_compress(); break;
-    case HomeChoice::Card::Extract: choose_archive(true); break;
-    case HomeChoice::Card::Open: choose_archive(false); break;
-  }
-  if (choice.clear_history) preferences.clear_history();
-  if (choice.open_recent) open_recent(*choice.open_recent);
-}
 
 void App::use_shortcut(Shortcut shortcut) {
   if (busy()) return;

@@ -26,13 +26,26 @@ struct OpenItem {
 };
 struct Compress {};
 struct Edit {};
+// The compress form's size estimate, number `request` of the form's: in the
+// background, beside any other job, without the progress window.
+struct Estimate {
+  std::uint64_t request = 0;
+};
 
 }  // namespace job_kind
 
 using JobKind = std::variant<job_kind::Open, job_kind::Test, job_kind::Extract, job_kind::OpenItem,
-                             job_kind::Compress, job_kind::Edit>;
+                             job_kind::Compress, job_kind::Edit, job_kind::Estimate>;
 
-// The message key of the phase the progress window shows first.
+// Where a job runs: the one job the progress window shows and the screens
+// wait for, or the one in the background that nobody waits for.
+enum class JobSlot : std::uint8_t { Foreground, Background };
+
+inline JobSlot slot_of(const JobKind& kind) {
+  return std::holds_alternative<job_kind::Estimate>(kind) ? JobSlot::Background : JobSlot::Foreground;
+}
+
+// The message key of the job's first phase (the one the progress window shows first).
 inline std::string_view first_phase(const JobKind& kind) {
   struct Phase {
     std::string_view operator()(const job_kind::Open&) const { return "opening"; }
@@ -41,6 +54,7 @@ inline std::string_view first_phase(const JobKind& kind) {
     std::string_view operator()(const job_kind::OpenItem&) const { return "extracting"; }
     std::string_view operator()(const job_kind::Compress&) const { return "compressing"; }
     std::string_view operator()(const job_kind::Edit&) const { return "editing"; }
+    std::string_view operator()(const job_kind::Estimate&) const { return "estimating"; }
   };
   return std::visit(Phase{}, kind);
 }

@@ -71,4 +71,69 @@ TEST_F(EstimateSchedule, AResultAskedForBeforeTheLastChangeIsDropped) {
   EXPECT_FALSE(app.running) << "an estimate never touches the running job";
 }
 
+// The estimate is a job of the background slot: beside any other job, never
+// shown, never making the screens wait; a newer one or an emptied form
+// cancels the one on its way.
+class EstimateJob : public EstimateSchedule {
+ protected:
+  // Makes the estimate due and starts it; gives its record.
+  const RunningJob& start_estimate(App& app) {
+    app.compress.set_preset(app.compress.preset() == 0 ? 1 : 0);
+    app.schedule_estimate(*app.compress.last_change + milliseconds(451));
+    EXPECT_TRUE(app.background);
+    return *app.background;
+  }
+};
+
+TEST_F(EstimateJob, RunsInTheBackgroundWithoutTheProgressWindow) {
+  App& app = make_app();
+  app.add_inputs({dir_ / "data" / "notes.txt"});
+  const RunningJob& job = start_estimate(app);
+  const auto* kind = std::get_if<job_kind::Estimate>(&job.kind);
+  ASSERT_TRUE(kind);
+  EXPECT_EQ(kind->request, app.compress.estimate_request);
+  EXPECT_EQ(job.phase->key(), "estimating");
+  EXPECT_FALSE(app.running);
+  EXPECT_FALSE(app.busy()) << "the screens stay usable";
+  EXPECT_TRUE(app.modals.empty()) << "no progress window";
+
+  // A real job starts beside it and ends without touching it.
+  app.begin_job(job_kind::Test{}, Clock::now());
+  EXPECT_TRUE(app.background);
+  EXPECT_TRUE(app.end_job().has_value());
+  EXPECT_TRUE(app.background);
+}
+
+TEST_F(EstimateJob, ANewerEstimateCancelsTheOneBeforeAndKeepsItsSlot) {
+  App& app = make_app();
+  app.add_inputs({dir_ / "data" / "notes.txt"});
+  const std::shared_ptr<JobControl> first = start_estimate(app).control;
+  const std::uint64_t first_request = app.compress.estimate_request;
+  const std::shared_ptr<JobControl> second = start_estimate(app).control;
+  EXPECT_TRUE(first->cancel.load());
+  EXPECT_FALSE(second->cancel.load());
+
+  // The answer of the one replaced ends nothing; the latest one's ends it.
+  app.handle_event(job_event::Estimated{SizeEstimate{10, 0.5}, first_request, 20, 1});
+  ASSERT_TRUE(app.background);
+  EXPECT_EQ(app.background->control, second);
+  EXPECT_TRUE(app.compress.estimating);
+  app.handle_event(job_event::Estimated{SizeEstimate{10, 0.5}, app.compress.estimate_request, 20, 1});
+  EXPECT_FALSE(app.background);
+  EXPECT_FALSE(app.compress.estimating);
+  EXPECT_TRUE(app.compress.estimate);
+}
+
+TEST_F(EstimateJob, EmptyingTheFormCancelsTheEstimateOnItsWay) {
+  App& app = make_app();
+  app.add_inputs({dir_ / "data" / "notes.txt"});
+  const std::shared_ptr<JobControl> control = start_estimate(app).control;
+  app.compress.remove_input(0);
+  app.schedule_estimate(*app.compress.last_change + milliseconds(451));
+  EXPECT_TRUE(control->cancel.load());
+  EXPECT_FALSE(app.background);
+  EXPECT_FALSE(app.compress.estimating);
+  EXPECT_FALSE(app.compress.estimate);
+}
+
 }  // namespace

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <string>
 
-#include "app/app.h"
 #include "app/fonts.h"
 #include "app/theme.h"
 #include "app/ui.h"
@@ -23,7 +23,7 @@ namespace {
 constexpr float kSmallText = 13.5f;
 constexpr float kCardMargin = 12.0f;
 
-enum class Action { None, All, Selected, Test, Close, Add, NewFolder };
+using Action = BrowserChoice::Action;
 
 // What the user did in the table this frame.
 struct TableInput {
@@ -54,12 +54,12 @@ void header_row(const OpenArchive& open, Lang lang, const Palette& colours) {
 Action action_row(BrowserState& browser, Lang lang, bool editable, std::string_view read_only_why,
                   const Palette& colours) {
   Action action = Action::None;
-  if (primary_button(label(lang, "extract_all").c_str())) action = Action::All;
+  if (primary_button(label(lang, "extract_all").c_str())) action = Action::ExtractAll;
   ImGui::SameLine();
   const std::string selected =
       label(lang, "extract_sel") + " (" + format_count(browser.selected_count()) + ")###extract_sel";
   ImGui::BeginDisabled(browser.selected_count() == 0);
-  if (ImGui::Button(selected.c_str())) action = Action::Selected;
+  if (ImGui::Button(selected.c_str())) action = Action::ExtractSelected;
   ImGui::EndDisabled();
   ImGui::SameLine();
   if (ImGui::Button(label(lang, "test").c_str())) action = Action::Test;
@@ -102,21 +102,15 @@ bool path_part(const std::string& text, int id, bool current, ImU32 colour) {
   return clicked;
 }
 
-// Where a click on the path bar goes: a folder of this archive, or a folder
-// of an archive this one was opened from.
-struct PathBarClick {
-  std::optional<std::size_t> outer_level;
-  std::uint32_t folder = FolderTree::kRoot;
-  bool up = false;
-};
+using PathBarClick = BrowserChoice::PathClick;
 
 // "outer.zip › docs › inner.zip › guide", each part opening its folder; the
 // flat-list switch and, while filtering, the number of matches on the right.
-std::optional<PathBarClick> path_bar(const App& app, const OpenArchive& open, BrowserState& browser, Lang lang,
+std::optional<PathBarClick> path_bar(std::span<const OpenArchive> outer, const OpenArchive& open, BrowserState& browser, Lang lang,
                                      const Palette& colours) {
   std::optional<PathBarClick> click;
   const bool at_top = browser.current_folder() == FolderTree::kRoot;
-  ImGui::BeginDisabled((at_top && !app.archives.inside()) || browser.flat());
+  ImGui::BeginDisabled((at_top && outer.empty()) || browser.flat());
   if (ImGui::Button("↑##up")) click = PathBarClick{.outer_level = std::nullopt, .folder = FolderTree::kRoot, .up = true};
   ImGui::EndDisabled();
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", label(lang, "go_up").c_str());
@@ -138,8 +132,7 @@ std::optional<PathBarClick> path_bar(const App& app, const OpenArchive& open, Br
         click = PathBarClick{.outer_level = outer_level, .folder = chain[i], .up = false};
     }
   };
-  for (std::size_t level = 0; level < app.archives.outer().size(); ++level)
-    parts(app.archives.outer()[level], level, false);
+  for (std::size_t level = 0; level < outer.size(); ++level) parts(outer[level], level, false);
   parts(open, std::nullopt, true);
 
   const std::string flat_label = label(lang, "flat_list");
@@ -338,34 +331,6 @@ void item_row(const BrowserState& browser, BrowserEntry entry, const BrowserColu
   }
 }
 
-// The right-click menu of the rows.
-void row_menu(App& app, OpenArchive& open, Lang lang) {
-  if (!ImGui::BeginPopup("row_menu")) return;
-  const BrowserState& browser = open.browser;
-  const std::optional<BrowserEntry> entry = browser.cursor();
-  std::optional<std::uint32_t> item;
-  if (entry) {
-    if (const auto found = browser.entry_item(*entry)) item = found->index;
-  }
-  const bool folder = entry && browser.entry_is_folder(*entry);
-  if (entry && ImGui::MenuItem(label(lang, "row_open").c_str())) app.open_entry(*entry);
-  if (item && !folder && ImGui::MenuItem(label(lang, "open_default_app").c_str())) {
-    app.open_item_with_default_app(*item);
-  }
-  ImGui::Separator();
-  if (ImGui::MenuItem(label(lang, "extract_dots").c_str())) app.extract_selected();
-  if (ImGui::MenuItem(label(lang, "extract_here").c_str())) app.extract_selected_here();
-  if (ImGui::MenuItem(label(lang, "copy_path").c_str())) app.copy_selected_paths();
-  if (app.edit.editable()) {
-    ImGui::Separator();
-    if (ImGui::MenuItem(label(lang, "rename").c_str(), "F2", false, entry.has_value())) app.edit.rename_entry(*entry);
-    if (ImGui::MenuItem(label(lang, "delete").c_str(), "Del")) app.edit.delete_selected();
-  }
-  ImGui::Separator();
-  if (entry && ImGui::MenuItem(label(lang, "properties").c_str())) app.show_properties(*entry);
-  ImGui::EndPopup();
-}
-
 // The card with the table.
 TableInput table_card(BrowserState& browser, Lang lang, const Palette& colours) {
   const ImVec2 min = ImGui::GetCursorScreenPos();
@@ -422,59 +387,61 @@ TableInput table_card(BrowserState& browser, Lang lang, const Palette& colours) 
 
 }  // namespace
 
-void draw_browser_view(App& app) {
-  if (!app.archive) return;
-  const Lang lang = app.settings.lang;
-  const Palette colours = palette(app.settings.dark);
-  OpenArchive& open = *app.archive;
+BrowserChoice draw_browser_view(OpenArchive& open, const BrowserScreenShown& shown) {
+  const Lang lang = shown.look.lang;
+  const Palette colours = palette(shown.look.dark);
   BrowserState& browser = open.browser;
 
+  BrowserChoice choice;
   header_row(open, lang, colours);
-  draw_name_encoding_choice(app);
+  if (shown.name_encoding) choice.name_encoding = draw_name_encoding_choice(*shown.name_encoding, shown.look);
   space(4.0f);
-  const Action action = action_row(browser, lang, app.edit.editable(), open.read_only_why, colours);
+  choice.action = action_row(browser, lang, shown.editable, open.read_only_why, colours);
   space(2.0f);
-  const std::optional<PathBarClick> path_click = path_bar(app, open, browser, lang, colours);
+  choice.path = path_bar(shown.outer, open, browser, lang, colours);
   space(2.0f);
   const TableInput input = table_card(browser, lang, colours);
-  if (path_click && !app.busy()) {
-    // Backing out replaces the archive on screen: nothing below may use it.
-    if (path_click->up) {
-      app.archives.go_up();
-      return;
-    }
-    if (path_click->outer_level) {
-      app.archives.return_to(*path_click->outer_level, path_click->folder);
-      return;
-    }
-    browser.open_folder(path_click->folder);
-  }
-
-  if (app.busy()) return;
-  if (input.sort) browser.sort_by(*input.sort);
+  choice.sort = input.sort;
+  choice.clicked = input.clicked;
   if (input.clicked) {
     const ImGuiIO& io = ImGui::GetIO();
-    const SelectHow how =
+    choice.click_how =
         io.KeyShift ? SelectHow::Range : (io.KeyCtrl || io.KeySuper ? SelectHow::Toggle : SelectHow::Plain);
-    browser.click(*input.clicked, how);
   }
-  if (input.opened) app.open_entry(*input.opened);
-  if (input.menu) {
-    // The menu acts on the selection; a row outside it becomes the selection.
-    if (browser.is_selected(*input.menu))
-      browser.set_cursor(*input.menu);
-    else
-      browser.click(*input.menu, SelectHow::Plain);
-    ImGui::OpenPopup("row_menu");
+  choice.opened = input.opened;
+  choice.menu = input.menu;
+  return choice;
+}
+
+RowMenuChoice draw_row_menu(const BrowserState& browser, bool editable, Lang lang, bool open_now) {
+  if (open_now) ImGui::OpenPopup("row_menu");
+  RowMenuChoice choice;
+  if (!ImGui::BeginPopup("row_menu")) return choice;
+  const std::optional<BrowserEntry> entry = browser.cursor();
+  std::optional<std::uint32_t> item;
+  if (entry) {
+    if (const auto found = browser.entry_item(*entry)) item = found->index;
   }
-  switch (action) {
-    case Action::All: app.extract_flow.open_form(std::nullopt); break;
-    case Action::Selected: app.extract_selected(); break;
-    case Action::Test: app.start_test(); break;
-    case Action::Close: app.close_archive(); return;
-    case Action::Add: app.edit.add_files(); break;
-    case Action::NewFolder: app.edit.new_folder(); break;
-    case Action::None: break;
+  choice.entry = entry;
+  const auto pick = [&choice](RowMenuChoice::Item picked) { choice.item = picked; };
+  using Item = RowMenuChoice::Item;
+  const bool folder = entry && browser.entry_is_folder(*entry);
+  if (entry && ImGui::MenuItem(label(lang, "row_open").c_str())) pick(Item::Open);
+  if (item && !folder && ImGui::MenuItem(label(lang, "open_default_app").c_str())) {
+    pick(Item::OpenWithDefaultApp);
+    choice.archive_item = *item;
   }
-  if (app.archive) row_menu(app, *app.archive, lang);
+  ImGui::Separator();
+  if (ImGui::MenuItem(label(lang, "extract_dots").c_str())) pick(Item::Extract);
+  if (ImGui::MenuItem(label(lang, "extract_here").c_str())) pick(Item::ExtractHere);
+  if (ImGui::MenuItem(label(lang, "copy_path").c_str())) pick(Item::CopyPaths);
+  if (editable) {
+    ImGui::Separator();
+    if (ImGui::MenuItem(label(lang, "rename").c_str(), "F2", false, entry.has_value())) pick(Item::Rename);
+    if (ImGui::MenuItem(label(lang, "delete").c_str(), "Del")) pick(Item::Delete);
+  }
+  ImGui::Separator();
+  if (entry && ImGui::MenuItem(label(lang, "properties").c_str())) pick(Item::Properties);
+  ImGui::EndPopup();
+  return choice;
 }

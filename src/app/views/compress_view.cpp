@@ -8,7 +8,7 @@
 #include <string>
 #include <system_error>
 
-#include "app/app.h"
+#include "app/compress/compress_form.h"
 #include "app/fonts.h"
 #include "app/theme.h"
 #include "app/ui.h"
@@ -19,12 +19,6 @@
 #include "platform/path_text.h"
 
 namespace {
-
-struct InputChoice {
-  bool add_files = false;
-  bool add_folder = false;
-  std::optional<std::size_t> remove;
-};
 
 bool is_folder(const std::filesystem::path& path) {
   std::error_code error;
@@ -39,7 +33,7 @@ std::filesystem::path shown(const std::filesystem::path& path) {
 }
 
 void draw_input_row(const std::filesystem::path& input, std::size_t index, float width, const Palette& colours,
-                    InputChoice& choice) {
+                    CompressChoice& choice) {
   constexpr float kIcon = 22.0f;
   const std::filesystem::path path = shown(input);
   const std::string name = path.has_filename() ? platform::path_to_utf8(path.filename()) : platform::path_to_utf8(path);
@@ -69,7 +63,7 @@ void draw_input_row(const std::filesystem::path& input, std::size_t index, float
   ImGui::SetCursorScreenPos(ImVec2(top.x + width - remove_width, top.y + (row_height - remove_width) * 0.5f));
   ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(0, 0, 0, 0));
   ImGui::PushStyleColor(ImGuiCol_ButtonHovered, colours.card_hover);
-  if (ImGui::Button("×", ImVec2(remove_width, remove_width))) choice.remove = index;
+  if (ImGui::Button("×", ImVec2(remove_width, remove_width))) choice.remove_input = index;
   ImGui::PopStyleColor(2);
 
   ImGui::SetCursorScreenPos(top);
@@ -77,9 +71,8 @@ void draw_input_row(const std::filesystem::path& input, std::size_t index, float
   ImGui::PopID();
 }
 
-InputChoice draw_inputs_card(App& app, float column_width, const Palette& colours) {
-  const Lang lang = app.settings.lang;
-  InputChoice choice;
+void draw_inputs_card(const CompressForm& form, Lang lang, float column_width, const Palette& colours,
+                      CompressChoice& choice) {
   const float content = std::max(column_width - 34.0f, 100.0f);
   const float most = std::max(ImGui::GetContentRegionAvail().y - 110.0f, 120.0f);
   begin_card(column_width, content, {colours.card, colours.border, 16.0f, 14.0f});
@@ -90,7 +83,7 @@ InputChoice draw_inputs_card(App& app, float column_width, const Palette& colour
   card_rule(content, colours.border);
 
   ImGui::BeginChild("srcs", ImVec2(content, most));
-  const auto& inputs = app.compress.inputs();
+  const auto& inputs = form.inputs();
   if (inputs.empty()) {
     space(30.0f);
     const std::string hint(tr(lang, "nothing_selected"));
@@ -109,45 +102,43 @@ InputChoice draw_inputs_card(App& app, float column_width, const Palette& colour
   }
   ImGui::EndChild();
   end_card();
-  return choice;
 }
 
-// The options, the validation line and the start button; true on a start.
-bool draw_options_card(App& app, float column_width, const Palette& colours) {
-  const Lang lang = app.settings.lang;
-  bool start = false;
+// The options, the validation line and the start button.
+void draw_options_card(CompressForm& form, const CompressScreenShown& shown, float column_width,
+                       const Palette& colours, CompressChoice& choice) {
+  const Lang lang = shown.look.lang;
   ImGui::BeginChild("opts", ImVec2(column_width, 0.0f));
   const float content = std::max(column_width - 14.0f - 34.0f, 100.0f);
   begin_card(column_width - 14.0f, content, {colours.card, colours.border, 16.0f, 14.0f});
-  draw_options_panel(app, content);
+  draw_options_panel(form, shown, content, choice);
   space(6.0f);
-  if (const auto message = app.compress.message()) {
-    const auto tarball = app.compress.proposed_tarball();
+  if (const auto message = form.message()) {
+    const auto tarball = form.proposed_tarball();
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + content);
     text_coloured(tarball ? fill_placeholder(tr(lang, *message), "{format}", *tarball) : std::string(tr(lang, *message)),
                   accent::amber);
     ImGui::PopTextWrapPos();
     if (tarball && ImGui::Button(fill_placeholder(tr(lang, "use_format"), "{format}", *tarball).c_str()))
-      app.compress.set_format(*tarball);
+      form.set_format(*tarball);
   }
-  const bool ready = app.compress_flow.can_start();
+  const bool ready = shown.can_start;
   ImGui::BeginDisabled(!ready);
   const std::string label(tr(lang, "start_compress"));
   ImGui::PushFont(bold(17.0f));
   const float width = std::max(230.0f, ImGui::CalcTextSize(label.c_str()).x + 2.0f * ImGui::GetStyle().FramePadding.x);
   ImGui::PopFont();
-  start = primary_button(label.c_str(), ImVec2(width, 44.0f), 17.0f) && ready;
+  choice.start = primary_button(label.c_str(), ImVec2(width, 44.0f), 17.0f) && ready;
   ImGui::EndDisabled();
   end_card();
   ImGui::EndChild();
-  return start;
 }
 
 }  // namespace
 
-void draw_compress_view(App& app) {
-  const Lang lang = app.settings.lang;
-  const Palette colours = palette(app.settings.dark);
+CompressChoice draw_compress_view(CompressForm& form, const CompressScreenShown& shown) {
+  const Lang lang = shown.look.lang;
+  const Palette colours = palette(shown.look.dark);
   text_bold(tr(lang, "compress"), 20.0f, colours.text);
   space(6.0f);
 
@@ -155,15 +146,11 @@ void draw_compress_view(App& app) {
   const float left = std::min(std::max(0.4f * available, 300.0f), available);
   const float right = std::max(available - left - ImGui::GetStyle().ItemSpacing.x, 0.0f);
 
+  CompressChoice choice;
   ImGui::BeginGroup();
-  const InputChoice inputs = draw_inputs_card(app, left, colours);
+  draw_inputs_card(form, lang, left, colours, choice);
   ImGui::EndGroup();
   ImGui::SameLine();
-  const bool start = draw_options_card(app, right, colours);
-
-  if (app.busy()) return;
-  if (inputs.remove) app.compress.remove_input(*inputs.remove);
-  if (inputs.add_files) app.compress_flow.pick_files();
-  if (inputs.add_folder) app.compress_flow.pick_folders();
-  if (start) app.compress_flow.start();
+  draw_options_card(form, shown, right, colours, choice);
+  return choice;
 }

@@ -5,7 +5,6 @@
 #include <array>
 #include <string>
 
-#include "app/app.h"
 #include "app/fonts.h"
 #include "app/theme.h"
 #include "app/ui.h"
@@ -19,12 +18,11 @@ constexpr float kLogoSide = 38.0f;
 constexpr float kLanguageWidth = 170.0f;
 constexpr std::array kLanguages{Lang::Pt, Lang::En, Lang::Es};
 
-void draw_identity(App& app, const Palette& colours) {
+void draw_identity(const HeaderBarShown& shown, const Palette& colours, HeaderChoice& choice) {
   const ImVec2 top_left = ImGui::GetCursorScreenPos();
-  const bool clicked = ImGui::InvisibleButton("logo", ImVec2(kLogoSide, kLogoSide));
-  if (ImGui::IsItemHovered() && !app.busy()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+  if (ImGui::InvisibleButton("logo", ImVec2(kLogoSide, kLogoSide))) choice.go_home = true;
+  if (ImGui::IsItemHovered() && !shown.greyed) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
   draw_logo(ImGui::GetWindowDrawList(), top_left, kLogoSide);
-  if (clicked && !app.busy()) app.go_home();
 
   ImDrawList* list = ImGui::GetWindowDrawList();
   constexpr float kNameSize = 19.0f;
@@ -36,18 +34,18 @@ void draw_identity(App& app, const Palette& colours) {
                 name.c_str());
 
   std::string version = ULMORA_VERSION;
-  if (!app.engine.version.empty()) version += " · 7-Zip " + app.engine.version;
+  if (!shown.engine_version.empty()) version += " · 7-Zip " + shown.engine_version;
   const float small = ImGui::GetFontSize();
   list->AddText(ImGui::GetFont(), small,
                 ImVec2(x + name_size.x + 10.0f, centre_y - small * 0.5f), colours.muted,
                 version.c_str());
 }
 
-void draw_actions(App& app) {
-  const Lang lang = app.settings.lang;
-  const bool home = app.screen == Screen::Home;
+void draw_actions(const HeaderBarShown& shown, HeaderChoice& choice) {
+  const Lang lang = shown.look.lang;
+  const bool home = shown.on_home;
   const std::string back = std::string("←  ") + std::string(tr(lang, "back"));
-  const std::string theme(tr(lang, app.settings.dark ? "theme_light" : "theme_dark"));
+  const std::string theme(tr(lang, shown.look.dark ? "theme_light" : "theme_dark"));
   const std::string settings(tr(lang, "settings"));
   const std::string about(tr(lang, "about"));
 
@@ -60,9 +58,9 @@ void draw_actions(App& app) {
   ImGui::SameLine();
   ImGui::SetCursorPos(ImVec2(ImGui::GetWindowContentRegionMax().x - total,
                              ImGui::GetStyle().WindowPadding.y + (kLogoSide - frame) * 0.5f));
-  ImGui::BeginDisabled(app.busy());
+  ImGui::BeginDisabled(shown.greyed);
   if (!home) {
-    if (ImGui::Button(back.c_str())) app.go_home();
+    if (ImGui::Button(back.c_str())) choice.go_home = true;
     ImGui::SameLine();
   }
   ImGui::SetNextItemWidth(kLanguageWidth);
@@ -71,25 +69,26 @@ void draw_actions(App& app) {
     for (Lang option : kLanguages) {
       const std::string label(language_name(option));
       if (ImGui::Selectable(label.c_str(), option == lang) && option != lang) {
-        app.preferences.set_language(option);
+        choice.language = option;
       }
     }
     ImGui::EndCombo();
   }
   ImGui::SameLine();
-  if (ImGui::Button(theme.c_str())) app.preferences.set_dark(!app.settings.dark);
+  if (ImGui::Button(theme.c_str())) choice.switch_theme = true;
   ImGui::SameLine();
-  if (ImGui::Button(settings.c_str())) app.preferences.open_window();
+  if (ImGui::Button(settings.c_str())) choice.open_settings = true;
   ImGui::SameLine();
-  if (ImGui::Button(about.c_str())) app.open_about_window();
+  if (ImGui::Button(about.c_str())) choice.open_about = true;
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", std::string(tr(lang, "shortcut_about")).c_str());
   ImGui::EndDisabled();
 }
 
 }  // namespace
 
-void draw_header_bar(App& app) {
-  const Palette colours = palette(app.settings.dark);
-  draw_identity(app, colours);
-  draw_actions(app);
+HeaderChoice draw_header_bar(const HeaderBarShown& shown) {
+  HeaderChoice choice;
+  draw_identity(shown, palette(shown.look.dark), choice);
+  draw_actions(shown, choice);
+  return choice;
 }

@@ -5,12 +5,11 @@
 #include <optional>
 #include <string>
 
-#include "app/app.h"
 #include "app/theme.h"
 #include "app/ui.h"
 #include "app/views/views.h"
 #include "i18n/messages.h"
-#include "platform/path_text.h"
+#include "engine/name_encoding.h"
 
 namespace {
 
@@ -18,28 +17,25 @@ constexpr float kWidth = 230.0f;
 
 }  // namespace
 
-void draw_name_encoding_choice(App& app) {
-  if (!app.archive || app.archive->stored_names.empty()) return;
-  const Lang lang = app.settings.lang;
-  const Palette colours = palette(app.settings.dark);
-  const std::string automatic = app.automatic_name_encoding();
-  const auto chosen = app.settings.name_encodings.find(platform::path_to_utf8(app.archive->path));
-  const bool is_automatic = chosen == app.settings.name_encodings.end();
-  const std::string automatic_label = fill_placeholder(tr(lang, "name_encoding_auto"), "{format}", automatic);
+std::optional<std::string> draw_name_encoding_choice(const NameEncodingShown& shown, const ViewLook& look) {
+  const Lang lang = look.lang;
+  const Palette colours = palette(look.dark);
+  const bool is_automatic = shown.is_automatic;
+  const std::string automatic_label = fill_placeholder(tr(lang, "name_encoding_auto"), "{format}", shown.automatic);
 
   ImGui::SameLine();
   align_right(kWidth);
   ImGui::BeginGroup();
   text_coloured(tr(lang, "name_encoding"), colours.muted);
   ImGui::SetNextItemWidth(kWidth);
-  ImGui::BeginDisabled(app.busy());
-  const std::string preview = is_automatic ? automatic_label : app.archive->name_encoding;
+  ImGui::BeginDisabled(shown.greyed);
+  const std::string preview = is_automatic ? automatic_label : shown.current;
   std::optional<std::string> picked;
   if (ImGui::BeginCombo("##name_encoding", preview.c_str())) {
     if (ImGui::Selectable(automatic_label.c_str(), is_automatic)) picked = "";
     for (const std::string_view code_page : name_code_pages) {
       const std::string label(code_page);
-      if (ImGui::Selectable(label.c_str(), !is_automatic && label == app.archive->name_encoding)) picked = label;
+      if (ImGui::Selectable(label.c_str(), !is_automatic && label == shown.current)) picked = label;
     }
     ImGui::EndCombo();
   }
@@ -52,5 +48,5 @@ void draw_name_encoding_choice(App& app) {
     ImGui::PopTextWrapPos();
     ImGui::EndTooltip();
   }
-  if (picked) app.set_name_encoding(*picked);
+  return picked;
 }

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/app.h"
+#include "app/compress/compress_form.h"
 #include "app/fonts.h"
 #include "app/preferences/cores_setting.h"
 #include "app/theme.h"
@@ -96,37 +96,37 @@ void inline_icon(Icon icon, float side, ImU32 colour) {
   draw_icon(ImGui::GetWindowDrawList(), icon, ImVec2(at.x, at.y + (frame - side) * 0.5f), side, colour);
 }
 
-void draw_destination(App& app, Lang lang, float width) {
-  CompressForm& form = app.compress;
+void draw_destination(CompressForm& form, Lang lang, float width, CompressChoice& choice) {
   ImGui::TextUnformatted(text(lang, form.separate_archives() ? "dest_folder" : "destination").c_str());
   ImGui::SetNextItemWidth(std::max(width - 110.0f, 150.0f));
   std::string destination = form.destination();
   if (ImGui::InputText("##destination", &destination)) form.edit_destination(std::move(destination));
   ImGui::SameLine();
-  if (ImGui::Button(text(lang, "browse").c_str()) && !app.busy()) app.compress_flow.browse_destination();
+  if (ImGui::Button(text(lang, "browse").c_str())) choice.browse_destination = true;
   // Said before Compress is pressed, which then asks what to do.
   if (const auto taken = form.taken_destination())
     text_coloured(fill_placeholder(tr(lang, "dest_exists"), "{name}", *taken), accent::amber);
 }
 
-void draw_format(App& app, Lang lang) {
+void draw_format(CompressForm& form, const std::vector<std::string>& offered, Lang lang) {
   label(tr(lang, "format"));
   ImGui::SameLine();
   ImGui::SetNextItemWidth(110.0f);
-  if (ImGui::BeginCombo("##fmt", upper(app.compress.format()).c_str())) {
-    for (const std::string& format : app.compress_flow.offered_formats()) {
-      if (ImGui::Selectable(upper(format).c_str(), format == app.compress.format())) app.compress.set_format(format);
+  if (ImGui::BeginCombo("##fmt", upper(form.format()).c_str())) {
+    for (const std::string& format : offered) {
+      if (ImGui::Selectable(upper(format).c_str(), format == form.format())) form.set_format(format);
     }
     ImGui::EndCombo();
   }
 }
 
-void draw_presets(App& app, Lang lang, const Palette& colours, float available) {
+void draw_presets(const CompressForm& form, Lang lang, const Palette& colours, float available,
+                  CompressChoice& choice) {
   ImGui::TextUnformatted(text(lang, "preset").c_str());
   constexpr float kHeight = 54.0f;
   ImDrawList* list = ImGui::GetWindowDrawList();
   // A format without levels stores: one card says so.
-  if (!app.compress.has_levels()) {
+  if (!form.has_levels()) {
     const ImVec2 min = ImGui::GetCursorScreenPos();
     ImGui::Dummy(ImVec2(available, kHeight));
     const ImVec2 max(min.x + available, min.y + kHeight);
@@ -151,7 +151,7 @@ void draw_presets(App& app, Lang lang, const Palette& colours, float available) 
     if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
 
     const ImVec2 max(min.x + width, min.y + kHeight);
-    const bool current = app.compress.preset() == p;
+    const bool current = form.preset() == p;
     if (current) {
       list->AddRectFilled(min, max, rgb(0x2f81f7, 0.22f), 10.0f);
       list->AddRect(min, max, accent::blue, 10.0f, 0, 2.0f);
@@ -163,13 +163,13 @@ void draw_presets(App& app, Lang lang, const Palette& colours, float available) 
     const float middle = min.y + kHeight * 0.5f;
     draw_text_centred(list, bold(kTitleSize), kTitleSize, centre_x, middle - 9.0f - kTitleSize * 0.5f, colours.text,
                       tr(lang, PRESETS[p].key));
-    const std::uint32_t level = app.compress.preset_level(p);
+    const std::uint32_t level = form.preset_level(p);
     std::string line = text(lang, "level") + " " + std::to_string(level);
     if (const auto name = level_name_key(level); !name.empty()) line += " · " + text(lang, name);
     constexpr float kLevelSize = 12.0f;
     draw_text_centred(list, regular(kLevelSize), kLevelSize, centre_x, middle + 12.0f - kLevelSize * 0.5f,
                       colours.muted, line);
-    if (clicked && !app.busy()) app.compress.set_preset(p);
+    if (clicked) choice.preset = p;
   }
 }
 
@@ -317,21 +317,20 @@ void draw_split(CompressForm& form, Lang lang, float right) {
   }
 }
 
-void draw_cores(App& app, Lang lang, const Palette& colours) {
-  CompressForm& form = app.compress;
+void draw_cores(CompressForm& form, std::uint32_t logical_processors, Lang lang, const Palette& colours) {
   label(tr(lang, "threads"));
   ImGui::SameLine();
   ImGui::SetNextItemWidth(200.0f);
-  const int most = static_cast<int>(std::max<std::uint32_t>(app.logical_processors, 1));
+  const int most = static_cast<int>(std::max<std::uint32_t>(logical_processors, 1));
   int threads = std::clamp(static_cast<int>(form.thread_count()), 1, most);
   // The value stands beside the slider: with few cores the grab is wide
   // and would cover it.
   if (ImGui::SliderInt("##threads", &threads, 1, most, "")) {
-    form.set_thread_count(static_cast<std::uint32_t>(threads), app.logical_processors);
+    form.set_thread_count(static_cast<std::uint32_t>(threads), logical_processors);
   }
   ImGui::SameLine();
   label(std::to_string(form.thread_count()));
-  if (uses_all_cores(form.thread_count(), app.logical_processors)) {
+  if (uses_all_cores(form.thread_count(), logical_processors)) {
     ImGui::SameLine();
     text_coloured("(" + text(lang, "all_cores") + ")", colours.muted);
   }
@@ -408,19 +407,18 @@ void draw_estimate(const CompressForm& form, Lang lang, const Palette& colours, 
 
 }  // namespace
 
-void draw_options_panel(App& app, float width) {
-  const Lang lang = app.settings.lang;
-  const Palette colours = palette(app.settings.dark);
-  CompressForm& form = app.compress;
+void draw_options_panel(CompressForm& form, const CompressScreenShown& shown, float width, CompressChoice& choice) {
+  const Lang lang = shown.look.lang;
+  const Palette colours = palette(shown.look.dark);
   // Long notes wrap at the card's edge.
   const float right = ImGui::GetCursorPosX() + width;
   ImGui::PushTextWrapPos(right);
 
-  draw_destination(app, lang, width);
+  draw_destination(form, lang, width, choice);
   space(4.0f);
-  draw_format(app, lang);
+  draw_format(form, shown.offered_formats, lang);
   space(2.0f);
-  draw_presets(app, lang, colours, width);
+  draw_presets(form, lang, colours, width, choice);
   space(6.0f);
   card_rule(width, colours.border);
   draw_security(form, lang, colours, right);
@@ -437,7 +435,7 @@ void draw_options_panel(App& app, float width) {
   }
   space(4.0f);
   card_rule(width, colours.border);
-  draw_cores(app, lang, colours);
+  draw_cores(form, shown.logical_processors, lang, colours);
   space(6.0f);
   draw_estimate(form, lang, colours, right);
   if (form.volumes_too_small()) text_coloured(tr(lang, "vol_small"), accent::amber);

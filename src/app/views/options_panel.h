@@ -1,6 +1,6 @@
 #pragma once
 // The right-hand column of the compress screen: the options of the archive
 // and its size estimate, drawn into the current card, `width` wide.
-class App;
+#include "app/views/views.h"
 
-void draw_options_panel(App& app, float width);
+void draw_options_panel(CompressForm& form, const CompressScreenShown& shown, float width, CompressChoice& choice);

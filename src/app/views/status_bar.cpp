@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/app.h"
+#include "app/engine_status.h"
 #include "app/theme.h"
 #include "app/ui.h"
 #include "app/views/views.h"
@@ -12,16 +12,16 @@
 #include "engine/error_text.h"
 #include "i18n/messages.h"
 
-void draw_status_bar(App& app) {
-  const Lang lang = app.settings.lang;
-  const Palette colours = palette(app.settings.dark);
-  if (app.engine.loaded) {
+void draw_status_bar(const EngineStatus& engine, std::uint32_t logical_processors, const ViewLook& look) {
+  const Lang lang = look.lang;
+  const Palette colours = palette(look.dark);
+  if (engine.loaded) {
     text_coloured("●", accent::green);
     ImGui::SameLine();
-    text_coloured(tr_engine_ok(lang, app.engine.version, app.engine.format_count), colours.muted);
-    if (!app.engine.passed_over.empty()) {
+    text_coloured(tr_engine_ok(lang, engine.version, engine.format_count), colours.muted);
+    if (!engine.passed_over.empty()) {
       ImGui::SameLine();
-      const std::string why = describe(as_engine_error(app.engine.passed_over.front()), lang);
+      const std::string why = describe(as_engine_error(engine.passed_over.front()), lang);
       text_coloured(fill_placeholder(tr(lang, "engine_passed_over"), "{name}", why), accent::amber);
     }
   } else {
@@ -30,7 +30,7 @@ void draw_status_bar(App& app) {
     text_coloured(tr(lang, "engine_missing"), accent::red);
   }
   const std::string cores = std::string(tr(lang, "threads")) + ": " +
-                            std::to_string(app.logical_processors) + " · AES-256";
+                            std::to_string(logical_processors) + " · AES-256";
   align_right(ImGui::CalcTextSize(cores.c_str()).x);
   text_coloured(cores, colours.muted);
 }
