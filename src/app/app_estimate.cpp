@@ -3,8 +3,8 @@
 #include "engine/compress_job.h"
 
 void App::launch_estimate(Clock::time_point now) {
-  begin_job(job_kind::Estimate{compress.estimate_request}, now);
-  start_estimate_job(channel, compress.inputs(), compress.estimate_options(), compress.estimate_request);
+  const RunningJob& job = begin_job(job_kind::Estimate{compress.estimate_request}, now);
+  start_estimate_job(channel, compress.inputs(), compress.estimate_options(), compress.estimate_request, job.control);
 }
 
 void App::drop_estimate(Clock::time_point now) {

@@ -85,13 +85,18 @@ void start_compress_job(std::shared_ptr<JobChannel> channel, std::vector<Compres
 }
 
 void start_estimate_job(std::shared_ptr<JobChannel> channel, std::vector<fs::path> sources, CompressOptions options,
-                        std::uint64_t request) {
-  spawn_worker([channel = std::move(channel), sources = std::move(sources), options = std::move(options),
-                request]() mutable {
+                        std::uint64_t request, std::shared_ptr<JobControl> job) {
+  spawn_worker([channel = std::move(channel), sources = std::move(sources), options = std::move(options), request,
+                job = std::move(job)]() mutable {
+    // A newer form replaced this one: its answer would be dropped anyway, so
+    // the walk and the samples stop as soon as they can.
+    if (job->cancel.load()) return;
     const auto items = collect_update_items(sources).items;
+    if (job->cancel.load()) return;
     const std::uint64_t bytes = std::accumulate(items.begin(), items.end(), std::uint64_t{0},
                                                 [](std::uint64_t sum, const UpdateItem& item) { return sum + item.size; });
-    auto estimate = estimate_size(items, options);
+    auto estimate = estimate_size(items, options, job.get());
+    if (job->cancel.load()) return;
     channel->send(job_event::Estimated{estimate, request, bytes, items.size()});
   });
 }

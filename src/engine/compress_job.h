@@ -24,9 +24,10 @@ VerifyOutcome verify_archive(const std::filesystem::path& first_part, const std:
                              std::shared_ptr<JobControl> job);
 
 // Both run on a new worker thread and end by sending one event: Compressed,
-// Estimated (which carries `request` back unchanged).
+// Estimated (which carries `request` back unchanged; a cancelled estimate
+// stops early and sends none).
 void start_compress_job(std::shared_ptr<JobChannel> channel, std::vector<CompressTarget> targets,
                         CompressOptions options, bool verify, std::shared_ptr<JobControl> job,
                         std::shared_ptr<JobPhase> phase);
 void start_estimate_job(std::shared_ptr<JobChannel> channel, std::vector<std::filesystem::path> sources,
-                        CompressOptions options, std::uint64_t request);
+                        CompressOptions options, std::uint64_t request, std::shared_ptr<JobControl> job);

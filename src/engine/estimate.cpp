@@ -116,7 +116,8 @@ std::vector<SampleChunk> plan_sample(const std::vector<UpdateItem>& items, std::
   return plan;
 }
 
-std::optional<SizeEstimate> estimate_size(const std::vector<UpdateItem>& items, const CompressOptions& options) {
+std::optional<SizeEstimate> estimate_size(const std::vector<UpdateItem>& items, const CompressOptions& options,
+                                          const JobControl* job) {
   const std::uint64_t count = items.size();
   std::uint64_t total = 0;
   for (const auto& item : items) total = saturating_add(total, item.size);
@@ -144,7 +145,8 @@ std::optional<SizeEstimate> estimate_size(const std::vector<UpdateItem>& items, 
   const double bytes_per_second = static_cast<double>(probe.size()) / std::max(spent.count(), 1e-3);
   const double affordable = bytes_per_second * (TIME_BUDGET - spent).count();
   const bool probe_was_everything = probe.size() >= total;
-  if (!probe_was_everything && affordable >= 2.0 * static_cast<double>(probe.size())) {
+  const bool cancelled = job && job->cancel.load();
+  if (!probe_was_everything && !cancelled && affordable >= 2.0 * static_cast<double>(probe.size())) {
     const auto target = static_cast<std::uint64_t>(std::min(affordable, static_cast<double>(LARGEST_TARGET)));
     const auto sample = read_sample(items, target);
     if (sample.size() > probe.size())

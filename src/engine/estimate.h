@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/compress_options.h"
+#include "engine/job_control.h"
 #include "engine/update_items.h"
 
 struct SizeEstimate {
@@ -21,8 +22,10 @@ struct SizeEstimate {
 // are computed without reading. Bounded in time whatever the input size: a
 // small first sample measures how fast the format goes on this machine, and
 // a larger one follows only when it fits the time budget. None when nothing
-// could be read or the engine could not compress it.
-std::optional<SizeEstimate> estimate_size(const std::vector<UpdateItem>& items, const CompressOptions& options);
+// could be read or the engine could not compress it. A cancel seen between
+// the two samples keeps the first one's answer.
+std::optional<SizeEstimate> estimate_size(const std::vector<UpdateItem>& items, const CompressOptions& options,
+                                          const JobControl* job = nullptr);
 
 // One piece of a sample: the first `length` bytes of items[item].
 struct SampleChunk {

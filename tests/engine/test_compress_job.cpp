@@ -144,7 +144,11 @@ JobEvent next_event(JobChannel& channel) {
 
 TEST_F(CompressJob, WorkersSendOneEventEach) {
   auto channel = std::make_shared<JobChannel>();
-  start_estimate_job(channel, {dir / "a", dir / "b.txt"}, options("7z", 5), 42);
+  // A replaced estimate stops without answering; the one after it answers.
+  auto replaced = std::make_shared<JobControl>();
+  replaced->request_cancel();
+  start_estimate_job(channel, {dir / "a", dir / "b.txt"}, options("7z", 5), 41, replaced);
+  start_estimate_job(channel, {dir / "a", dir / "b.txt"}, options("7z", 5), 42, std::make_shared<JobControl>());
   auto estimated = next_event(*channel);
   ASSERT_TRUE(std::holds_alternative<job_event::Estimated>(estimated));
   const auto& estimate = std::get<job_event::Estimated>(estimated);
