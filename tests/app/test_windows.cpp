@@ -254,7 +254,7 @@ TEST_F(Windows, EveryOverwriteAnswerDoesWhatItSays) {
     ASSERT_TRUE(app_->modals.find<OverwriteWindow>());
     EXPECT_EQ(open_window<OverwriteWindow>(*app_).pending.existing, 1u);
     if (c.answer) {
-      const WindowChoice choice = *c.answer == Overwrite::Replace ? WindowChoice::Ok
+      const WindowChoice choice = *c.answer == Overwrite::Replace ? WindowChoice::Replace
                                   : *c.answer == Overwrite::Skip  ? WindowChoice::Skip
                                                                   : WindowChoice::Rename;
       app_->modals.answer_top(WindowAnswer{choice}, Clock::now());
@@ -457,7 +457,8 @@ TEST_F(Windows, ResultButtonsCopyOpenTheFolderAndClose) {
   App& app = make_app();
   ResultSummary summary;
   summary.digests = {{"a.7z.001", std::string(64, 'a')}, {"a.7z.002", std::string(64, 'b')}};
-  summary.folder = "/data/out";
+  summary.folder = dir_ / "out";
+  fs::create_directories(dir_ / "out");
   app.show_result(summary);
 
   app.modals.answer_top(WindowAnswer{WindowChoice::CopyDigest, 1}, Clock::now());
@@ -466,7 +467,7 @@ TEST_F(Windows, ResultButtonsCopyOpenTheFolderAndClose) {
   EXPECT_EQ(clipboard_.size(), 1u);
 
   app.modals.answer_top(WindowAnswer{WindowChoice::OpenFolder}, Clock::now());
-  EXPECT_EQ(opened_folders_, std::vector<fs::path>{"/data/out"});
+  EXPECT_EQ(opened_folders_, std::vector<fs::path>{dir_ / "out"});
   EXPECT_TRUE(app.modals.find<ResultWindow>()) << "Open folder leaves the window open";
   app.modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
   EXPECT_FALSE(app.modals.find<ResultWindow>());
