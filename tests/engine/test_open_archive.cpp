@@ -92,9 +92,13 @@ TEST_F(OpenArchive, BadInputGivesAClearError) {
   fixture::write_file(dir / "word.7z", "notanarchiveatall");
   fs::create_directories(dir / "folder.zip");
   EXPECT_EQ(open_archive(dir / "hostname", std::nullopt).error(), ArchiveError{EngineErrc::not_archive});
-  EXPECT_EQ(open_archive(dir / "word.7z", std::nullopt).error(), ArchiveError{EngineErrc::not_archive});
+  // What its name promised is said not to be there; a name that promises
+  // nothing gets no reason.
+  EXPECT_EQ(open_archive(dir / "word.7z", std::nullopt).error(),
+            (ArchiveError{EngineErrc::not_archive, {}, {}, {}, {{EngineErrc::not_this_format, {}, {{"format", "7z"}}}}}));
   EXPECT_EQ(open_archive(dir / "notes.txt", std::nullopt).error(), ArchiveError{EngineErrc::not_archive});
-  EXPECT_EQ(open_archive(dir / "empty.zip", std::nullopt).error(), ArchiveError{EngineErrc::not_archive});
+  EXPECT_EQ(open_archive(dir / "empty.zip", std::nullopt).error(),
+            (ArchiveError{EngineErrc::not_archive, {}, {}, {}, {{EngineErrc::empty_file}}}));
   auto folder = open_archive(dir / "folder.zip", std::nullopt);
   ASSERT_FALSE(folder.has_value());
   EXPECT_TRUE((folder.error()).code == EngineErrc::cannot_open);

@@ -13,6 +13,7 @@
 #include "app/theme.h"
 #include "app/ui.h"
 #include "app/views/browser_layout.h"
+#include "app/views/damage_banner.h"
 #include "app/views/views.h"
 #include "i18n/format.h"
 #include "i18n/messages.h"
@@ -431,6 +432,7 @@ void draw_browser_view(App& app) {
 
   header_row(open, lang, colours);
   draw_name_encoding_choice(app);
+  if (draw_damage_banner(open, lang, colours) && !app.busy()) app.start_test();
   space(4.0f);
   const Action action = action_row(browser, lang, app.edit.editable(), open.read_only_why, colours);
   space(2.0f);
