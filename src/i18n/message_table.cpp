@@ -1033,8 +1033,8 @@ constexpr std::array kRows = {
     "Archivo comprimido {format}"},
   // What a question is about, a damaged archive, a desktop that did not
   // open something, and another try after a wrong password.
-  MessageRow{"ow_in_archive", "No arquivo compactado: {what}", "In the archive: {what}", "En el archivo comprimido: {what}"},
-  MessageRow{"ow_on_disk", "No disco: {what}", "On disk: {what}", "En el disco: {what}"},
+  MessageRow{"ow_in_archive", "No arquivo compactado", "In the archive", "En el archivo comprimido"},
+  MessageRow{"ow_on_disk", "No disco", "On disk", "En el disco"},
   MessageRow{"try_again", "Tentar de novo", "Try again", "Reintentar"},
   MessageRow{"damaged_title",
     "Este arquivo compactado está danificado",

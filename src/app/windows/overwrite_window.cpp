@@ -1,6 +1,7 @@
 // Files of the extraction already exist: skip, replace or rename them.
 #include <imgui.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -15,22 +16,41 @@
 
 namespace {
 
-// "408 B, 04/01/2027 02:49", the date left out when unknown.
-std::string size_and_date(std::uint64_t size, std::uint64_t modified, Lang lang) {
-  std::string text = format_size(size, lang);
-  if (modified != 0) text += ", " + format_file_time(modified, lang);
-  return text;
+// Size over date, the date left out when unknown.
+void copy_cell(std::uint64_t size, std::uint64_t modified, Lang lang, const Palette& colours) {
+  ImGui::TextUnformatted(format_size(size, lang).c_str());
+  if (modified != 0) text_coloured(format_file_time(modified, lang), colours.muted);
 }
 
-void named_file(const ExistingFile& file, Lang lang, const Palette& colours) {
-  ImGui::TextUnformatted(file.item_path.c_str());
-  ImGui::Indent(12.0f);
-  const std::string archive = fill_placeholder(tr(lang, "ow_in_archive"), "{what}",
-                                               size_and_date(file.archive_size, file.archive_modified, lang));
-  const std::string disk =
-      fill_placeholder(tr(lang, "ow_on_disk"), "{what}", size_and_date(file.disk_size, file.disk_modified, lang));
-  text_coloured(archive + "  ·  " + disk, colours.muted, true);
-  ImGui::Unindent(12.0f);
+// One row per named file: its path, then the archive's copy and the one on disk.
+void named_files(const std::vector<ExistingFile>& files, Lang lang, const Palette& colours) {
+  constexpr ImGuiTableFlags kFlags = ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_BordersInnerH;
+  if (!ImGui::BeginTable("named", 3, kFlags)) return;
+  const std::string archive_title(tr(lang, "ow_in_archive"));
+  const std::string disk_title(tr(lang, "ow_on_disk"));
+  // Wide enough for its title and for a date, whichever is wider.
+  const float date = ImGui::CalcTextSize("00/00/0000 00:00").x;
+  const auto width = [&](const std::string& title) { return std::max(ImGui::CalcTextSize(title.c_str()).x, date) + 10.0f; };
+  ImGui::TableSetupColumn("##name", ImGuiTableColumnFlags_WidthStretch);
+  ImGui::TableSetupColumn("##archive", ImGuiTableColumnFlags_WidthFixed, width(archive_title));
+  ImGui::TableSetupColumn("##disk", ImGuiTableColumnFlags_WidthFixed, width(disk_title));
+  ImGui::TableNextRow();
+  ImGui::TableSetColumnIndex(1);
+  text_coloured(archive_title, colours.muted);
+  ImGui::TableSetColumnIndex(2);
+  text_coloured(disk_title, colours.muted);
+  for (const ExistingFile& file : files) {
+    ImGui::TableNextRow();
+    ImGui::TableSetColumnIndex(0);
+    ImGui::PushTextWrapPos(0.0f);
+    ImGui::TextUnformatted(file.item_path.c_str());
+    ImGui::PopTextWrapPos();
+    ImGui::TableSetColumnIndex(1);
+    copy_cell(file.archive_size, file.archive_modified, lang, colours);
+    ImGui::TableSetColumnIndex(2);
+    copy_cell(file.disk_size, file.disk_modified, lang, colours);
+  }
+  ImGui::EndTable();
 }
 
 }  // namespace
@@ -47,9 +67,7 @@ std::optional<WindowAnswer> OverwriteWindow::draw(const ModalLook& look) {
   ImGui::PopTextWrapPos();
   if (!pending.named.empty()) {
     space(4.0f);
-    ImGui::PushTextWrapPos(0.0f);
-    for (const ExistingFile& file : pending.named) named_file(file, lang, colours);
-    ImGui::PopTextWrapPos();
+    named_files(pending.named, lang, colours);
     if (pending.existing > pending.named.size()) {
       text_coloured(tr_n(lang, "warn_more", pending.existing - pending.named.size()), colours.muted);
     }
