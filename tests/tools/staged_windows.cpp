@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/result_lines.h"
 #include "app/windows/desktop_failure_window.h"
 #include "app/windows/edit_windows.h"
 #include "app/windows/overwrite_window.h"
@@ -143,10 +144,11 @@ bool stage_window(App& app, std::string_view name) {
     return true;
   }
   if (name == "result-password") {
-    ResultSummary summary;
-    summary.state = ResultState::Problems;
-    summary.lines = {"0 files extracted", "Extract to: /home/ana/Transferências/relatório", "Wrong password. Try again"};
-    summary.errors = {EngineError{EngineErrc::wrong_password, "relatório/imagens/gráfico.png"}};
+    ExtractOutcome outcome;
+    outcome.destination = "/home/ana/Transferências/relatório";
+    outcome.wrong_password = true;
+    outcome.errors = {EngineError{EngineErrc::wrong_password, "relatório/imagens/gráfico.png"}};
+    ResultSummary summary = summarize_extraction(outcome, app.settings.lang);
     summary.try_again = [] {};
     app.show_result(std::move(summary));
     return true;
