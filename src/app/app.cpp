@@ -92,6 +92,7 @@ void App::frame() {
   const auto now = Clock::now();
   apply_start_mode();
   drain_job_events();
+  show_desktop_failures();
   start_next_extract_here();
   if (services_.host) {
     drag_hovering = services_.host->files_hovering();

@@ -18,6 +18,7 @@
 #include "app/browser/browser_state.h"
 #include "app/command_line.h"
 #include "app/compress/compress_form.h"
+#include "app/desktop_failures.h"
 #include "app/engine_status.h"
 #include "app/features/archive_on_screen.h"
 #include "app/features/archive_stack.h"
@@ -67,6 +68,8 @@ struct AppServices {
   std::function<void(const std::filesystem::path&)> open_folder;
   // Hands a file to the desktop's default application.
   std::function<void(const std::filesystem::path&)> open_file;
+  // Where the two above report what the desktop did not open.
+  std::shared_ptr<DesktopFailures> desktop_failures;
   // The file-manager menu entries: whether they are installed, and adding or
   // removing them (the error is the reason shown to the user).
   std::function<bool()> context_menu_installed;
@@ -162,6 +165,8 @@ class App final : public FrameClient {
   // item is warned about first; an encrypted one asks for the password.
   void open_item(std::uint32_t index);
   void open_item_with_default_app(std::uint32_t index);
+  // Says what the desktop did not open since the last frame (each frame).
+  void show_desktop_failures();
 
   // Reads the open zip's undeclared names in `code_page` ("" = the automatic
   // guess) and remembers the choice for this archive. Not while a job runs.

@@ -82,9 +82,9 @@ void App::handle_opened(job_event::Opened& event, OpenFollowUp follow_up) {
       // Named like an archive but not one (most .exe files): the desktop opens it.
       if (services_.open_file) services_.open_file(event.path);
     } else if (error.code == EngineErrc::not_archive) {
-      // Cut short, or a format the engine does not read: say which.
-      show_error(error.causes.empty() ? std::string(tr(lang, "not_archive")) + "\n" + path
-                                      : path + ": " + describe(error.causes.front(), lang));
+      // Cut short, damaged, not what its name says: say why below the path.
+      show_error(std::string(tr(lang, "not_archive")) + "\n" + path +
+                 (error.causes.empty() ? "" : "\n" + describe(error.causes.front(), lang)));
     } else if (error.code == EngineErrc::cannot_open || error.code == EngineErrc::volume_missing) {
       // Always say which file: the system's reason alone does not.
       std::error_code ignored;
@@ -167,6 +167,14 @@ void App::handle_extracted(job_event::Extracted& event) {
   if (summary.state == ResultState::Done && event.options.open_folder_after && services_.open_folder) {
     services_.open_folder(event.options.destination);
   }
+  if (event.outcome.wrong_password) {
+    summary.try_again = [this, request = event.options] {
+      if (archive) ask_password(archive->path, true, [this, request](std::string password) mutable {
+        request.password = std::move(password);
+        extract_flow.check(std::move(request));
+      });
+    };
+  }
   show_result(std::move(summary));
 }
 
@@ -175,7 +183,17 @@ void App::handle_tested(job_event::Tested& event) {
     archive->password_wrong = event.outcome.wrong_password;
     if (event.outcome.wrong_password) archive->password.reset();
   }
-  show_result(summarize_test(event.outcome, settings.lang));
+  ResultSummary summary = summarize_test(event.outcome, settings.lang);
+  if (event.outcome.wrong_password) {
+    summary.try_again = [this] {
+      if (archive) ask_password(archive->path, true, [this](std::string password) {
+        if (!archive) return;
+        archive->password = std::move(password);
+        start_test();
+      });
+    };
+  }
+  show_result(std::move(summary));
 }
 
 void App::handle_compressed(const std::vector<CompressResult>& results) {

@@ -6,6 +6,7 @@
 
 #include "app/app.h"
 #include "app/result_lines.h"
+#include "app/windows/desktop_failure_window.h"
 
 namespace {
 
@@ -85,4 +86,12 @@ void App::finish_opening_item(job_event::Extracted& event, const job_kind::OpenI
     if (item != items.end()) opened_copies.remember(std::string(item->path), *file);
   }
   if (services_.open_file) services_.open_file(*file);
+}
+
+void App::show_desktop_failures() {
+  if (!services_.desktop_failures) return;
+  for (DesktopFailureReport& failure : services_.desktop_failures->take()) {
+    modals.open<DesktopFailureWindow>(std::move(failure),
+                                      DesktopFailureWindow::Actions{services_.open_folder, services_.set_clipboard});
+  }
 }

@@ -19,10 +19,14 @@ AppServices desktop_services(MainWindow& window) {
   const float scale = window.pixel_scale();
   services.install_fonts_and_theme = [scale](bool dark) { install_fonts_and_theme(dark, scale); };
   services.use_theme = [](bool dark) { use_theme(dark); };
-  services.open_folder = [](const std::filesystem::path& folder) {
-    platform::open_in_file_manager(folder);
+  auto failures = std::make_shared<DesktopFailures>(window.redraw_waker());
+  services.desktop_failures = failures;
+  services.open_folder = [failures](const std::filesystem::path& folder) {
+    platform::open_in_file_manager(folder, DesktopFailures::done_for(failures, folder, true));
   };
-  services.open_file = [](const std::filesystem::path& file) { platform::open_with_default_application(file); };
+  services.open_file = [failures](const std::filesystem::path& file) {
+    platform::open_with_default_application(file, DesktopFailures::done_for(failures, file, false));
+  };
   services.context_menu_installed = [] { return context_menu_installed(); };
   // The icon first, so that the entries never point at a missing one.
   services.install_context_menu = [](Lang lang) -> std::expected<void, std::string> {

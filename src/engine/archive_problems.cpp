@@ -88,9 +88,23 @@ std::optional<EngineError> open_failure_reason(IInArchive& archive) {
   PropVariant value;
   if (archive.GetArchiveProperty(kpid::kErrorFlags, value.out()) != S_OK) return std::nullopt;
   const std::uint32_t flags = value.u32().value_or(0);
-  if ((flags & archive_flag::kUnexpectedEnd) && !(flags & archive_flag::kIsNotArc)) {
-    return EngineError{EngineErrc::archive_cut};
+  // A format that says it is not its archive has found nothing to report.
+  if (flags & archive_flag::kIsNotArc) return std::nullopt;
+  // What the 7z tool says after "Cannot open the file as [format] archive".
+  for (const auto& [bit, code] : {std::pair{archive_flag::kUnexpectedEnd, EngineErrc::archive_cut},
+                                  std::pair{archive_flag::kHeadersError, EngineErrc::headers_error},
+                                  std::pair{archive_flag::kEncryptedHeadersError, EngineErrc::encrypted_headers_error},
+                                  std::pair{archive_flag::kUnsupportedMethod, EngineErrc::unsupported_method},
+                                  std::pair{archive_flag::kUnsupportedFeature, EngineErrc::unsupported_feature}}) {
+    if (flags & bit) return EngineError{code};
   }
+  return std::nullopt;
+}
+
+std::optional<EngineError> not_archive_reason(std::span<const std::uint8_t> header, std::string_view named_format) {
+  if (auto unsupported = unsupported_format(header)) return unsupported;
+  if (header.empty()) return EngineError{EngineErrc::empty_file};
+  if (!named_format.empty()) return EngineError{EngineErrc::not_this_format, {}, {{"format", std::string(named_format)}}};
   return std::nullopt;
 }
 

@@ -45,8 +45,15 @@ std::vector<EngineError> archive_problems(sevenzip::IInArchive& archive, const s
 bool reports_exact_size(std::string_view format);
 
 // Why a format that was tried could not open the file, when the engine says
-// (a cut-off end), or none.
+// it is that format's archive but damaged (a cut-off end, damaged headers,
+// a method or feature it lacks), or none.
 std::optional<EngineError> open_failure_reason(sevenzip::IInArchive& archive);
+
+// Why no format opened a file that no format recognised: a compressed format
+// the engine does not read, an empty file, or the format its name gives
+// (`named_format`, "" for none) not finding its archive inside. None when
+// there is nothing more to say.
+std::optional<EngineError> not_archive_reason(std::span<const std::uint8_t> header, std::string_view named_format);
 
 // A compressed format the engine does not read, known by its first bytes
 // (lzip, LZ4, lzop): an unsupported_format naming it, or none.

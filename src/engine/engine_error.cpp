@@ -90,6 +90,9 @@ constexpr std::array kCodes{
     CodeText{EngineErrc::empty_name, "e_empty_name", "an empty name"},
     CodeText{EngineErrc::control_character, "e_control_character", "a name with a control character"},
     CodeText{EngineErrc::dot_dot_name, "e_dot_dot_name", "a name with a .. component"},
+    CodeText{EngineErrc::not_this_format, "e_not_this_format", "the format its name names did not open it"},
+    CodeText{EngineErrc::empty_file, "e_empty_file", "the file is empty"},
+    CodeText{EngineErrc::destination_unwritable, "e_destination_unwritable", "the destination cannot be written"},
 };
 // clang-format on
 

@@ -93,6 +93,12 @@ enum class EngineErrc {
   empty_name,
   control_character,
   dot_dot_name,
+  // Why no format opened a file: what its name promised is not inside, or
+  // there is nothing at all.
+  not_this_format,
+  empty_file,
+  // Before an extraction writes anything: its destination cannot be written.
+  destination_unwritable,
 };
 
 template <>

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/archive_problems.h"
+#include "engine/destination_check.h"
 #include "engine/extract_callback.h"
 #include "engine/extract_file_callback.h"
 #include "engine/source_reader.h"
@@ -41,6 +42,7 @@ ExtractOutcome run_extract(OpenedArchive& archive, const std::optional<std::vect
                            const std::filesystem::path& destination, bool test,
                            const std::optional<std::string>& password, Overwrite overwrite,
                            std::shared_ptr<JobControl> job, bool destination_picked) {
+  if (auto refused = refuse_destination(destination, test)) return std::move(*refused);
   if (!job) job = std::make_shared<JobControl>();
   ExtractCallback::Settings settings;
   settings.items = &archive.items;

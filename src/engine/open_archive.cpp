@@ -82,6 +82,19 @@ std::vector<const FormatInfo*> candidates(const EngineLibrary& engine, const std
   return order;
 }
 
+// The format the file's name gives (x.zip: zip), or "".
+std::string named_format(const EngineLibrary& engine, const std::string& path) {
+  const std::string extension = lower_extension(path);
+  if (extension.empty()) return {};
+  for (const auto& format : engine.formats) {
+    if (format.name == "Split") continue;
+    if (std::find(format.extensions.begin(), format.extensions.end(), extension) != format.extensions.end()) {
+      return format.name;
+    }
+  }
+  return {};
+}
+
 std::optional<std::uint64_t> stream_size(EngineInStream& stream) {
   std::uint64_t size = 0;
   if (stream.Seek(0, seek_origin::kEnd, &size) != S_OK) return std::nullopt;
@@ -281,7 +294,7 @@ std::expected<OpenedArchive, ArchiveError> open_archive(const std::filesystem::p
       return std::unexpected(EngineError{EngineErrc::volume_missing, platform::path_to_utf8(volumes->missing.front())});
     }
   }
-  if (!failure_reason) failure_reason = unsupported_format(*header);
+  if (!failure_reason) failure_reason = not_archive_reason(*header, named_format(*engine, platform::path_to_utf8(path)));
   EngineError not_archive{EngineErrc::not_archive};
   if (failure_reason) not_archive.causes.push_back(std::move(*failure_reason));
   return std::unexpected(std::move(not_archive));

@@ -244,7 +244,7 @@ TEST_F(AppEdit, TheBrowserActionsAskFirstAndThenEdit) {
   app.modals.answer_top(WindowAnswer{WindowChoice::Cancel}, Clock::now());
   EXPECT_FALSE(app.running);
   app.edit.delete_selected();
-  app.modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
+  app.modals.answer_top(WindowAnswer{WindowChoice::Delete}, Clock::now());
   finish_job();
   finish_job();
   EXPECT_FALSE(listed(app, "docs/note.txt")) << "the folder went with its contents";

@@ -76,9 +76,13 @@ TEST_F(Edits, DeleteAsksFirstAndSendsTheSelectedPaths) {
   ASSERT_EQ(modals_.names(), std::vector<std::string_view>{"delete"});
   answer(WindowChoice::Cancel);
   EXPECT_TRUE(runs_.empty());
-
   flow.delete_selected();
   answer(WindowChoice::Ok);
+  EXPECT_TRUE(modals_.empty());
+  EXPECT_TRUE(runs_.empty()) << "Enter, the default, cancels";
+
+  flow.delete_selected();
+  answer(WindowChoice::Delete);
   ASSERT_EQ(runs_.size(), 1u);
   EXPECT_EQ(runs_[0].archive, dir_ / "a.7z");
   const auto* removed = std::get_if<edit::Delete>(&runs_[0].request);

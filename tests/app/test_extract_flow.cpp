@@ -91,7 +91,8 @@ TEST_F(Flow, FilesThatExistAreAskedAboutAndTheAnswerReachesTheJob) {
   const struct {
     WindowChoice choice;
     std::optional<Overwrite> policy;
-  } cases[] = {{WindowChoice::Ok, Overwrite::Replace},
+  } cases[] = {{WindowChoice::Ok, Overwrite::Skip},  // Enter keeps what is on disk
+               {WindowChoice::Replace, Overwrite::Replace},
                {WindowChoice::Skip, Overwrite::Skip},
                {WindowChoice::Rename, Overwrite::Rename},
                {WindowChoice::Cancel, std::nullopt}};

@@ -254,7 +254,7 @@ TEST_F(Windows, EveryOverwriteAnswerDoesWhatItSays) {
     ASSERT_TRUE(app_->modals.find<OverwriteWindow>());
     EXPECT_EQ(open_window<OverwriteWindow>(*app_).pending.existing, 1u);
     if (c.answer) {
-      const WindowChoice choice = *c.answer == Overwrite::Replace ? WindowChoice::Ok
+      const WindowChoice choice = *c.answer == Overwrite::Replace ? WindowChoice::Replace
                                   : *c.answer == Overwrite::Skip  ? WindowChoice::Skip
                                                                   : WindowChoice::Rename;
       app_->modals.answer_top(WindowAnswer{choice}, Clock::now());
@@ -457,7 +457,8 @@ TEST_F(Windows, ResultButtonsCopyOpenTheFolderAndClose) {
   App& app = make_app();
   ResultSummary summary;
   summary.digests = {{"a.7z.001", std::string(64, 'a')}, {"a.7z.002", std::string(64, 'b')}};
-  summary.folder = "/data/out";
+  summary.folder = dir_ / "out";
+  fs::create_directories(dir_ / "out");
   app.show_result(summary);
 
   app.modals.answer_top(WindowAnswer{WindowChoice::CopyDigest, 1}, Clock::now());
@@ -466,7 +467,7 @@ TEST_F(Windows, ResultButtonsCopyOpenTheFolderAndClose) {
   EXPECT_EQ(clipboard_.size(), 1u);
 
   app.modals.answer_top(WindowAnswer{WindowChoice::OpenFolder}, Clock::now());
-  EXPECT_EQ(opened_folders_, std::vector<fs::path>{"/data/out"});
+  EXPECT_EQ(opened_folders_, std::vector<fs::path>{dir_ / "out"});
   EXPECT_TRUE(app.modals.find<ResultWindow>()) << "Open folder leaves the window open";
   app.modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
   EXPECT_FALSE(app.modals.find<ResultWindow>());
@@ -485,6 +486,94 @@ TEST_F(Windows, ATestOfAPlainArchiveReportsEveryFileChecked) {
   ASSERT_TRUE(app_->modals.find<ResultWindow>());
   EXPECT_EQ(open_window<ResultWindow>(*app_).summary.state, ResultState::Done);
   EXPECT_EQ(open_window<ResultWindow>(*app_).summary.lines, std::vector<std::string>{"CRC check: OK (2 files tested)"});
+}
+
+}  // namespace
+
+// --- questions that name what they ask about ---------------------------------------
+
+namespace {
+
+class Questions : public Windows {};
+
+TEST_F(Questions, TheOverwriteQuestionNamesFiveFilesWithBothCopiesAndEnterKeepsThem) {
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (int i = 0; i < 7; ++i) entries.emplace_back("f" + std::to_string(i) + ".txt", "archive copy");
+  const fs::path archive = zip("seven.zip", entries);
+  for (int i = 0; i < 7; ++i) fixture::write_file(dir_ / "out" / ("f" + std::to_string(i) + ".txt"), "disk");
+  open(archive);
+  app_->extract_flow.check(request(true));
+  const PendingOverwrite& pending = open_window<OverwriteWindow>(*app_).pending;
+  EXPECT_EQ(pending.existing, 7u);
+  ASSERT_EQ(pending.named.size(), kOverwriteNamed);
+  EXPECT_EQ(pending.named[0].item_path, "f0.txt");
+  EXPECT_EQ(pending.named[0].archive_size, 12u);
+  EXPECT_EQ(pending.named[0].disk_size, 4u);
+  EXPECT_NE(pending.named[0].archive_modified, 0u);
+  EXPECT_NE(pending.named[0].disk_modified, 0u);
+
+  // Enter is the default button: it must not replace anything.
+  app_->modals.press_enter(Clock::now());
+  ASSERT_TRUE(app_->running);
+  finish_job();
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(fixture::read_file(dir_ / "out" / ("f" + std::to_string(i) + ".txt")), "disk");
+}
+
+TEST_F(Questions, EnterInTheDeleteQuestionDeletesNothing) {
+  bool deleted = false;
+  App& app = make_app();
+  app.modals.open<ConfirmDeleteWindow>(std::vector<std::string>{"a.txt"},
+                                       [&](std::vector<std::string>) { deleted = true; });
+  app.modals.press_enter(Clock::now());
+  EXPECT_FALSE(app.modals.find<ConfirmDeleteWindow>());
+  EXPECT_FALSE(deleted);
+}
+
+TEST_F(Questions, AResultFolderThatIsNotThereIsNotOffered) {
+  App& app = make_app();
+  ResultSummary summary;
+  summary.folder = dir_ / "never made";
+  app.show_result(summary);
+  EXPECT_FALSE(open_window<ResultWindow>(app).summary.folder);
+  app.modals.answer_top(WindowAnswer{WindowChoice::OpenFolder}, Clock::now());
+  EXPECT_TRUE(opened_folders_.empty());
+}
+
+// A wrong password's result offers another try: it asks for the password and
+// runs the same extraction or test again with it.
+TEST_F(PasswordPrompts, TryAgainAsksForThePasswordAndRunsOnceMore) {
+  fixture::write_file(dir_ / "in" / "a.txt", "data");
+  fixture::seven_zip(dir_ / "in", dir_ / "content.7z", "a.txt", "-pright");
+  for (const bool test : {false, true}) {
+    SCOPED_TRACE(test);
+    fs::remove_all(dir_ / "out");
+    open(dir_ / "content.7z");
+    app_->archive->password = "wrong";
+    if (test) {
+      app_->start_test();
+    } else {
+      ExtractOptions options = request(false);
+      options.password = "wrong";
+      app_->extract_flow.check(options);
+    }
+    finish_job();
+    ResultWindow& result = open_window<ResultWindow>(*app_);
+    ASSERT_TRUE(result.summary.try_again);
+    app_->modals.answer_top(WindowAnswer{WindowChoice::TryAgain}, Clock::now());
+    EXPECT_FALSE(app_->modals.find<ResultWindow>());
+    ASSERT_TRUE(app_->modals.find<PasswordPrompt>());
+    EXPECT_TRUE(open_window<PasswordPrompt>(*app_).wrong);
+    open_window<PasswordPrompt>(*app_).text = "right";
+    app_->modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
+    ASSERT_TRUE(app_->running);
+    finish_job();
+    EXPECT_EQ(open_window<ResultWindow>(*app_).summary.state, ResultState::Done);
+    EXPECT_FALSE(open_window<ResultWindow>(*app_).summary.try_again) << "nothing left to try";
+    if (!test) {
+      EXPECT_EQ(fixture::read_file(dir_ / "out" / "a.txt"), "data");
+    }
+    app_->modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
+  }
 }
 
 }  // namespace

@@ -244,13 +244,14 @@ with zipfile.ZipFile('l.zip', 'w') as z:
   EXPECT_NE(pt_lines(outcome.errors)[0].find("link simbólico"), std::string::npos) << pt_lines(outcome.errors)[0];
 }
 
-TEST_F(Extract, ADestinationThatIsAFileFailsEveryFileWithALine) {
+TEST_F(Extract, ADestinationThatIsAFileFailsTheRunWithOneLine) {
   fixture::seven_zip(dir / "src", dir / "t.zip", "a.txt sub");
   fixture::write_file(dir / "out", "a file");
   auto archive = open(dir / "t.zip");
   auto outcome = extract(archive);
-  ASSERT_EQ(outcome.errors.size(), 2u);
-  EXPECT_EQ(pt_lines(outcome.errors)[0], (dir / "out/a.txt").string() + ": não foi possível gravar: Not a directory");
+  ASSERT_EQ(outcome.errors.size(), 1u);
+  EXPECT_EQ(pt_lines(outcome.errors)[0], "Não é possível gravar em " + (dir / "out").string() + ": Not a directory");
+  EXPECT_EQ(outcome.files_ok, 0u);
   EXPECT_EQ(fixture::read_file(dir / "out"), "a file");
 }
 

@@ -92,9 +92,13 @@ TEST_F(OpenArchive, BadInputGivesAClearError) {
   fixture::write_file(dir / "word.7z", "notanarchiveatall");
   fs::create_directories(dir / "folder.zip");
   EXPECT_EQ(open_archive(dir / "hostname", std::nullopt).error(), ArchiveError{EngineErrc::not_archive});
-  EXPECT_EQ(open_archive(dir / "word.7z", std::nullopt).error(), ArchiveError{EngineErrc::not_archive});
+  // What its name promised is said not to be there; a name that promises
+  // nothing gets no reason.
+  EXPECT_EQ(open_archive(dir / "word.7z", std::nullopt).error(),
+            (ArchiveError{EngineErrc::not_archive, {}, {}, {}, {{EngineErrc::not_this_format, {}, {{"format", "7z"}}}}}));
   EXPECT_EQ(open_archive(dir / "notes.txt", std::nullopt).error(), ArchiveError{EngineErrc::not_archive});
-  EXPECT_EQ(open_archive(dir / "empty.zip", std::nullopt).error(), ArchiveError{EngineErrc::not_archive});
+  EXPECT_EQ(open_archive(dir / "empty.zip", std::nullopt).error(),
+            (ArchiveError{EngineErrc::not_archive, {}, {}, {}, {{EngineErrc::empty_file}}}));
   auto folder = open_archive(dir / "folder.zip", std::nullopt);
   ASSERT_FALSE(folder.has_value());
   EXPECT_TRUE((folder.error()).code == EngineErrc::cannot_open);
@@ -109,4 +113,39 @@ TEST_F(OpenArchive, TruncatedArchiveDoesNotOpenAsFine) {
   fixture::write_file(dir / "cut.7z", whole.substr(0, whole.size() / 2));
   auto opened = open_archive(dir / "cut.7z", std::nullopt);
   EXPECT_FALSE(opened.has_value());
+}
+
+// Files no format opens say why, as `7z l` does after "Cannot open the file
+// as [format] archive": cut short, or not the format the name gives.
+TEST_F(OpenArchive, AFailedOpenSaysWhyLikeThe7zTool) {
+  fixture::write_file(dir / "src/a.txt", std::string(200000, 'a'));
+  fixture::write_file(dir / "src/b.txt", "bravo");
+  fixture::seven_zip(dir / "src", dir / "whole.7z", "a.txt b.txt", "-mx1");
+  const std::string whole = fixture::read_file(dir / "whole.7z");
+  fixture::write_file(dir / "cut40.7z", whole.substr(0, whole.size() - 40));
+  fixture::write_file(dir / "half.7z", whole.substr(0, whole.size() / 2));
+  std::string noise(50000, '\0');
+  for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 2654435761u) >> 13);
+  fixture::write_file(dir / "random.zip", noise);
+  fixture::write_file(dir / "text.7z", "hello, this is text\n");
+  const struct {
+    const char* name;
+    EngineError cause;
+    const char* seven_zip_says;
+  } cases[] = {
+      {"cut40.7z", {EngineErrc::archive_cut}, "Unexpected end of archive"},
+      {"half.7z", {EngineErrc::archive_cut}, "Unexpected end of archive"},
+      {"random.zip", {EngineErrc::not_this_format, {}, {{"format", "zip"}}}, "Is not archive"},
+      {"text.7z", {EngineErrc::not_this_format, {}, {{"format", "7z"}}}, "Is not archive"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto opened = open_archive(dir / c.name, std::nullopt);
+    ASSERT_FALSE(opened.has_value());
+    EXPECT_EQ(opened.error().code, EngineErrc::not_archive);
+    ASSERT_EQ(opened.error().causes.size(), 1u);
+    EXPECT_EQ(opened.error().causes[0], c.cause);
+    const std::string listed = fixture::output_of("7z l " + fixture::quote((dir / c.name).string()) + " 2>&1 | cat");
+    EXPECT_NE(listed.find(c.seven_zip_says), std::string::npos) << listed;
+  }
 }

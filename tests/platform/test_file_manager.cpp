@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -145,4 +146,36 @@ TEST_F(FileManagerLaunch, OpensAFolderAndIgnoresAMissingProgram) {
   EXPECT_EQ(wait_for_log(1), "xdg-open|" + (dir_ / "some folder").string() + "|\n");
   fs::remove(dir_ / "bin" / "xdg-open");
   platform::open_in_file_manager(dir_ / "some folder");  // nothing to start: no crash, no wait
+}
+
+// The answer comes from the waiting thread: none when xdg-open exited with 0,
+// else its exit status, or the system's error when it is not installed.
+TEST_F(FileManagerLaunch, TellsWhetherTheDesktopOpenedIt) {
+  struct Case {
+    std::optional<int> exit_code;  // none: no xdg-open at all
+    bool opened;
+    int exit_status;
+  };
+  const Case cases[] = {{0, true, 0}, {3, false, 3}, {std::nullopt, false, 0}};
+  for (const Case& c : cases) {
+    for (const bool folder : {true, false}) {
+      SCOPED_TRACE(std::to_string(c.exit_code.value_or(-1)) + (folder ? " folder" : " file"));
+      fs::remove(dir_ / "bin" / "xdg-open");
+      if (c.exit_code) fake("xdg-open", *c.exit_code);
+      std::promise<std::optional<platform::DesktopFailure>> told;
+      auto answer = told.get_future();
+      const auto done = [&told](std::optional<platform::DesktopFailure> failure) { told.set_value(std::move(failure)); };
+      if (folder)
+        platform::open_in_file_manager(dir_ / "some folder", done);
+      else
+        platform::open_with_default_application(dir_ / "some folder" / "a file.txt", done);
+      ASSERT_EQ(answer.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+      const auto failure = answer.get();
+      ASSERT_EQ(!failure, c.opened);
+      if (!failure) continue;
+      EXPECT_EQ(failure->command, "xdg-open");
+      EXPECT_EQ(failure->exit_status, c.exit_status);
+      EXPECT_EQ(failure->error == std::errc::no_such_file_or_directory, !c.exit_code);
+    }
+  }
 }

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/result_lines.h"
+#include "app/windows/desktop_failure_window.h"
+#include "app/windows/edit_windows.h"
 #include "app/windows/overwrite_window.h"
 
 namespace {
@@ -108,7 +111,52 @@ bool stage_window(App& app, std::string_view name) {
     return true;
   }
   if (name == "overwrite") {
-    app.modals.open<OverwriteWindow>(PendingOverwrite{request(), 3}, nullptr);
+    constexpr std::uint64_t kDay = 864000000000ull;
+    std::vector<ExistingFile> named;
+    for (int i = 0; i < 5; ++i) {
+      named.push_back({"relatório/capítulo " + std::to_string(i + 1) + " — introdução e objetivos.docx",
+                       1843200u + static_cast<std::uint64_t>(i) * 1000u, kModified, 1790000, kModified - 3 * kDay});
+    }
+    app.modals.open<OverwriteWindow>(PendingOverwrite{request(), 8, std::move(named)}, nullptr);
+    return true;
+  }
+  if (name == "delete") {
+    app.modals.open<ConfirmDeleteWindow>(
+        std::vector<std::string>{"relatório/dados", "relatório/imagens/gráfico.png", "setup.exe", "relatório/vazio.txt",
+                                 "relatório/nota_2.txt", "relatório/nota_10.txt", "../fora.txt"},
+        nullptr);
+    return true;
+  }
+  if (name == "browser-damaged") {
+    OpenedArchive opened;
+    opened.path = app.archive->path;
+    const std::string path = "/home/ana/Transferências/relatório anual 2026 (versão final).7z";
+    opened.problems = {EngineError{EngineErrc::archive_cut, path}, EngineError{EngineErrc::headers_error, path},
+                       EngineError{EngineErrc::volume_missing, path + ".002"}};
+    app.archive->shared = std::make_shared<SharedArchive>(std::move(opened));
+    return true;
+  }
+  if (name == "desktop-failure") {
+    app.modals.open<DesktopFailureWindow>(
+        DesktopFailureReport{"/home/ana/Transferências/relatório/capítulo 1.docx", false,
+                             {"xdg-open", std::make_error_code(std::errc::no_such_file_or_directory), 0}},
+        DesktopFailureWindow::Actions{});
+    return true;
+  }
+  if (name == "result-password") {
+    ExtractOutcome outcome;
+    outcome.destination = "/home/ana/Transferências/relatório";
+    outcome.wrong_password = true;
+    outcome.errors = {EngineError{EngineErrc::wrong_password, "relatório/imagens/gráfico.png"}};
+    ResultSummary summary = summarize_extraction(outcome, app.settings.lang);
+    summary.try_again = [] {};
+    app.show_result(std::move(summary));
+    return true;
+  }
+  if (name == "open-failed") {
+    const Lang lang = app.settings.lang;
+    app.show_error(std::string(tr(lang, "not_archive")) + "\n/home/ana/Transferências/fotos.zip\n" +
+                   describe(EngineError{EngineErrc::not_this_format, {}, {{"format", "zip"}}}, lang));
     return true;
   }
   if (name == "password") {

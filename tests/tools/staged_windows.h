@@ -8,7 +8,7 @@ class App;
 // The names ulmora-shot takes after --window.
 inline constexpr std::string_view kStagedWindows =
     "browser browser-folder browser-filter properties properties-link extract warning overwrite password progress "
-    "result error compress-exists close-question";
+    "result error compress-exists close-question delete browser-damaged desktop-failure result-password open-failed";
 
 // Sets up `name`; false for a name it does not know.
 bool stage_window(App& app, std::string_view name);

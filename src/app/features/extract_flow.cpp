@@ -91,10 +91,10 @@ void ExtractFlow::ask_overwrite(ExtractOptions request, JobKind kind) {
   if (!archive_) return;
   const OpenArchive& archive = *archive_;
   if (request.ask_overwrite) {
-    const auto existing = count_existing(archive.items(), request.selection, request.destination,
-                                         input_identities(archive.path));
-    if (existing > 0) {
-      modals_.open<OverwriteWindow>(PendingOverwrite{std::move(request), existing},
+    auto existing = find_existing(archive.items(), request.selection, request.destination,
+                                  input_identities(archive.path), kOverwriteNamed);
+    if (existing.count > 0) {
+      modals_.open<OverwriteWindow>(PendingOverwrite{std::move(request), existing.count, std::move(existing.first)},
                                    [this, kind](ExtractOptions chosen) { hooks_.start(std::move(chosen), kind); });
       return;
     }

@@ -13,6 +13,7 @@
 #include "app/theme.h"
 #include "app/ui.h"
 #include "app/views/browser_layout.h"
+#include "app/views/damage_banner.h"
 #include "app/views/views.h"
 #include "i18n/format.h"
 #include "i18n/messages.h"
@@ -395,8 +396,10 @@ BrowserChoice draw_browser_view(OpenArchive& open, const BrowserScreenShown& sho
   BrowserChoice choice;
   header_row(open, lang, colours);
   if (shown.name_encoding) choice.name_encoding = draw_name_encoding_choice(*shown.name_encoding, shown.look);
+  const bool test_from_banner = draw_damage_banner(open, lang, colours);
   space(4.0f);
   choice.action = action_row(browser, lang, shown.editable, open.read_only_why, colours);
+  if (test_from_banner) choice.action = BrowserChoice::Action::Test;
   space(2.0f);
   choice.path = path_bar(shown.outer, open, browser, lang, colours);
   space(2.0f);

@@ -16,15 +16,24 @@
 #include "platform/path_text.h"
 
 std::optional<WindowAnswer> ConfirmDeleteWindow::draw(const ModalLook& look) {
+  constexpr std::size_t kNamed = 5;
   const Lang lang = look.lang;
+  const Palette colours = palette(look.dark);
   begin_modal("confirm_delete", tr(lang, "delete"), 440.0f);
   badge(BadgeGlyph::Exclamation, 24.0f, accent::amber);
   ImGui::SameLine();
   ImGui::PushTextWrapPos(0.0f);
   ImGui::TextUnformatted(tr_n(lang, "delete_question", paths.size()).c_str());
+  space(4.0f);
+  for (std::size_t i = 0; i < paths.size() && i < kNamed; ++i) text_coloured(paths[i], colours.text);
   ImGui::PopTextWrapPos();
+  if (paths.size() > kNamed) text_coloured(tr_n(lang, "warn_more", paths.size() - kNamed), colours.muted);
   space(6.0f);
-  const auto answer = ok_cancel_buttons(tr(lang, "delete"), tr(lang, "cancel"));
+  // Nothing can bring the items back: Enter cancels, deleting takes a click.
+  std::optional<WindowAnswer> answer;
+  if (primary_button(std::string(tr(lang, "cancel")).c_str())) answer = WindowAnswer{WindowChoice::Cancel};
+  ImGui::SameLine();
+  if (ImGui::Button(std::string(tr(lang, "delete")).c_str())) answer = WindowAnswer{WindowChoice::Delete};
   end_modal();
   return answer;
 }
@@ -60,8 +69,9 @@ std::optional<WindowAnswer> PutBackWindow::draw(const ModalLook& look) {
 }
 
 ModalWindow::Reply ConfirmDeleteWindow::answer(WindowAnswer answer, Clock::time_point) {
-  if (answer.choice == WindowChoice::Cancel) return close();
-  if (answer.choice != WindowChoice::Ok) return stay();
+  // Ok is Enter, the default: Cancel.
+  if (answer.choice == WindowChoice::Cancel || answer.choice == WindowChoice::Ok) return close();
+  if (answer.choice != WindowChoice::Delete) return stay();
   return close([remove = std::move(remove_), chosen = std::move(paths)]() mutable {
     if (remove) remove(std::move(chosen));
   });

@@ -2,7 +2,9 @@
 // and the errors.
 #include <imgui.h>
 
+#include <filesystem>
 #include <optional>
+#include <system_error>
 #include <string>
 
 #include "app/windows/error_notice.h"
@@ -61,6 +63,12 @@ void text_list(const char* id, const std::vector<EngineError>& lines, float widt
 
 }  // namespace
 
+ResultWindow::ResultWindow(ResultSummary shown, Actions actions)
+    : summary(std::move(shown)), actions_(std::move(actions)) {
+  std::error_code error;
+  if (summary.folder && !std::filesystem::is_directory(*summary.folder, error)) summary.folder.reset();
+}
+
 std::optional<WindowAnswer> ResultWindow::draw(const ModalLook& look) {
   const Lang lang = look.lang;
   const Palette colours = palette(look.dark);
@@ -113,7 +121,14 @@ std::optional<WindowAnswer> ResultWindow::draw(const ModalLook& look) {
 
   space(6.0f);
   const std::string ok(tr(lang, "ok"));
-  if (primary_button(ok.c_str())) answer = WindowAnswer{WindowChoice::Ok};
+  // After a wrong password the next step is another try: it is the default.
+  if (summary.try_again) {
+    if (primary_button(std::string(tr(lang, "try_again")).c_str())) answer = WindowAnswer{WindowChoice::TryAgain};
+    ImGui::SameLine();
+    if (ImGui::Button(ok.c_str())) answer = WindowAnswer{WindowChoice::Cancel};
+  } else if (primary_button(ok.c_str())) {
+    answer = WindowAnswer{WindowChoice::Ok};
+  }
   if (summary.folder) {
     ImGui::SameLine();
     const std::string open(tr(lang, "open_folder"));
@@ -142,7 +157,10 @@ std::optional<WindowAnswer> ErrorNotice::draw(const ModalLook& look) {
 
 ModalWindow::Reply ResultWindow::answer(WindowAnswer answer, Clock::time_point) {
   switch (answer.choice) {
-    case WindowChoice::Ok:
+    case WindowChoice::Ok:  // Enter: the default button
+      return summary.try_again ? close(std::move(summary.try_again)) : close();
+    case WindowChoice::TryAgain:
+      return summary.try_again ? close(std::move(summary.try_again)) : stay();
     case WindowChoice::Cancel: return close();
     case WindowChoice::CopyDigest:
       if (answer.value < summary.digests.size() && actions_.copy) {

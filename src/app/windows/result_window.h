@@ -24,6 +24,9 @@ struct ResultSummary {
   std::vector<EngineError> errors;
   std::vector<EngineError> warnings;
   std::optional<std::filesystem::path> folder;  // what "Open folder" opens
+  // A wrong password: asks for it again and runs the job once more. The
+  // window then offers "Try again" as its default.
+  std::function<void()> try_again;
 };
 
 class ResultWindow final : public ModalWindow {
@@ -33,11 +36,13 @@ class ResultWindow final : public ModalWindow {
     std::function<void(const std::filesystem::path&)> open_folder;
   };
 
-  ResultWindow(ResultSummary shown, Actions actions) : summary(std::move(shown)), actions_(std::move(actions)) {}
+  // A folder that is not there (the run could not make it) is not offered.
+  ResultWindow(ResultSummary shown, Actions actions);
 
   std::string_view name() const override { return "result"; }
   std::optional<WindowAnswer> draw(const ModalLook& look) override;
-  // Copy and Open folder keep the window; OK closes it.
+  // Copy and Open folder keep the window; OK closes it, and so does Try
+  // again before it asks for the password.
   Reply answer(WindowAnswer answer, Clock::time_point now) override;
 
   ResultSummary summary;

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 enum class WindowChoice : std::uint8_t {
-  Ok,      // the default button: OK, Extract, Extract safe, Replace
+  Ok,      // the default button: OK, Extract, Extract safe, Skip, Cancel of a deletion
   Cancel,  // Cancel, or closing the window
   Browse,
   ExtractAnyway,
@@ -30,6 +30,12 @@ enum class WindowChoice : std::uint8_t {
   AddToExisting,
   // The close question: stop the job and close (Ok keeps it running).
   StopAndClose,
+  // Destructive answers that are never the default.
+  Replace,
+  Delete,
+  // A wrong password's result: ask for it again and run once more.
+  TryAgain,
+  CopyPath,
 };
 
 struct WindowAnswer {

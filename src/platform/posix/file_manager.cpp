@@ -22,8 +22,13 @@ bool is_unreserved(unsigned char c) {
 }
 
 // Runs argv[0] from PATH with no terminal, no inherited descriptors and its
-// own session, and waits for it; true when it exited with 0.
-bool run_and_wait(const std::vector<std::string>& args) {
+// own session, and waits for it; none when it exited with 0.
+std::optional<DesktopFailure> run_and_wait(const std::vector<std::string>& args) {
+  DesktopFailure failure{args.front(), {}, 0};
+  const auto not_started = [&](int code) {
+    failure.error = std::error_code(code, std::system_category());
+    return failure;
+  };
   std::vector<char*> argv;
   argv.reserve(args.size() + 1);
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -31,10 +36,10 @@ bool run_and_wait(const std::vector<std::string>& args) {
 
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;
-  if (posix_spawn_file_actions_init(&actions) != 0) return false;
-  if (posix_spawnattr_init(&attributes) != 0) {
+  if (const int code = posix_spawn_file_actions_init(&actions); code != 0) return not_started(code);
+  if (const int code = posix_spawnattr_init(&attributes); code != 0) {
     posix_spawn_file_actions_destroy(&actions);
-    return false;
+    return not_started(code);
   }
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -55,13 +60,34 @@ bool run_and_wait(const std::vector<std::string>& args) {
   const int spawned = posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return false;
+  if (spawned != 0) return not_started(spawned);
 
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return false;
+    if (errno != EINTR) return not_started(errno);
   }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return std::nullopt;
+  // Killed by a signal counts as a failure too: 128 + the signal, as shells say.
+  failure.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return failure;
+}
+
+// Runs the commands in order on a thread of its own until one works, then
+// tells `done`. The thread reaps each child, so none is left a zombie, and
+// lets the caller go on at once.
+void run_in_background(std::vector<std::vector<std::string>> commands, DesktopDone done) {
+  try {
+    std::thread([commands = std::move(commands), done = std::move(done)] {
+      std::optional<DesktopFailure> failure;
+      for (const auto& command : commands) {
+        failure = run_and_wait(command);
+        if (!failure) break;
+      }
+      if (done) done(std::move(failure));
+    }).detach();
+  } catch (const std::system_error& error) {
+    if (done) done(DesktopFailure{commands.back().front(), error.code(), 0});
+  }
 }
 
 PathKind kind_of(const std::filesystem::path& path) {
@@ -101,30 +127,18 @@ std::vector<std::vector<std::string>> file_manager_commands(
   };
 }
 
-void open_in_file_manager(const std::filesystem::path& path) {
+void open_in_file_manager(const std::filesystem::path& path, DesktopDone done) {
   std::error_code error;
   std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  if (error) return;
-  auto commands = file_manager_commands(absolute, kind_of(absolute));
-  // The waiting thread reaps each child, so none is left a zombie, and lets
-  // the caller go on at once.
-  try {
-    std::thread([commands = std::move(commands)] {
-      for (const auto& command : commands)
-        if (run_and_wait(command)) return;
-    }).detach();
-  } catch (const std::system_error&) {
-    // No thread, no file manager: the caller goes on without it.
+  if (error) {
+    if (done) done(DesktopFailure{"xdg-open", error, 0});
+    return;
   }
+  run_in_background(file_manager_commands(absolute, kind_of(absolute)), std::move(done));
 }
 
-void open_with_default_application(const std::filesystem::path& file) {
-  std::vector<std::string> command{"xdg-open", file.native()};
-  try {
-    std::thread([command = std::move(command)] { run_and_wait(command); }).detach();
-  } catch (const std::system_error&) {
-    // No thread: the file stays unopened, as on a desktop without xdg-open.
-  }
+void open_with_default_application(const std::filesystem::path& file, DesktopDone done) {
+  run_in_background({{"xdg-open", file.native()}}, std::move(done));
 }
 
 }  // namespace platform

@@ -60,10 +60,13 @@ std::vector<std::vector<std::string>> file_manager_commands(const std::filesyste
   return {{"explorer", path_to_utf8(absolute_path)}};
 }
 
-void open_in_file_manager(const std::filesystem::path& path) {
+void open_in_file_manager(const std::filesystem::path& path, DesktopDone done) {
+  const auto tell = [&](std::optional<DesktopFailure> failure) {
+    if (done) done(std::move(failure));
+  };
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  if (error) return;
+  if (error) return tell(DesktopFailure{"explorer", error, 0});
   const auto commands = file_manager_commands(absolute, kind_of(absolute));
   const auto& command = commands.front();
   std::wstring line = L"explorer.exe";
@@ -76,18 +79,37 @@ void open_in_file_manager(const std::filesystem::path& path) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  // Started, not waited for; a failure to start is not reported.
-  if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr, &startup,
-                     &process)) {
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+  // Started, not waited for: Explorer's exit code says nothing (it is 1 when
+  // it worked).
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr, &startup,
+                      &process)) {
+    return tell(DesktopFailure{"explorer", win32::last_error(), 0});
   }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  tell(std::nullopt);
 }
 
-void open_with_default_application(const std::filesystem::path& file) {
-  // The shell's "open" verb for the file's type; a file with no
-  // association simply stays unopened.
-  ShellExecuteW(nullptr, L"open", file.wstring().c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+void open_with_default_application(const std::filesystem::path& file, DesktopDone done) {
+  // The shell's "open" verb for the file's type. It answers at once: a
+  // value above 32 is success, the others are its own error numbers.
+  const auto result = reinterpret_cast<INT_PTR>(
+      ShellExecuteW(nullptr, L"open", file.wstring().c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  if (!done) return;
+  if (result > 32) return done(std::nullopt);
+  DWORD code = static_cast<DWORD>(result);
+  switch (result) {
+    case SE_ERR_NOASSOC:
+    case SE_ERR_ASSOCINCOMPLETE: code = ERROR_NO_ASSOCIATION; break;
+    case SE_ERR_DDEBUSY:
+    case SE_ERR_DDEFAIL:
+    case SE_ERR_DDETIMEOUT: code = ERROR_DDE_FAIL; break;
+    case SE_ERR_DLLNOTFOUND: code = ERROR_DLL_NOT_FOUND; break;
+    case SE_ERR_SHARE: code = ERROR_SHARING_VIOLATION; break;
+    case 0: code = ERROR_NOT_ENOUGH_MEMORY; break;
+    default: break;  // 2, 3, 5, 8, 11 are the system's own numbers
+  }
+  done(DesktopFailure{"ShellExecute", win32::error_code(code), 0});
 }
 
 }  // namespace platform

@@ -1,0 +1,34 @@
+#pragma once
+// The files of an extraction that already exist at the destination, with
+// the first few of them named, so the question about them can say which.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/listing.h"
+#include "engine/safety.h"
+#include "platform/file_status.h"
+
+struct ExistingFile {
+  std::string item_path;  // in the archive
+  std::uint64_t archive_size = 0;
+  std::uint64_t archive_modified = 0;  // FILETIME units, 0 when unknown
+  std::uint64_t disk_size = 0;
+  std::uint64_t disk_modified = 0;
+  bool operator==(const ExistingFile&) const = default;
+};
+
+struct ExistingFiles {
+  std::uint64_t count = 0;
+  // The first `named` of them, in item order.
+  std::vector<ExistingFile> first;
+};
+
+// What count_existing counts (anything but a folder at a file's place, the
+// run's own inputs left out), naming the first `named`.
+ExistingFiles find_existing(const Listing& items, const Selection& selection,
+                            const std::filesystem::path& destination,
+                            std::span<const platform::FileIdentity> inputs, std::size_t named);
