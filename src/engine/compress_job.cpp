@@ -1,5 +1,6 @@
 #include "engine/compress_job.h"
 
+#include <algorithm>
 #include <numeric>
 
 #include "engine/compress_archive.h"
@@ -88,10 +89,13 @@ void start_estimate_job(std::shared_ptr<JobChannel> channel, std::vector<fs::pat
                         std::uint64_t request) {
   spawn_worker([channel = std::move(channel), sources = std::move(sources), options = std::move(options),
                 request]() mutable {
-    const auto items = collect_update_items(sources).items;
+    const CollectedItems collected = collect_update_items(sources);
+    const auto& items = collected.items;
     const std::uint64_t bytes = std::accumulate(items.begin(), items.end(), std::uint64_t{0},
                                                 [](std::uint64_t sum, const UpdateItem& item) { return sum + item.size; });
+    const auto links = static_cast<std::uint64_t>(std::ranges::count_if(
+        collected.warnings, [](const EngineError& warning) { return warning.code == EngineErrc::link_left_out; }));
     auto estimate = estimate_size(items, options);
-    channel->send(job_event::Estimated{estimate, request, bytes, items.size()});
+    channel->send(job_event::Estimated{estimate, request, bytes, items.size(), links});
   });
 }

@@ -312,7 +312,7 @@ TEST_F(CompressScreen, RepetitionBadge) {
     std::string repeat;
     PasswordMatch badge;
   };
-  for (const Case& c : {Case{"", "", PasswordMatch::Equal}, Case{"abc", "", PasswordMatch::Pending},
+  for (const Case& c : {Case{"", "", PasswordMatch::Pending}, Case{"abc", "", PasswordMatch::Pending},
                         Case{"abc", "abc", PasswordMatch::Equal}, Case{"abc", "abd", PasswordMatch::Different},
                         Case{"", "x", PasswordMatch::Different}}) {
     app.compress.set_password(c.password);

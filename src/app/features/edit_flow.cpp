@@ -97,6 +97,11 @@ void EditFlow::add_files() {
   add_paths(hooks_.pick_files());
 }
 
+void EditFlow::add_folders() {
+  if (!editable() || !hooks_.pick_folders) return;
+  add_paths(hooks_.pick_folders());
+}
+
 void EditFlow::add_paths(std::vector<std::filesystem::path> paths) {
   if (paths.empty() || !editable()) return;
   std::string into = archive_->browser.tree().path(archive_->browser.current_folder());
