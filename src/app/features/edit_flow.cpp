@@ -64,6 +64,7 @@ void EditFlow::rename_path(std::string path) {
   entry.purpose = NameEntry::Purpose::Rename;
   entry.folder = parent_of(path);
   entry.text = path.substr(entry.folder.empty() ? 0 : entry.folder.size() + 1);
+  entry.is_folder = archive_->browser.tree().find(path).has_value();
   entry.from = std::move(path);
   open_name_entry(std::move(entry));
 }
