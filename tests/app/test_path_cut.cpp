@@ -62,4 +62,10 @@ TEST(PathCutRows, EveryCutIsValidUtf8) {
     EXPECT_TRUE(base::is_valid_utf8(cut_path_middle(path, width, characters))) << width;
 }
 
+TEST(PathCutRows, AHugeNameKeepsBothOfItsEnds) {
+  const std::string name = "start-" + std::string(1'000'000, 'x') + "-end.txt";
+  const std::string shown = cut_path_middle("dir/" + name, 30.0f, characters);
+  EXPECT_EQ(shown, "start-xxxxx…xxxxxxxxxx-end.txt");
+}
+
 }  // namespace
