@@ -15,6 +15,11 @@ struct BrowserColumnWidths {
   bool operator==(const BrowserColumnWidths&) const = default;
 };
 
+// The column each draggable edge resizes: the one after it.
+inline constexpr float BrowserColumnWidths::*kColumnAfterEdge[] = {
+    &BrowserColumnWidths::type, &BrowserColumnWidths::size, &BrowserColumnWidths::packed,
+    &BrowserColumnWidths::modified};
+
 struct BrowserColumns {
   float name_width;
   float text_left;    // names and the "Name" title start here
@@ -66,10 +71,8 @@ constexpr BrowserColumns browser_columns(float left, float width, const BrowserC
 // going below its least width.
 constexpr BrowserColumnWidths drag_browser_column_edge(BrowserColumnWidths w, std::size_t edge, float dx,
                                                        float width) {
-  float BrowserColumnWidths::*const after[] = {&BrowserColumnWidths::type, &BrowserColumnWidths::size,
-                                               &BrowserColumnWidths::packed, &BrowserColumnWidths::modified};
-  if (edge >= std::size(after)) return w;
-  float BrowserColumnWidths::*column = after[edge];
+  if (edge >= std::size(kColumnAfterEdge)) return w;
+  float BrowserColumnWidths::*column = kColumnAfterEdge[edge];
   // Moving left widens the column after the edge, out of the name's room.
   const float name_spare = std::max(browser_name_width(width, w) - kBrowserNameLeast, 0.0f);
   const float shrink_most = std::max(w.*column - kBrowserColumnsLeast.*column, 0.0f);

@@ -194,9 +194,7 @@ void column_edges(const BrowserColumns& columns, const BrowserColumnWidths& widt
     }
     if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
       BrowserColumnWidths reset = widths;
-      float BrowserColumnWidths::*const after[] = {&BrowserColumnWidths::type, &BrowserColumnWidths::size,
-                                                   &BrowserColumnWidths::packed, &BrowserColumnWidths::modified};
-      reset.*after[edge] = BrowserColumnWidths{}.*after[edge];
+      reset.*kColumnAfterEdge[edge] = BrowserColumnWidths{}.*kColumnAfterEdge[edge];
       input.columns = reset;
       input.columns_settled = true;
     } else if (active && ImGui::GetIO().MouseDelta.x != 0.0f) {
