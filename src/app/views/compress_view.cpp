@@ -74,13 +74,16 @@ void draw_input_row(const std::filesystem::path& input, std::size_t index, float
 void draw_inputs_card(const CompressForm& form, Lang lang, float column_width, const Palette& colours,
                       CompressChoice& choice) {
   const float content = std::max(column_width - 34.0f, 100.0f);
-  const float most = std::max(ImGui::GetContentRegionAvail().y - 110.0f, 120.0f);
+  // The card ends where the options card beside it does.
+  const float bottom = ImGui::GetCursorScreenPos().y + ImGui::GetContentRegionAvail().y;
   begin_card(column_width, content, {colours.card, colours.border, 16.0f, 14.0f});
   text_bold(tr(lang, "files_to_compress"), 16.0f, colours.text);
   if (ImGui::Button(("+ " + std::string(tr(lang, "add_files"))).c_str())) choice.add_files = true;
   ImGui::SameLine();
   if (ImGui::Button(("+ " + std::string(tr(lang, "add_folder"))).c_str())) choice.add_folder = true;
   card_rule(content, colours.border);
+  const float most =
+      std::max(bottom - ImGui::GetCursorScreenPos().y - 14.0f, 120.0f);
 
   ImGui::BeginChild("srcs", ImVec2(content, most));
   const auto& inputs = form.inputs();
