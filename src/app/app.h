@@ -276,7 +276,7 @@ class App final : public FrameClient {
   void handle_tested(job_event::Tested& event);
   void handle_compressed(const std::vector<CompressResult>& results);
   void handle_estimated(std::optional<SizeEstimate> estimate, std::uint64_t request,
-                        std::uint64_t input_bytes, std::uint64_t input_count);
+                        std::uint64_t input_bytes, std::uint64_t input_count, std::uint64_t links_left_out = 0);
   void launch_estimate(Clock::time_point now);
   // Cancels the size estimate on its way, if any; its answer is dropped.
   void drop_estimate(Clock::time_point now);

@@ -54,6 +54,10 @@ void App::copy_selected_paths() {
 
 void App::show_properties(BrowserEntry entry) {
   if (!archive) return;
+  // A row of a larger selection stands for all of it.
+  const BrowserState& browser = archive->browser;
+  std::vector<BrowserEntry> entries{entry};
+  if (browser.is_selected(entry) && browser.selected_count() > 1) entries = browser.selected_entries();
   modals.open<PropertiesWindow>([this]() -> const BrowserState* { return archive ? &archive->browser : nullptr; },
-                                entry);
+                                std::move(entries), !archive->packed_as_one);
 }

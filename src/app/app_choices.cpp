@@ -2,6 +2,7 @@
 // them. Every choice waits for nothing else to be asked: no clicks count
 // while a job runs or a window is open.
 #include "app/app.h"
+#include "app/column_widths.h"
 #include "platform/path_text.h"
 
 void App::act_on(const HomeChoice& choice) {
@@ -30,7 +31,8 @@ void App::act_on(const HeaderChoice& choice) {
 }
 
 CompressScreenShown App::compress_screen_shown() const {
-  return CompressScreenShown{look(), compress_flow.offered_formats(), compress_flow.can_start(), logical_processors};
+  return CompressScreenShown{look(), compress_flow.offered_formats(), compress_flow.can_start(), logical_processors,
+                             compress_flow.start_blocker()};
 }
 
 void App::act_on(const CompressChoice& choice) {
@@ -44,7 +46,8 @@ void App::act_on(const CompressChoice& choice) {
 }
 
 BrowserScreenShown App::browser_screen_shown() const {
-  BrowserScreenShown shown{look(), edit.editable(), archives.outer(), std::nullopt};
+  BrowserScreenShown shown{look(), edit.editable(), archives.outer(), std::nullopt,
+                           column_widths_from(settings.browser_columns)};
   if (archive && !archive->stored_names.empty()) {
     const bool is_automatic = !settings.name_encodings.contains(platform::path_to_utf8(archive->path));
     shown.name_encoding = NameEncodingShown{automatic_name_encoding(), archive->name_encoding, is_automatic, busy()};
@@ -75,6 +78,11 @@ App::RowMenuStep App::act_on(const BrowserChoice& choice) {
     browser.open_folder(choice.path->folder);
   }
   if (choice.sort) browser.sort_by(*choice.sort);
+  if (choice.columns) {
+    settings.browser_columns = stored_column_widths(*choice.columns);
+    // Saved once the drag ends, not every frame of it.
+    if (choice.columns_settled) preferences.save();
+  }
   if (choice.clicked) browser.click(*choice.clicked, choice.click_how);
   if (choice.opened) open_entry(*choice.opened);
   RowMenuStep menu = RowMenuStep::Drawn;
@@ -92,7 +100,8 @@ App::RowMenuStep App::act_on(const BrowserChoice& choice) {
     case Action::ExtractSelected: extract_selected(); break;
     case Action::Test: start_test(); break;
     case Action::Close: close_archive(); return RowMenuStep::Hidden;
-    case Action::Add: edit.add_files(); break;
+    case Action::AddFiles: edit.add_files(); break;
+    case Action::AddFolder: edit.add_folders(); break;
     case Action::NewFolder: edit.new_folder(); break;
     case Action::None: break;
   }

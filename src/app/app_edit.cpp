@@ -21,6 +21,10 @@ EditFlow::Hooks App::edit_hooks() {
     if (!pickers()) return {};
     return pickers()->pick_files(std::string(tr(settings.lang, "add_files")), {});
   };
+  hooks.pick_folders = [this]() -> std::vector<std::filesystem::path> {
+    if (!pickers()) return {};
+    return pickers()->pick_folders(std::string(tr(settings.lang, "add_folder")));
+  };
   hooks.show_result = [this](ResultSummary summary) { show_result(std::move(summary)); };
   hooks.lang = [this] { return settings.lang; };
   hooks.threads = [this] {

@@ -6,6 +6,7 @@
 #include "app/extract_paths.h"
 #include "app/result_lines.h"
 #include "i18n/messages.h"
+#include "platform/file_status.h"
 #include "platform/path_text.h"
 
 namespace {
@@ -21,6 +22,20 @@ std::string_view read_only_key(bool inside, const std::optional<EditRefusal>& re
     case ReadOnlyReason::Damaged: return "read_only_damaged";
   }
   return "read_only_format";
+}
+
+// The archive's files as they lie on disk; none when one cannot be read.
+std::optional<std::uint64_t> size_on_disk(const std::filesystem::path& path,
+                                          const std::vector<std::filesystem::path>& other_parts) {
+  const auto first = platform::file_status(path, true);
+  if (!first) return std::nullopt;
+  std::uint64_t total = first->size;
+  for (const auto& part : other_parts) {
+    const auto status = platform::file_status(part, true);
+    if (!status) return std::nullopt;
+    total += status->size;
+  }
+  return total;
 }
 
 }  // namespace
@@ -59,7 +74,7 @@ void App::handle_event(JobEvent event) {
           // An estimate replaced since ends nothing: its successor holds the slot.
           const auto* estimate = background ? std::get_if<job_kind::Estimate>(&background->kind) : nullptr;
           if (estimate && estimate->request == e.request) end_job(JobSlot::Background);
-          handle_estimated(e.estimate, e.request, e.input_bytes, e.input_count);
+          handle_estimated(e.estimate, e.request, e.input_bytes, e.input_count, e.links_left_out);
         } else if constexpr (std::is_same_v<Event, job_event::Edited>) {
           end_job();
           edit.finished(e);
@@ -124,6 +139,7 @@ void App::handle_opened(job_event::Opened& event, OpenFollowUp follow_up) {
   open.browser = BrowserState(opened.items);
   open.password = opened.password;
   open.any_encrypted = opened.any_encrypted;
+  if (opened.tarball) open.packed_as_one = size_on_disk(event.path, opened.other_parts);
   open.read_only_why = read_only_key(inside, edit_refusal(opened));
   open.editable = open.read_only_why.empty();
   open.shared = std::make_shared<SharedArchive>(std::move(opened));
@@ -201,9 +217,9 @@ void App::handle_compressed(const std::vector<CompressResult>& results) {
 }
 
 void App::handle_estimated(std::optional<SizeEstimate> estimate, std::uint64_t request,
-                           std::uint64_t input_bytes, std::uint64_t input_count) {
+                           std::uint64_t input_bytes, std::uint64_t input_count, std::uint64_t links_left_out) {
   // A newer request, or a change whose estimate is still to come, makes this one stale.
   if (request != compress.estimate_request || compress.last_change) return;
-  compress.estimate = CompressForm::Estimate{input_bytes, input_count, estimate};
+  compress.estimate = CompressForm::Estimate{input_bytes, input_count, estimate, links_left_out};
   compress.estimating = false;
 }

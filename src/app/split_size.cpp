@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/text.h"
+#include "i18n/format.h"
 
 std::optional<std::string_view> custom_split_problem(std::string_view text) {
   constexpr double kMostMegabytes = 1024.0 * 1024.0;  // 1 TB
@@ -28,4 +29,14 @@ std::optional<std::string_view> custom_split_problem(std::string_view text) {
   if (!(value > 0.0)) return "split_too_small";
   if (value > kMostMegabytes) return "split_too_big";
   return std::nullopt;
+}
+
+std::string split_estimate_text(std::uint64_t estimate, std::uint64_t volume, Lang lang) {
+  if (volume == 0) volume = 1;
+  const std::uint64_t parts = std::max<std::uint64_t>(1, estimate / volume + (estimate % volume != 0 ? 1 : 0));
+  if (parts == 1) return fill_placeholder(tr_n(lang, "est_parts", 1), "{size}", format_size(estimate, lang));
+  const std::uint64_t last = estimate - (parts - 1) * volume;
+  if (last == volume) return fill_placeholder(tr_n(lang, "est_parts_even", parts), "{size}", format_size(volume, lang));
+  const std::string text = fill_placeholder(tr_n(lang, "est_parts", parts), "{size}", format_size(volume, lang));
+  return fill_placeholder(text, "{last}", format_size(last, lang));
 }

@@ -1,5 +1,6 @@
 #include "engine/compress_job.h"
 
+#include <algorithm>
 #include <numeric>
 
 #include "engine/compress_archive.h"
@@ -91,12 +92,15 @@ void start_estimate_job(std::shared_ptr<JobChannel> channel, std::vector<fs::pat
     // A newer form replaced this one: its answer would be dropped anyway, so
     // the walk and the samples stop as soon as they can.
     if (job->cancel.load()) return;
-    const auto items = collect_update_items(sources).items;
+    const CollectedItems collected = collect_update_items(sources);
     if (job->cancel.load()) return;
+    const auto& items = collected.items;
     const std::uint64_t bytes = std::accumulate(items.begin(), items.end(), std::uint64_t{0},
                                                 [](std::uint64_t sum, const UpdateItem& item) { return sum + item.size; });
+    const auto links = static_cast<std::uint64_t>(std::ranges::count_if(
+        collected.warnings, [](const EngineError& warning) { return warning.code == EngineErrc::link_left_out; }));
     auto estimate = estimate_size(items, options, job.get());
     if (job->cancel.load()) return;
-    channel->send(job_event::Estimated{estimate, request, bytes, items.size()});
+    channel->send(job_event::Estimated{estimate, request, bytes, items.size(), links});
   });
 }

@@ -42,6 +42,9 @@ struct Estimated {
   std::uint64_t request = 0;
   std::uint64_t input_bytes = 0;
   std::uint64_t input_count = 0;
+  // Symbolic links inside the folders, which a run that does not store
+  // links leaves out.
+  std::uint64_t links_left_out = 0;
 };
 
 // An edit of the archive at `archive` (add, delete, rename, new folder) ended.

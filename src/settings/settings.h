@@ -28,6 +28,9 @@ struct Settings {
   // The code page chosen for the names of an archive that does not say how
   // its names are written, by archive path; only archives in the history.
   std::map<std::string, std::string> name_encodings;
+  // The browser's column widths the user dragged, in pixels, by column name
+  // ("type", "size", "packed", "modified"); a column not here has its default.
+  std::map<std::string, std::uint32_t> browser_columns;
 
   bool operator==(const Settings&) const = default;
 };

@@ -80,6 +80,18 @@ bool read(const Json& value, std::map<std::string, std::string>& out) {
   return true;
 }
 
+// Widths by column name. A cosmetic member: one that cannot be read is
+// left out rather than costing the settings that matter.
+void read_widths(const Json& value, std::map<std::string, std::uint32_t>& out) {
+  if (!value.is_object()) return;
+  std::map<std::string, std::uint32_t> widths;
+  for (const auto& [key, entry] : value.items()) {
+    std::uint32_t width = 0;
+    if (read(entry, width)) widths.emplace(key, width);
+  }
+  out = std::move(widths);
+}
+
 struct Field {
   std::string_view name;
   bool (*read)(const Json&, Settings&);
@@ -108,6 +120,7 @@ std::optional<Settings> from_object(const Json& object) {
       if (field.name == name && !field.read(value, settings)) return std::nullopt;
     }
     if (name == name_encodings_field.name && !name_encodings_field.read(value, settings)) return std::nullopt;
+    if (name == "browser_columns") read_widths(value, settings.browser_columns);
   }
   return settings;
 }
@@ -148,6 +161,7 @@ std::string settings_to_json(const Settings& settings) {
   out["verify"] = settings.verify;
   out["open_folder_after"] = settings.open_folder_after;
   if (!settings.name_encodings.empty()) out["name_encodings"] = settings.name_encodings;
+  if (!settings.browser_columns.empty()) out["browser_columns"] = settings.browser_columns;
   // Paths need not be UTF-8; JSON text must be. A bad byte becomes U+FFFD
   // rather than costing the whole file.
   return out.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);

@@ -303,3 +303,25 @@ TEST_F(AppTest, AFailedMenuInstallShowsTheReasonAndTheStateFound) {
 }
 
 }  // namespace
+
+// A compressed tar is packed as one stream: the header's packed total is the
+// file's own size, and no item claims a packed size of its own; a plain tar
+// keeps its items' figures.
+class AppTarball : public AppTest {};
+
+TEST_F(AppTarball, IsPackedAsOneStreamOfItsFilesSize) {
+  App& app = make_app();
+  fixture::write_file(dir_ / "in" / "notes.txt", std::string(200000, 'a'));
+  ASSERT_TRUE(fixture::run("cd " + fixture::quote((dir_ / "in").string()) + " && tar -czf ../notes.tar.gz notes.txt" +
+                           " && tar -cf ../notes.tar notes.txt"));
+  for (const auto& [name, packed_as_one] : {std::pair{"notes.tar.gz", true}, std::pair{"notes.tar", false}}) {
+    const fs::path path = dir_ / name;
+    app.begin_job(job_kind::Open{OpenFollowUp::Browse}, Clock::now());
+    app.handle_event(job_event::Opened{path, open_archive(path, std::nullopt)});
+    ASSERT_TRUE(app.archive) << name;
+    if (packed_as_one)
+      EXPECT_EQ(app.archive->packed_as_one, fs::file_size(path)) << name;
+    else
+      EXPECT_FALSE(app.archive->packed_as_one) << name;
+  }
+}

@@ -110,6 +110,18 @@ TEST_F(Browser, CloseDropsTheArchiveAndShowsHome) {
   EXPECT_EQ(app_->screen, Screen::Home);
 }
 
+TEST_F(Browser, DraggedColumnWidthsAreShownAndSavedOnceTheDragEnds) {
+  show({"a"});
+  BrowserChoice drag;
+  drag.columns = BrowserColumnWidths{90.0f, 150.0f, 110.0f, 150.0f};
+  app_->act_on(drag);
+  EXPECT_FLOAT_EQ(app_->browser_screen_shown().columns.size, 150.0f);
+  EXPECT_TRUE(load_settings(settings_path()).browser_columns.empty()) << "not saved while dragging";
+  drag.columns_settled = true;
+  app_->act_on(drag);
+  EXPECT_EQ(load_settings(settings_path()).browser_columns, (std::map<std::string, std::uint32_t>{{"size", 150}}));
+}
+
 TEST(BrowserColumns, NameTakesWhatTheOthersLeaveButNeverLessThan200) {
   const BrowserColumns wide = browser_columns(100.0f, 1000.0f);
   EXPECT_FLOAT_EQ(wide.name_width, 440.0f);

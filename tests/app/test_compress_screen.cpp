@@ -172,6 +172,7 @@ TEST_P(CompressValidation, ShowsTheFirstFailingCheckAndEnablesTheButtonOnlyWitho
   const auto message = app.compress.message();
   EXPECT_EQ(message ? std::optional<std::string>(std::string(*message)) : std::nullopt, c.message);
   EXPECT_EQ(app.compress_flow.can_start(), c.can_start);
+  EXPECT_EQ(app.compress_flow.start_blocker().has_value(), !c.can_start) << "a greyed start says why";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -230,6 +231,42 @@ TEST_F(CompressScreen, ABlankDestinationOrAMissingEngineDisablesWithoutAMessage)
   EXPECT_FALSE(app.compress_flow.can_start());
   app.compress_flow.start();
   EXPECT_FALSE(app.running) << "a disabled start does nothing";
+}
+
+TEST_F(CompressScreen, AGreyedStartSaysTheFirstThingMissing) {
+  App& app = make_app();
+  const auto why = [&app]() -> std::string {
+    const auto key = app.compress_flow.start_blocker();
+    return key ? std::string(*key) : "";
+  };
+  EXPECT_EQ(why(), "start_why_inputs");
+  app.add_inputs({data("report.docx")});
+  EXPECT_EQ(why(), "");
+  app.compress.set_password("secret");
+  EXPECT_EQ(why(), "start_why_repeat") << "no amber message yet, so the button says it";
+  app.compress.set_password_repeat("secre");
+  EXPECT_EQ(why(), "password_mismatch");
+  app.compress.set_password_repeat("secret");
+  app.compress.edit_destination(" ");
+  EXPECT_EQ(why(), "start_why_destination");
+  app.compress.edit_destination("/out/a.7z");
+  app.engine.loaded = false;
+  EXPECT_EQ(why(), "start_why_engine");
+}
+
+TEST_F(CompressScreen, LinksTheEstimatesWalkFoundAreSaidLeftOutUnlessStored) {
+  App& app = make_app();
+  app.add_inputs({data("photos")});
+  app.compress.last_change.reset();
+  app.handle_event(job_event::Estimated{SizeEstimate{10, 0.5}, app.compress.estimate_request, 20, 3, 2});
+  EXPECT_EQ(app.compress.links_left_out(), 2u);
+  app.compress.set_store_links(true);
+  EXPECT_FALSE(app.compress.links_left_out()) << "stored as links";
+  app.compress.set_format("gzip");  // holds no links: the box is gone, the links are left out
+  app.compress.last_change.reset();
+  EXPECT_EQ(app.compress.links_left_out(), 2u);
+  app.handle_event(job_event::Estimated{SizeEstimate{10, 0.5}, app.compress.estimate_request, 20, 3, 0});
+  EXPECT_FALSE(app.compress.links_left_out());
 }
 
 TEST_F(CompressScreen, PresetCardsShowTheLevelTheFormatReallyUses) {
@@ -312,7 +349,7 @@ TEST_F(CompressScreen, RepetitionBadge) {
     std::string repeat;
     PasswordMatch badge;
   };
-  for (const Case& c : {Case{"", "", PasswordMatch::Equal}, Case{"abc", "", PasswordMatch::Pending},
+  for (const Case& c : {Case{"", "", PasswordMatch::Pending}, Case{"abc", "", PasswordMatch::Pending},
                         Case{"abc", "abc", PasswordMatch::Equal}, Case{"abc", "abd", PasswordMatch::Different},
                         Case{"", "x", PasswordMatch::Different}}) {
     app.compress.set_password(c.password);

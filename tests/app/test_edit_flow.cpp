@@ -45,6 +45,7 @@ class Edits : public ::testing::Test {
       read_again_.emplace_back(path, std::move(password));
     };
     hooks.pick_files = [this] { return picked_; };
+    hooks.pick_folders = [this] { return picked_folders_; };
     hooks.show_result = [this](ResultSummary summary) { results_.push_back(std::move(summary)); };
     hooks.lang = [] { return Lang::En; };
     hooks.threads = [] { return 3u; };
@@ -64,6 +65,7 @@ class Edits : public ::testing::Test {
   ArchiveStack archives_{archive_};
   bool job_running_ = false;
   std::vector<std::filesystem::path> picked_;
+  std::vector<std::filesystem::path> picked_folders_;
   std::vector<Run> runs_;
   std::vector<std::pair<std::filesystem::path, std::optional<std::string>>> read_again_;
   std::vector<ResultSummary> results_;
@@ -142,6 +144,14 @@ TEST_F(Edits, FilesGoIntoTheFolderOnScreen) {
   ASSERT_NE(added, nullptr);
   EXPECT_EQ(added->into, "docs");
   EXPECT_EQ(added->sources, std::vector<std::filesystem::path>{dir_ / "x.txt"});
+
+  // Folders come from their own chooser, with all they hold.
+  picked_folders_ = {dir_ / "photos"};
+  flow.add_folders();
+  ASSERT_EQ(runs_.size(), 2u);
+  const auto* folders = std::get_if<edit::Add>(&runs_[1].request);
+  ASSERT_NE(folders, nullptr);
+  EXPECT_EQ(folders->sources, std::vector<std::filesystem::path>{dir_ / "photos"});
 }
 
 TEST_F(Edits, NothingChangesAnArchiveThatCannotChangeOrWhileAJobRuns) {

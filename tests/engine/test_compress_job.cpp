@@ -157,6 +157,20 @@ TEST_F(CompressJob, WorkersSendOneEventEach) {
   EXPECT_EQ(estimate.input_bytes, 11u + 30000u + 15u);
   ASSERT_TRUE(estimate.estimate.has_value());
   EXPECT_LT(estimate.estimate->size, 30000u);
+  EXPECT_EQ(estimate.links_left_out, 0u);
+
+  // Links inside a folder: the estimate's walk counts the ones a run that
+  // stores no links leaves out; a link named as an input is followed.
+  std::filesystem::create_symlink("b.txt", dir / "a" / "to-b");
+  std::filesystem::create_symlink("/nowhere", dir / "a" / "dangling");
+  start_estimate_job(channel, {dir / "a", dir / "b.txt"}, options("7z", 5), 43,
+                     std::make_shared<JobControl>());
+  auto with_links = next_event(*channel);
+  ASSERT_TRUE(std::holds_alternative<job_event::Estimated>(with_links));
+  EXPECT_EQ(std::get<job_event::Estimated>(with_links).links_left_out, 2u);
+  EXPECT_EQ(std::get<job_event::Estimated>(with_links).input_count, 5u);
+  std::filesystem::remove(dir / "a" / "to-b");
+  std::filesystem::remove(dir / "a" / "dangling");
 
   start_compress_job(channel, {{{dir / "a"}, dir / "a.7z"}}, options("7z", 5), true, job, phase);
   auto compressed = next_event(*channel);

@@ -38,10 +38,10 @@ check() {  # check NAME CHECKS...
   python3 "$here/png_check.py" "$work/$name.png" 1120 740 "$@"
 }
 
-# The real program: the list, the proposed destination's card, the badge of
-# two empty password fields and the estimate in blue.
+# The real program: the list, the proposed destination's card and the
+# estimate in blue (two empty password fields show no badge).
 CONFIG=$(config config-7z 7z) shoot 7z ulmora-zip --compress "${inputs[@]}"
-check 7z "folder icon:38,200,24,26:f2b83b" "equal passwords:826,338,22,22:22c55e" \
+check 7z "folder icon:38,200,24,26:f2b83b" \
   "estimate:660,568,260,30:2f81f7" "selected preset:675,219,186,4:2f81f7"
 
 # tar: no password block, the estimate still comes.

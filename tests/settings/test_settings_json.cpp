@@ -89,6 +89,15 @@ INSTANTIATE_TEST_SUITE_P(
                     s.history = {"/w.zip"};
                     s.name_encodings = {{"/w.zip", "CP866"}};
                   })},
+        ParseCase{R"({"browser_columns":{"size":140,"modified":200}})",
+                  with([](Settings& s) { s.browser_columns = {{"size", 140}, {"modified", 200}}; })},
+        // Column widths are cosmetic: a bad one is dropped, the rest kept.
+        ParseCase{R"({"dark":false,"browser_columns":{"size":-3,"type":"wide","packed":90}})",
+                  with([](Settings& s) {
+                    s.dark = false;
+                    s.browser_columns = {{"packed", 90}};
+                  })},
+        ParseCase{R"({"dark":false,"browser_columns":[1,2]})", light},
         ParseCase{R"([false,"Es",["/a.7z"],2,"zip",8,false,false])", with([](Settings& s) {
                     s.dark = false;
                     s.lang = Lang::Es;
@@ -148,6 +157,7 @@ TEST(SettingsJson, RoundTripsAwkwardText) {
                       "/t/\xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x93\xA6.zip",
                       ""};
   settings.format = "tar.gz";
+  settings.browser_columns = {{"type", 64}, {"modified", 4294967295u}};
   EXPECT_EQ(settings_from_json(settings_to_json(settings)), settings);
 }
 

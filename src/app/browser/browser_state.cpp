@@ -276,7 +276,9 @@ void BrowserState::sort_rows() {
   for (std::uint32_t rank = 0; rank < rows_.size(); ++rank) {
     const BrowserEntry entry = rows_[rank];
     Keyed key{0, rank, entry};
-    const TreeFolder* folder = is_folder_entry(entry) ? &tree_.folder(entry_id(entry)) : nullptr;
+    // A folder, also as its own item in the flat list, sorts by what it holds.
+    const std::optional<std::uint32_t> opens = folder_to_open(entry);
+    const TreeFolder* folder = opens ? &tree_.folder(*opens) : nullptr;
     const std::optional<ArchiveItem> item = sort_column_ == SortColumn::Type ? std::nullopt : entry_item(entry);
     switch (sort_column_) {
       case SortColumn::Size: key.number = folder ? folder->size : item->size; break;

@@ -95,7 +95,8 @@ bool CompressForm::encrypt_names_available() const { return format_ == "7z" && !
 PasswordGrade CompressForm::password_grade() const { return password_strength(password_); }
 
 PasswordMatch CompressForm::password_match() const {
-  if (password_repeat_.empty() && !password_.empty()) return PasswordMatch::Pending;
+  // Nothing typed yet, or only the first field: nothing to compare.
+  if (password_repeat_.empty()) return PasswordMatch::Pending;
   return password_ == password_repeat_ ? PasswordMatch::Equal : PasswordMatch::Different;
 }
 
@@ -145,9 +146,23 @@ std::optional<std::string> CompressForm::taken_destination() const {
   return std::nullopt;
 }
 
-bool CompressForm::complete() const {
-  if (base::trim(destination_).empty() || split_size_problem()) return false;
-  return !validate_compress_request(inputs_, format_, password_, password_repeat_, zip_crypto_, separate_archives_);
+bool CompressForm::complete() const { return !start_blocker(); }
+
+std::optional<std::string_view> CompressForm::start_blocker() const {
+  if (inputs_.empty()) return "start_why_inputs";
+  if (const auto problem = split_size_problem()) return problem;
+  if (const auto message =
+          validate_compress_request(inputs_, format_, password_, password_repeat_, zip_crypto_, separate_archives_)) {
+    if (*message == "password_mismatch" && password_repeat_.empty()) return "start_why_repeat";
+    return message;
+  }
+  if (base::trim(destination_).empty()) return "start_why_destination";
+  return std::nullopt;
+}
+
+std::optional<std::uint64_t> CompressForm::links_left_out() const {
+  if (!estimate || estimate->links_left_out == 0 || (holds_links() && store_links_)) return std::nullopt;
+  return estimate->links_left_out;
 }
 
 CompressOptions CompressForm::options() const {

@@ -100,6 +100,13 @@ class CompressForm {
   std::optional<std::string> taken_destination() const;
   // Every check passes and the destination is not blank.
   bool complete() const;
+  // The message key of the first thing that keeps the form from being
+  // complete, for the greyed start button; none when it is complete.
+  std::optional<std::string_view> start_blocker() const;
+  // Symbolic links inside the inputs' folders that the run will leave out
+  // (the estimate's walk counted them); none when there are none or they
+  // are stored as links.
+  std::optional<std::uint64_t> links_left_out() const;
 
   // --- what the job gets ----------------------------------------------------------
   CompressOptions options() const;
@@ -114,6 +121,7 @@ class CompressForm {
     std::uint64_t input_bytes = 0;
     std::uint64_t input_count = 0;
     std::optional<SizeEstimate> estimate;
+    std::uint64_t links_left_out = 0;
   };
   std::optional<Estimate> estimate;
   bool estimating = false;

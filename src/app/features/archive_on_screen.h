@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -26,6 +27,9 @@ struct OpenArchive {
   // password question says so.
   bool password_wrong = false;
   bool any_encrypted = false;
+  // A compressed tar is packed as one stream: its file's size is the packed
+  // total, and its items have no packed size of their own.
+  std::optional<std::uint64_t> packed_as_one;
   // It can be changed in place (add, delete, rename, new folder): a format
   // the engine writes, not a volume set, not a copy taken out of another archive.
   bool editable = false;

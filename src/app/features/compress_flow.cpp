@@ -65,6 +65,11 @@ std::vector<std::string> CompressFlow::offered_formats() const {
   return offered;
 }
 
+std::optional<std::string_view> CompressFlow::start_blocker() const {
+  if (!hooks_.engine_loaded()) return "start_why_engine";
+  return form_.start_blocker();
+}
+
 bool CompressFlow::can_start() const { return hooks_.engine_loaded() && !hooks_.job_running() && form_.complete(); }
 
 void CompressFlow::start() {

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,9 @@ class CompressFlow {
   std::vector<std::string> offered_formats() const;
   // The form is complete, the engine is there and no job runs.
   bool can_start() const;
+  // The message key of the first reason it cannot; none when it can, or
+  // when only a running job stops it (the screen is greyed then anyway).
+  std::optional<std::string_view> start_blocker() const;
   // The start button: the form's options and targets, its format and preset
   // kept as the new defaults; asks first when a destination exists.
   void start();

@@ -64,6 +64,7 @@ void EditFlow::rename_path(std::string path) {
   entry.purpose = NameEntry::Purpose::Rename;
   entry.folder = parent_of(path);
   entry.text = path.substr(entry.folder.empty() ? 0 : entry.folder.size() + 1);
+  entry.is_folder = archive_->browser.tree().find(path).has_value();
   entry.from = std::move(path);
   open_name_entry(std::move(entry));
 }
@@ -95,6 +96,11 @@ void EditFlow::finish_name_entry(const NameEntry& entry, std::string name) {
 void EditFlow::add_files() {
   if (!editable() || !hooks_.pick_files) return;
   add_paths(hooks_.pick_files());
+}
+
+void EditFlow::add_folders() {
+  if (!editable() || !hooks_.pick_folders) return;
+  add_paths(hooks_.pick_folders());
 }
 
 void EditFlow::add_paths(std::vector<std::filesystem::path> paths) {

@@ -31,6 +31,8 @@ class EditFlow {
     std::function<void(const std::filesystem::path&, std::optional<std::string> password)> read_again;
     // The files chooser for Add; empty when cancelled.
     std::function<std::vector<std::filesystem::path>()> pick_files;
+    // The folders chooser for Add; empty when cancelled.
+    std::function<std::vector<std::filesystem::path>()> pick_folders;
     std::function<void(ResultSummary)> show_result;
     std::function<Lang()> lang;
     // Worker threads for the engine.
@@ -57,6 +59,8 @@ class EditFlow {
   void new_folder();
   // The files chooser, then the picked files into the folder on screen.
   void add_files();
+  // The folders chooser, then the picked folders, with all they hold.
+  void add_folders();
   // Files dropped on the browser go into the folder on screen.
   void add_paths(std::vector<std::filesystem::path> paths);
   // Changes the archive on screen; asks for the password first when it has

@@ -9,11 +9,13 @@
 #include <span>
 #include <string>
 
+#include "app/browser/item_type.h"
 #include "app/fonts.h"
 #include "app/theme.h"
 #include "app/ui.h"
 #include "app/views/browser_layout.h"
 #include "app/views/damage_banner.h"
+#include "app/views/path_cut.h"
 #include "app/views/views.h"
 #include "i18n/format.h"
 #include "i18n/messages.h"
@@ -32,6 +34,8 @@ struct TableInput {
   std::optional<BrowserEntry> opened;  // double click
   std::optional<BrowserEntry> menu;    // right click
   std::optional<SortColumn> sort;
+  std::optional<BrowserColumnWidths> columns;  // an edge dragged this frame
+  bool columns_settled = false;                // and let go
 };
 
 std::string label(Lang lang, std::string_view key) { return std::string(tr(lang, key)); }
@@ -45,7 +49,8 @@ void header_row(const OpenArchive& open, Lang lang, const Palette& colours) {
   text_bold(platform::path_to_utf8(open.path.filename()), 20.0f, colours.text);
   const BrowserState& browser = open.browser;
   std::string info = open.format + " · " + tr_n(lang, "items_n", browser.items().size()) + " · " +
-                     format_size(browser.total_size(), lang) + " → " + format_size(browser.total_packed(), lang);
+                     format_size(browser.total_size(), lang) + " → " +
+                     format_size(open.packed_as_one.value_or(browser.total_packed()), lang);
   if (open.any_encrypted) info += " · " + label(lang, "encrypted_items");
   text_coloured(info, colours.muted);
   ImGui::EndGroup();
@@ -68,7 +73,13 @@ Action action_row(BrowserState& browser, Lang lang, bool editable, std::string_v
   if (ImGui::Button(label(lang, "close").c_str())) action = Action::Close;
   if (editable) {
     ImGui::SameLine(0.0f, 16.0f);
-    if (ImGui::Button(label(lang, "add_dots").c_str())) action = Action::Add;
+    // The desktop's choosers pick files or folders, never both at once.
+    if (ImGui::Button(label(lang, "add_dots").c_str())) ImGui::OpenPopup("add_menu");
+    if (ImGui::BeginPopup("add_menu")) {
+      if (ImGui::MenuItem(label(lang, "add_files_dots").c_str())) action = Action::AddFiles;
+      if (ImGui::MenuItem(label(lang, "add_folder_dots").c_str())) action = Action::AddFolder;
+      ImGui::EndPopup();
+    }
     ImGui::SameLine();
     if (ImGui::Button(label(lang, "new_folder").c_str())) action = Action::NewFolder;
   } else if (!read_only_why.empty()) {
@@ -164,6 +175,39 @@ void text_right(ImDrawList* list, ImFont* font, float size, float right, float t
   text_at(list, font, size, ImVec2(right - text_size(font, size, text).x, top), colour, text);
 }
 
+// The edges between the column titles: dragged, they resize the columns;
+// a double click gives the column after the edge its default width back.
+// Laid out before the titles' click areas, so an edge wins over a sort.
+void column_edges(const BrowserColumns& columns, const BrowserColumnWidths& widths, ImVec2 min, float width,
+                  const Palette& colours, TableInput& input) {
+  constexpr float kGrip = 8.0f;
+  for (std::size_t edge = 0; edge < columns.edges.size(); ++edge) {
+    const float x = columns.edges[edge];
+    ImGui::SetCursorScreenPos(ImVec2(x - kGrip * 0.5f, min.y));
+    ImGui::PushID(static_cast<int>(edge));
+    ImGui::InvisibleButton("##edge", ImVec2(kGrip, kBrowserHeaderHeight));
+    ImGui::PopID();
+    const bool active = ImGui::IsItemActive();
+    if (ImGui::IsItemHovered() || active) {
+      ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
+      ImGui::GetWindowDrawList()->AddLine(ImVec2(x, min.y + 3.0f), ImVec2(x, min.y + kBrowserHeaderHeight - 3.0f),
+                                          active ? accent::blue : colours.muted, 2.0f);
+    }
+    if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
+      BrowserColumnWidths reset = widths;
+      reset.*kColumnAfterEdge[edge] = BrowserColumnWidths{}.*kColumnAfterEdge[edge];
+      input.columns = reset;
+      input.columns_settled = true;
+    } else if (active && ImGui::GetIO().MouseDelta.x != 0.0f) {
+      input.columns = drag_browser_column_edge(widths, edge, ImGui::GetIO().MouseDelta.x, width);
+    }
+    if (ImGui::IsItemDeactivated()) {
+      input.columns = input.columns.value_or(widths);
+      input.columns_settled = true;
+    }
+  }
+}
+
 // The column titles; a click sorts by that column (again: the other way).
 std::optional<SortColumn> table_header(ImDrawList* list, const BrowserColumns& columns, const BrowserState& browser,
                                        ImVec2 min, float width, Lang lang, const Palette& colours) {
@@ -193,11 +237,11 @@ std::optional<SortColumn> table_header(ImDrawList* list, const BrowserColumns& c
     SortColumn column;
     float from, to;
   } areas[] = {
-      {SortColumn::Name, min.x, columns.type_left},
-      {SortColumn::Type, columns.type_left, columns.size_right - 100.0f},
-      {SortColumn::Size, columns.size_right - 100.0f, columns.size_right + 10.0f},
-      {SortColumn::Packed, columns.size_right + 10.0f, columns.packed_right + 10.0f},
-      {SortColumn::Modified, columns.modified_left, std::min(columns.modified_left + 150.0f, min.x + width)},
+      {SortColumn::Name, min.x, columns.edges[0]},
+      {SortColumn::Type, columns.edges[0], columns.edges[1]},
+      {SortColumn::Size, columns.edges[1], columns.edges[2]},
+      {SortColumn::Packed, columns.edges[2], columns.edges[3]},
+      {SortColumn::Modified, columns.edges[3], std::min(columns.lock_centre - 12.0f, min.x + width)},
   };
   std::optional<SortColumn> clicked;
   for (const auto& area : areas) {
@@ -224,17 +268,10 @@ void draw_link_icon(ImDrawList* list, ImVec2 min, float side, ImU32 colour) {
   list->AddLine(to, ImVec2(to.x, to.y + s * 0.35f), accent::white, 1.5f);
 }
 
-std::string upper_ascii(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
-
-// One row; reports clicks and double clicks.
-void item_row(const BrowserState& browser, BrowserEntry entry, const BrowserColumns& columns, float width, Lang lang,
-              const Palette& colours, TableInput& input) {
+// One row; reports clicks and double clicks. `packed_per_item`: false for
+// an archive packed as one stream, whose items have no packed size.
+void item_row(const BrowserState& browser, BrowserEntry entry, const BrowserColumns& columns, float width,
+              bool packed_per_item, Lang lang, const Palette& colours, TableInput& input) {
   const ImVec2 min = ImGui::GetCursorScreenPos();
   ImGui::PushID(static_cast<int>(entry));
   ImGui::InvisibleButton("##row", ImVec2(width, kBrowserRowHeight),
@@ -261,66 +298,67 @@ void item_row(const BrowserState& browser, BrowserEntry entry, const BrowserColu
   const std::optional<ArchiveItem> item = browser.entry_item(entry);
   const bool folder = browser.entry_is_folder(entry);
   const bool link = item && item->is_symlink;
+  const bool hard_link = item && !link && !item->hard_link.empty();
   const BrowserState::ItemMarks marks = item ? BrowserState::marks(*item) : BrowserState::ItemMarks{};
   const float middle = min.y + kBrowserRowHeight * 0.5f;
   constexpr float kIcon = 18.0f;
   const ImVec2 icon_min(columns.icon_centre - kIcon * 0.5f, middle - kIcon * 0.5f);
   if (folder) {
     draw_icon(list, Icon::Folder, icon_min, kIcon, accent::folder);
-  } else if (link) {
+  } else if (link || hard_link) {
     draw_link_icon(list, icon_min, kIcon, marks.risky ? accent::amber : colours.muted);
   } else {
     draw_icon(list, Icon::Document, icon_min, kIcon, marks.risky ? accent::amber : colours.muted);
   }
 
   ImFont* body = regular(kBodySize);
+  const TextWidth measure = [body](std::string_view text) { return text_size(body, kBodySize, text).x; };
   const std::string_view name = browser.entry_name(entry);
   const float name_width = columns.name_right - columns.text_left;
-  const std::string shown = fit_text(body, kBodySize, name, name_width);
+  // Cut in the middle: rows that start alike still differ where they differ.
+  const std::string shown = cut_path_middle(name, name_width, measure);
   const float name_top = middle - kBodySize * 0.5f;
   text_at(list, body, kBodySize, ImVec2(columns.text_left, name_top), marks.escapes ? accent::red : colours.text, shown);
   bool cut = shown.size() != name.size();
+  // What follows the name in the muted colour, as far as it fits: a
+  // special file's kind (it is never extracted), a link's target.
+  std::string after;
   const std::string_view special = item ? BrowserState::special_kind_key(*item) : std::string_view();
-  if (!special.empty() && !cut) {
-    // A FIFO, device or socket says so after its name: it is never extracted.
+  if (!special.empty())
+    after = " · " + std::string(tr(lang, special));
+  else if (link && !item->link_target.empty())
+    after = " → " + std::string(item->link_target);
+  else if (hard_link)
+    after = " · " + fill_placeholder(tr(lang, "hard_link_to"), "{target}", item->hard_link);
+  if (!after.empty() && !cut) {
     const float used = text_size(body, kBodySize, shown).x;
-    const std::string kind = fit_text(body, kBodySize, " · " + std::string(tr(lang, special)), name_width - used);
-    text_at(list, body, kBodySize, ImVec2(columns.text_left + used, name_top), colours.muted, kind);
-  }
-  if (link && !item->link_target.empty() && !cut) {
-    // The target follows the name, in the muted colour, as far as it fits.
-    const float used = text_size(body, kBodySize, shown).x;
-    const std::string target =
-        fit_text(body, kBodySize, " → " + std::string(item->link_target), name_width - used);
-    text_at(list, body, kBodySize, ImVec2(columns.text_left + used, name_top), colours.muted, target);
-    cut = target.size() != item->link_target.size() + std::string_view(" → ").size();
+    const std::string fitted = fit_text(body, kBodySize, after, name_width - used);
+    text_at(list, body, kBodySize, ImVec2(columns.text_left + used, name_top), colours.muted, fitted);
+    cut = fitted.size() != after.size();
   }
   // A shortened name shows whole under the pointer.
-  if (cut && hovered) {
-    std::string whole(name);
-    if (link && !item->link_target.empty()) whole += " → " + std::string(item->link_target);
-    ImGui::SetTooltip("%s", whole.c_str());
-  }
+  if (cut && hovered) ImGui::SetTooltip("%s", (std::string(name) + after).c_str());
 
   ImFont* small = regular(kSmallText);
   const float small_top = middle - kSmallText * 0.5f;
-  std::string type;
-  if (folder)
-    type = label(lang, "folder");
-  else if (link)
-    type = label(lang, "link");
-  else
-    type = upper_ascii(name_extension(browser.tree().leaf_name(browser.items(), entry_id(entry))));
   text_at(list, small, kSmallText, ImVec2(columns.type_left, small_top), colours.muted,
-          fit_text(small, kSmallText, type, columns.size_right - 100.0f - columns.type_left));
+          fit_text(small, kSmallText, item_type_text(browser, entry, lang), columns.edges[1] - columns.type_left - 8.0f));
+  // A folder shows the totals under it, which it is also sorted by.
+  std::optional<std::uint64_t> size, packed;
+  if (const auto opened = browser.folder_to_open(entry)) {
+    const TreeFolder& totals = browser.tree().folder(*opened);
+    size = totals.size;
+    packed = totals.packed;
+  } else if (item && !folder) {
+    // A hard link's content is its target's: it has no size of its own.
+    if (!(hard_link && item->size == 0)) size = item->size;
+    packed = item->packed_size;
+  }
+  if (size) text_right(list, small, kSmallText, columns.size_right, small_top, colours.text, format_size(*size, lang));
+  if (packed && *packed != 0 && packed_per_item) {
+    text_right(list, small, kSmallText, columns.packed_right, small_top, colours.muted, format_size(*packed, lang));
+  }
   if (!item) return;
-  if (!folder) {
-    text_right(list, small, kSmallText, columns.size_right, small_top, colours.text, format_size(item->size, lang));
-  }
-  if (item->packed_size != 0) {
-    text_right(list, small, kSmallText, columns.packed_right, small_top, colours.muted,
-               format_size(item->packed_size, lang));
-  }
   if (item->modified != 0) {
     text_at(list, small, kSmallText, ImVec2(columns.modified_left, small_top), colours.muted,
             format_file_time(item->modified, lang));
@@ -333,7 +371,8 @@ void item_row(const BrowserState& browser, BrowserEntry entry, const BrowserColu
 }
 
 // The card with the table.
-TableInput table_card(BrowserState& browser, Lang lang, const Palette& colours) {
+TableInput table_card(BrowserState& browser, const BrowserColumnWidths& widths, bool packed_per_item, Lang lang,
+                      const Palette& colours) {
   const ImVec2 min = ImGui::GetCursorScreenPos();
   const ImVec2 size = ImGui::GetContentRegionAvail();
   const ImVec2 max(min.x + size.x, min.y + size.y);
@@ -343,8 +382,9 @@ TableInput table_card(BrowserState& browser, Lang lang, const Palette& colours) 
 
   const float width = std::max(size.x - 2.0f * kCardMargin, 0.0f);
   const ImVec2 inner(min.x + kCardMargin, min.y + kCardMargin);
-  const BrowserColumns header_columns = browser_columns(inner.x, width);
+  const BrowserColumns header_columns = browser_columns(inner.x, width, widths);
   TableInput input;
+  column_edges(header_columns, widths, inner, width, colours, input);
   input.sort = table_header(list, header_columns, browser, inner, width, lang, colours);
 
   const float rows_top = inner.y + kBrowserHeaderHeight + 1.0f;
@@ -361,7 +401,8 @@ TableInput table_card(BrowserState& browser, Lang lang, const Palette& colours) 
         if (top + kBrowserRowHeight > scroll + rows_height) ImGui::SetScrollY(top + kBrowserRowHeight - rows_height);
       }
     }
-    const BrowserColumns columns = browser_columns(ImGui::GetCursorScreenPos().x, width);
+    // The widths dragged this frame already, so the rows follow the pointer.
+    const BrowserColumns columns = browser_columns(ImGui::GetCursorScreenPos().x, width, input.columns.value_or(widths));
     const float row_width = std::max(width - 18.0f, 1.0f);
     if (browser.rows().empty()) {
       const std::string_view why = browser.filtering() ? "no_matches" : "empty_folder";
@@ -372,7 +413,8 @@ TableInput table_card(BrowserState& browser, Lang lang, const Palette& colours) 
     clipper.Begin(static_cast<int>(browser.rows().size()), kBrowserRowHeight);
     while (clipper.Step()) {
       for (int row = clipper.DisplayStart; row < clipper.DisplayEnd; ++row) {
-        item_row(browser, browser.rows()[static_cast<std::size_t>(row)], columns, row_width, lang, colours, input);
+        item_row(browser, browser.rows()[static_cast<std::size_t>(row)], columns, row_width, packed_per_item, lang,
+                 colours, input);
       }
     }
     clipper.End();
@@ -403,8 +445,10 @@ BrowserChoice draw_browser_view(OpenArchive& open, const BrowserScreenShown& sho
   space(2.0f);
   choice.path = path_bar(shown.outer, open, browser, lang, colours);
   space(2.0f);
-  const TableInput input = table_card(browser, lang, colours);
+  const TableInput input = table_card(browser, shown.columns, !open.packed_as_one, lang, colours);
   choice.sort = input.sort;
+  choice.columns = input.columns;
+  choice.columns_settled = input.columns_settled;
   choice.clicked = input.clicked;
   if (input.clicked) {
     const ImGuiIO& io = ImGui::GetIO();

@@ -74,13 +74,16 @@ void draw_input_row(const std::filesystem::path& input, std::size_t index, float
 void draw_inputs_card(const CompressForm& form, Lang lang, float column_width, const Palette& colours,
                       CompressChoice& choice) {
   const float content = std::max(column_width - 34.0f, 100.0f);
-  const float most = std::max(ImGui::GetContentRegionAvail().y - 110.0f, 120.0f);
+  // The card ends where the options card beside it does.
+  const float bottom = ImGui::GetCursorScreenPos().y + ImGui::GetContentRegionAvail().y;
   begin_card(column_width, content, {colours.card, colours.border, 16.0f, 14.0f});
   text_bold(tr(lang, "files_to_compress"), 16.0f, colours.text);
   if (ImGui::Button(("+ " + std::string(tr(lang, "add_files"))).c_str())) choice.add_files = true;
   ImGui::SameLine();
   if (ImGui::Button(("+ " + std::string(tr(lang, "add_folder"))).c_str())) choice.add_folder = true;
   card_rule(content, colours.border);
+  const float most =
+      std::max(bottom - ImGui::GetCursorScreenPos().y - 14.0f, 120.0f);
 
   ImGui::BeginChild("srcs", ImVec2(content, most));
   const auto& inputs = form.inputs();
@@ -104,34 +107,82 @@ void draw_inputs_card(const CompressForm& form, Lang lang, float column_width, c
   end_card();
 }
 
-// The options, the validation line and the start button.
-void draw_options_card(CompressForm& form, const CompressScreenShown& shown, float column_width,
-                       const Palette& colours, CompressChoice& choice) {
+// The validation line, the start button and, while it is greyed, why: a
+// bar under the options that never scrolls away. Returns its height.
+float draw_action_bar(CompressForm& form, const CompressScreenShown& shown, float width, bool measure_only,
+                      const Palette& colours, CompressChoice& choice) {
   const Lang lang = shown.look.lang;
-  ImGui::BeginChild("opts", ImVec2(column_width, 0.0f));
-  const float content = std::max(column_width - 14.0f - 34.0f, 100.0f);
-  begin_card(column_width - 14.0f, content, {colours.card, colours.border, 16.0f, 14.0f});
-  draw_options_panel(form, shown, content, choice);
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const std::string label(tr(lang, "start_compress"));
+  ImGui::PushFont(bold(17.0f));
+  const float button = std::max(230.0f, ImGui::CalcTextSize(label.c_str()).x + 2.0f * style.FramePadding.x);
+  ImGui::PopFont();
+  constexpr float kButtonHeight = 44.0f;
+
+  const std::optional<std::string_view> message = form.message();
+  const auto tarball = form.proposed_tarball();
+  std::string message_text;
+  if (message)
+    message_text = tarball ? fill_placeholder(tr(lang, *message), "{format}", *tarball) : std::string(tr(lang, *message));
+  // The reason is said once: the amber line above already may.
+  std::string why;
+  if (!shown.can_start && shown.start_blocked_why && shown.start_blocked_why != message)
+    why = tr(lang, *shown.start_blocked_why);
+  const float why_width = std::max(width - button - style.ItemSpacing.x, 80.0f);
+
+  float height = 6.0f;
+  if (message) {
+    height += ImGui::CalcTextSize(message_text.c_str(), nullptr, false, width).y + style.ItemSpacing.y;
+    if (tarball) height += ImGui::GetFrameHeight() + style.ItemSpacing.y;
+  }
+  const float why_height = why.empty() ? 0.0f : ImGui::CalcTextSize(why.c_str(), nullptr, false, why_width).y;
+  height += std::max(kButtonHeight, why_height) + style.ItemSpacing.y;
+  if (measure_only) return height;
+
   space(6.0f);
-  if (const auto message = form.message()) {
-    const auto tarball = form.proposed_tarball();
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + content);
-    text_coloured(tarball ? fill_placeholder(tr(lang, *message), "{format}", *tarball) : std::string(tr(lang, *message)),
-                  accent::amber);
+  if (message) {
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
+    text_coloured(message_text, accent::amber);
     ImGui::PopTextWrapPos();
     if (tarball && ImGui::Button(fill_placeholder(tr(lang, "use_format"), "{format}", *tarball).c_str()))
       form.set_format(*tarball);
   }
   const bool ready = shown.can_start;
   ImGui::BeginDisabled(!ready);
-  const std::string label(tr(lang, "start_compress"));
-  ImGui::PushFont(bold(17.0f));
-  const float width = std::max(230.0f, ImGui::CalcTextSize(label.c_str()).x + 2.0f * ImGui::GetStyle().FramePadding.x);
-  ImGui::PopFont();
-  choice.start = primary_button(label.c_str(), ImVec2(width, 44.0f), 17.0f) && ready;
+  choice.start = primary_button(label.c_str(), ImVec2(button, kButtonHeight), 17.0f) && ready;
   ImGui::EndDisabled();
-  end_card();
+  if (!ready && shown.start_blocked_why && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+    ImGui::SetTooltip("%s", std::string(tr(lang, *shown.start_blocked_why)).c_str());
+  if (!why.empty()) {
+    ImGui::SameLine();
+    const float top = ImGui::GetCursorPosY();
+    ImGui::SetCursorPosY(top + std::max((kButtonHeight - why_height) * 0.5f, 0.0f));
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + why_width);
+    text_coloured(why, colours.muted);
+    ImGui::PopTextWrapPos();
+  }
+  return height;
+}
+
+// The card of the right column: the options scroll, the action bar under
+// them stays in view at any window size.
+void draw_options_column(CompressForm& form, const CompressScreenShown& shown, float column_width,
+                         const Palette& colours, CompressChoice& choice) {
+  constexpr float kMargin = 14.0f;
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float content = std::max(column_width - 2.0f * kMargin - 6.0f, 100.0f);
+  const float bar = draw_action_bar(form, shown, content, true, colours, choice);
+  const float chrome = 2.0f * kMargin + 2.0f * style.ItemSpacing.y + 1.0f;  // margins and the rule
+  const float options_height = std::max(ImGui::GetContentRegionAvail().y - bar - chrome, 120.0f);
+  begin_card(column_width, content, {colours.card, colours.border, 16.0f, kMargin});
+  // The child reaches into the card's right margin, where its scroll bar goes.
+  ImGui::BeginChild("opts", ImVec2(content + kMargin * 0.5f + 6.0f, options_height), false,
+                    ImGuiWindowFlags_NoBackground);
+  draw_options_panel(form, shown, content - style.ScrollbarSize + 6.0f, choice);
   ImGui::EndChild();
+  card_rule(content, colours.border);
+  draw_action_bar(form, shown, content, false, colours, choice);
+  end_card();
 }
 
 }  // namespace
@@ -151,6 +202,6 @@ CompressChoice draw_compress_view(CompressForm& form, const CompressScreenShown&
   draw_inputs_card(form, lang, left, colours, choice);
   ImGui::EndGroup();
   ImGui::SameLine();
-  draw_options_card(form, shown, right, colours, choice);
+  draw_options_column(form, shown, right, colours, choice);
   return choice;
 }

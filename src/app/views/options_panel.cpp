@@ -15,6 +15,7 @@
 #include "app/compress/compress_form.h"
 #include "app/fonts.h"
 #include "app/preferences/cores_setting.h"
+#include "app/split_size.h"
 #include "app/theme.h"
 #include "app/ui.h"
 #include "app/views/card_rule.h"
@@ -386,8 +387,8 @@ void draw_estimate(const CompressForm& form, Lang lang, const Palette& colours, 
                 "→ " + text(lang, "estimate") + ": ≈ " + format_size(totals.estimate->size, lang) + " (" +
                     format_percent(totals.estimate->ratio * 100.0) + ")",
                 accent::blue);
-      if (const auto parts = form.estimated_parts()) {
-        flow_text(flow, "≈ " + format_count(*parts) + " × " + format_size(*form.volume_size(), lang), colours.muted);
+      if (const auto volume = form.volume_size(); volume && form.estimated_parts()) {
+        flow_text(flow, split_estimate_text(totals.estimate->size, *volume, lang), colours.muted);
       }
     } else {
       flow_text(flow, "→ " + text(lang, "estimate") + ": —", colours.muted);
@@ -433,6 +434,8 @@ void draw_options_panel(CompressForm& form, const CompressScreenShown& shown, fl
     bool links = form.store_links();
     if (ImGui::Checkbox(text(lang, "store_links").c_str(), &links)) form.set_store_links(links);
   }
+  // Said before the run, so nothing is left out unannounced.
+  if (const auto links = form.links_left_out()) text_coloured(tr_n(lang, "links_left_out", *links), accent::amber);
   space(4.0f);
   card_rule(width, colours.border);
   draw_cores(form, shown.logical_processors, lang, colours);

@@ -12,6 +12,7 @@
 
 #include "app/browser/browser_state.h"
 #include "app/features/archive_on_screen.h"
+#include "app/views/browser_layout.h"
 #include "i18n/messages.h"
 
 struct Settings;
@@ -63,6 +64,8 @@ struct CompressScreenShown {
   std::vector<std::string> offered_formats;
   bool can_start = false;
   std::uint32_t logical_processors = 1;
+  // The message key of why the start button is greyed; none when it is not.
+  std::optional<std::string_view> start_blocked_why;
 };
 struct CompressChoice {
   bool add_files = false;
@@ -92,9 +95,10 @@ struct BrowserScreenShown {
   std::span<const OpenArchive> outer;
   // None when the archive says how its names are written.
   std::optional<NameEncodingShown> name_encoding;
+  BrowserColumnWidths columns;
 };
 struct BrowserChoice {
-  enum class Action : std::uint8_t { None, ExtractAll, ExtractSelected, Test, Close, Add, NewFolder };
+  enum class Action : std::uint8_t { None, ExtractAll, ExtractSelected, Test, Close, AddFiles, AddFolder, NewFolder };
   // A part of the path bar: a folder of this archive, of one it was opened
   // from (`outer_level`), or one level up.
   struct PathClick {
@@ -110,6 +114,9 @@ struct BrowserChoice {
   std::optional<BrowserEntry> opened;  // double click
   std::optional<BrowserEntry> menu;    // right click
   std::optional<std::string> name_encoding;
+  // A column edge dragged: the widths now, and whether the drag has ended.
+  std::optional<BrowserColumnWidths> columns;
+  bool columns_settled = false;
 };
 BrowserChoice draw_browser_view(OpenArchive& open, const BrowserScreenShown& shown);
 

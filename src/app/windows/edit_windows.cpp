@@ -38,15 +38,43 @@ std::optional<WindowAnswer> ConfirmDeleteWindow::draw(const ModalLook& look) {
   return answer;
 }
 
+std::size_t rename_selection_length(std::string_view name, bool is_folder) {
+  if (is_folder) return name.size();
+  const std::size_t dot = name.rfind('.');
+  // A leading dot starts the name (".profile"), not an extension.
+  if (dot == std::string_view::npos || dot == 0) return name.size();
+  // A compressed tar keeps both of its extensions.
+  const std::string_view stem = name.substr(0, dot);
+  if (stem.size() > 4 && base::lower_case(stem.substr(stem.size() - 4)) == ".tar") return stem.size() - 4;
+  return dot;
+}
+
+int NameEntryWindow::place_selection(ImGuiInputTextCallbackData* data) {
+  auto* window = static_cast<NameEntryWindow*>(data->UserData);
+  // Once, the first frame the field has the keyboard; then the user's own.
+  if (window->selection_placed_) return 0;
+  window->selection_placed_ = true;
+  const int end = static_cast<int>(rename_selection_length(window->entry.text, window->entry.is_folder));
+  data->SelectionStart = 0;
+  data->SelectionEnd = end;
+  data->CursorPos = end;
+  return 0;
+}
+
 std::optional<WindowAnswer> NameEntryWindow::draw(const ModalLook& look) {
   const Lang lang = look.lang;
   const bool rename = entry.purpose == NameEntry::Purpose::Rename;
   begin_modal("name_entry", tr(lang, rename ? "rename" : "new_folder"), 440.0f);
   if (rename) text_coloured(entry.from, palette(look.dark).muted);
-  // The field has the keyboard from the start, its text selected, so typing replaces it.
+  // The field has the keyboard from the start with the name selected (for
+  // Rename without its extension), so typing replaces it.
   if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
   ImGui::SetNextItemWidth(400.0f);
-  ImGui::InputText("##name", &entry.text, ImGuiInputTextFlags_AutoSelectAll);
+  ImGuiInputTextFlags flags = ImGuiInputTextFlags_AutoSelectAll;
+  if (rename) flags = selection_placed_ ? ImGuiInputTextFlags_None : ImGuiInputTextFlags_CallbackAlways;
+  // A name being typed is not yet the one refused.
+  if (ImGui::InputText("##name", &entry.text, flags, rename ? &NameEntryWindow::place_selection : nullptr, this))
+    entry.invalid = false;
   if (entry.invalid) text_coloured(tr(lang, "name_unusable"), accent::red);
   space(6.0f);
   const auto answer = ok_cancel_buttons(tr(lang, "ok"), tr(lang, "cancel"));

@@ -1,13 +1,17 @@
 #pragma once
 // The questions of editing an archive: delete the selected items, the name
 // of a renamed item or a new folder, and putting a changed copy back.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/opened_copy.h"
 #include "app/windows/modal_window.h"
+
+struct ImGuiInputTextCallbackData;
 
 class ConfirmDeleteWindow final : public ModalWindow {
  public:
@@ -30,8 +34,15 @@ struct NameEntry {
   std::string from;    // Rename: the item's whole path
   std::string folder;  // the folder the name goes in ("" is the top)
   std::string text;
-  bool invalid = false;  // the last name tried cannot be used
+  bool is_folder = false;  // Rename: a folder's name has no extension
+  bool invalid = false;    // the last name tried cannot be used
 };
+
+// How much of a file's name Rename selects at first: the name without its
+// extension ("report" of "report.pdf", "backup" of "backup.tar.gz"), so
+// typing keeps the type; all of a name without one (".profile") and of a
+// folder's. In bytes.
+std::size_t rename_selection_length(std::string_view name, bool is_folder);
 
 class NameEntryWindow final : public ModalWindow {
  public:
@@ -47,7 +58,10 @@ class NameEntryWindow final : public ModalWindow {
   NameEntry entry;
 
  private:
+  static int place_selection(ImGuiInputTextCallbackData* data);
+
   std::function<void(const NameEntry&, std::string)> use_;
+  bool selection_placed_ = false;
 };
 
 class PutBackWindow final : public ModalWindow {

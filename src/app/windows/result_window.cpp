@@ -50,10 +50,16 @@ void headline(ResultState state, const std::string& title, const Palette& colour
 }
 
 void text_list(const char* id, const std::vector<EngineError>& lines, float width, Lang lang) {
-  const float line = ImGui::GetTextLineHeightWithSpacing();
-  // The bordered box pads its text on both sides; a short list needs no scroll bar.
-  const float padding = 2.0f * ImGui::GetStyle().WindowPadding.y;
-  const float height = std::min(160.0f, line * static_cast<float>(lines.size()) + padding);
+  // As tall as its wrapped lines (the bordered box pads them on both
+  // sides), up to half the window; only a longer list scrolls.
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float wrap = width - 2.0f * style.WindowPadding.x - style.ScrollbarSize;
+  float needed = 2.0f * style.WindowPadding.y;
+  for (const EngineError& error : lines) {
+    needed += ImGui::CalcTextSize(describe(error, lang).c_str(), nullptr, false, wrap).y + style.ItemSpacing.y;
+    if (needed > ImGui::GetIO().DisplaySize.y) break;
+  }
+  const float height = std::min(needed, std::max(0.5f * ImGui::GetIO().DisplaySize.y, 120.0f));
   ImGui::BeginChild(id, ImVec2(width, height), true);
   ImGui::PushTextWrapPos(0.0f);
   for (const EngineError& error : lines) ImGui::TextUnformatted(describe(error, lang).c_str());
