@@ -151,19 +151,13 @@ bool made_on_dos_or_windows(const std::string& host) {
 
 }  // namespace
 
-Listing read_listing(IInArchive& archive, const JobControl* job, bool reparse_points_are_links) {
-  std::uint32_t count = 0;
-  if (archive.GetNumberOfItems(&count) != S_OK) count = 0;
-  ListingBuilder items;
-  // Paths are rarely longer on average; pages reserved and never written cost nothing.
-  items.reserve(count, std::size_t{count} * 48);
+ItemFields read_item(IInArchive& archive, std::uint32_t i, bool reparse_points_are_links) {
   PropVariant value;
   const auto get = [&](std::uint32_t index, PROPID id) -> const PropVariant& {
     if (archive.GetProperty(index, id, value.out()) != S_OK) value.clear();
     return value;
   };
-  for (std::uint32_t i = 0; i < count; ++i) {
-    if (job && (i & 1023u) == 0 && job->cancel.load()) break;
+  {
     ItemFields item;
     item.index = i;
     item.path = get(i, kpid::kPath).text().value_or("");
@@ -206,14 +200,26 @@ Listing read_listing(IInArchive& archive, const JobControl* job, bool reparse_po
     if (item.is_symlink) item.is_dir = false;
     if (!item.is_dir && !item.is_symlink) item.special = special_kind(type);
     item.hard_link = get(i, kpid::kHardLink).text().value_or("");
-    items.add(item);
+    return item;
+  }
+}
+
+Listing read_listing(IInArchive& archive, const JobControl* job, bool reparse_points_are_links) {
+  std::uint32_t count = 0;
+  if (archive.GetNumberOfItems(&count) != S_OK) count = 0;
+  ListingBuilder items;
+  // Paths are rarely longer on average; pages reserved and never written cost nothing.
+  items.reserve(count, std::size_t{count} * 48);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (job && (i & 1023u) == 0 && job->cancel.load()) break;
+    items.add(read_item(archive, i, reparse_points_are_links));
   }
   return std::move(items).finish();
 }
 
 std::expected<OpenedArchive, ArchiveError> open_archive(const std::filesystem::path& requested,
                                                         const std::optional<std::string>& password,
-                                                        std::shared_ptr<JobControl> job) {
+                                                        std::shared_ptr<JobControl> job, TarballOpening tarball) {
   const auto& engine = engine_library();
   if (!engine) return std::unexpected(engine_unavailable(engine.error()));
 
@@ -263,7 +269,7 @@ std::expected<OpenedArchive, ArchiveError> open_archive(const std::filesystem::p
       merge_problems(opened.problems, archive_problems(*archive, platform::path_to_utf8(path), opened.stream_size,
                                                        reports_exact_size(format->name)));
       opened.handle = std::move(archive);
-      open_as_tarball(opened, job);
+      if (tarball == TarballOpening::ListTar) open_as_tarball(opened, job);
       if (cancelled(job)) return std::unexpected(EngineError{EngineErrc::cancelled});
       read_links(opened);
       return opened;
