@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 
 #include "engine/destination_tree.h"
 #include "engine/extract_folder_times.h"
@@ -50,8 +51,29 @@ class Rebase {
 class StagedMove {
  public:
   StagedMove(const std::filesystem::path& destination, const ExtractOptions& options,
-             std::vector<platform::FileIdentity> inputs, DestinationTree& tree, ExtractLedger& ledger)
-      : tree_(tree), ledger_(ledger), placement_(destination, options.overwrite, std::move(inputs), tree, ledger) {}
+             std::vector<platform::FileIdentity> inputs, DestinationTree& tree, ExtractLedger& ledger,
+             const Listing& items)
+      : tree_(tree), ledger_(ledger), placement_(destination, options.overwrite, std::move(inputs), tree, ledger) {
+    for (const ArchiveItem& item : items) {
+      if (item.is_dir || item.hard_link.empty()) continue;
+      hard_links_[joined(written_name(item.path, false).components)] = std::string(item.hard_link);
+    }
+  }
+
+  // Hard links go last: one whose file was not placed (skipped, refused) is
+  // refused too, as a run that writes it in place refuses it.
+  void place_hard_links(DestinationTree& staging) {
+    for (const Components& path : deferred_) {
+      const std::string& target = hard_links_.at(joined(path));
+      if (not_placed_.contains(joined(written_name(target, false).components))) {
+        ledger_.add_error({EngineErrc::hard_link_missing, placement_.full_path_of(path), {{"target", target}}});
+        ++lost_;
+        continue;
+      }
+      auto folder = staging.folder(path, path.size() - 1, false);
+      if (folder) move_entry(**folder, path.back(), path, false, true);
+    }
+  }
 
   // Moves everything below `from` (the staged folder of `components`).
   void merge(const platform::File& from, const Components& components) {
@@ -67,7 +89,7 @@ class StagedMove {
       if (entry.status.kind == platform::FileKind::Directory) {
         merge_folder(from, entry.name, path);
       } else if (entry.status.kind == platform::FileKind::Regular || entry.status.kind == platform::FileKind::Symlink) {
-        move_entry(from, entry.name, path, entry.status.kind == platform::FileKind::Symlink);
+        move_entry(from, entry.name, path, entry.status.kind == platform::FileKind::Symlink, false);
       }
     }
   }
@@ -91,9 +113,15 @@ class StagedMove {
     merge(*staged, path);
   }
 
-  void move_entry(const platform::File& from, const std::string& name, const Components& path, bool is_link) {
+  void move_entry(const platform::File& from, const std::string& name, const Components& path, bool is_link,
+                  bool hard_links_now) {
+    if (!hard_links_now && !is_link && hard_links_.contains(joined(path))) {
+      deferred_.push_back(path);
+      return;
+    }
     auto placed = placement_.place(path, is_link);
     if (!placed) {
+      not_placed_.insert(joined(path));
       ++lost_;
       return;
     }
@@ -102,12 +130,14 @@ class StagedMove {
     const std::string temporary = StagedEntry::temporary_for(placed->name);
     if (auto moved = platform::move_between(from, name, *placed->folder, temporary); !moved) {
       ledger_.add_file_error(placement_.full_path_of(path), moved.error());
+      not_placed_.insert(joined(path));
       ++lost_;
       return;
     }
     StagedEntry entry(placed->folder, temporary);
     if (auto put = placement_.put_in_place(entry, *placed); !put) {
       ledger_.add_file_error(placement_.full_path_of(placed->components), put.error());
+      not_placed_.insert(joined(path));
       ++lost_;
       return;
     }
@@ -129,6 +159,7 @@ class StagedMove {
         if (auto inner = platform::open_subdirectory(staged, entry.name, false)) refuse(*inner, below, error);
       } else {
         ledger_.add_error(file_error(placement_.full_path_of(below), error));
+        not_placed_.insert(joined(below));
         ++lost_;
       }
     }
@@ -138,6 +169,10 @@ class StagedMove {
   ExtractLedger& ledger_;
   ExtractPlacement placement_;
   std::uint64_t lost_ = 0;
+  // By the cleaned path of each hard link, the archive path it names.
+  std::unordered_map<std::string, std::string> hard_links_;
+  std::vector<Components> deferred_;
+  std::set<std::string> not_placed_;
 };
 
 // Items left out of the selection leave the staging folder first, with the
@@ -238,12 +273,14 @@ ExtractOutcome place_staged(StagedTarball& staged, const ExtractOptions& options
     staged.remove_staging();
     return outcome;
   }
-  StagedMove move(options.destination, options, input_identities(staged.archive()), tree, ledger);
+  StagedMove move(options.destination, options, input_identities(staged.archive()), tree, ledger, staged.items);
   if (auto root = tree.folder({}, 0); !root) {
     outcome.errors.push_back(file_error(outcome.destination, root.error()));
     outcome.files_ok = 0;
   } else {
+    DestinationTree staging(platform::open_directory(staged.staging(), false));
     move.merge(*from, {});
+    move.place_hard_links(staging);
     outcome.files_ok -= std::min(outcome.files_ok, move.lost());
   }
   restore_folders(staged, selected, tree);
