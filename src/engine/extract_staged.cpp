@@ -241,7 +241,7 @@ ExtractOutcome place_staged(StagedTarball& staged, const ExtractOptions& options
   if (!job) job = std::make_shared<JobControl>();
   ExtractOutcome outcome = std::move(staged.outcome);
   staged.outcome = {};
-  const Rebase rebase(staged.staging(), options.destination);
+  const Rebase rebase(staged.staged_at(), options.destination);
   outcome.destination = platform::path_to_utf8(options.destination);
   if (outcome.cancelled || staged.disk_full || staged.staging().empty()) {
     staged.remove_staging();

@@ -179,7 +179,7 @@ std::uint64_t file_count(const Listing& items) {
 }  // namespace
 
 StagedTarball::StagedTarball(std::filesystem::path archive, std::filesystem::path staging)
-    : archive_(std::move(archive)), staging_(std::move(staging)) {}
+    : archive_(std::move(archive)), staging_(std::move(staging)), staged_at_(staging_) {}
 
 StagedTarball::~StagedTarball() { remove_staging(); }
 
@@ -213,8 +213,15 @@ std::filesystem::path staging_parent_for(const std::filesystem::path& destinatio
 std::unique_ptr<StagedTarball> stage_tarball(const std::filesystem::path& archive_path,
                                              const std::filesystem::path& beside, std::shared_ptr<JobControl> job) {
   if (!job) job = std::make_shared<JobControl>();
+  // Cancelled before anything was staged: a run that did nothing.
+  const auto cancelled = [&] {
+    auto nothing = std::make_unique<StagedTarball>(archive_path, std::filesystem::path());
+    nothing->outcome.cancelled = true;
+    return nothing;
+  };
+  if (job->cancel.load()) return cancelled();
   auto opened = open_archive(archive_path, std::nullopt, job, TarballOpening::StreamOnly);
-  if (!opened) return nullptr;
+  if (!opened) return job->cancel.load() ? cancelled() : nullptr;
   const std::string format = tarball_format_name(opened->format);
   if (format.empty() || opened->items.size() != 1 || opened->items[0].is_dir || !opened->handle) return nullptr;
   const auto& engine = engine_library();
@@ -260,8 +267,8 @@ std::unique_ptr<StagedTarball> stage_tarball(const std::filesystem::path& archiv
   auto callback = make_com<OnePassCallback>(files, items, job, announced);
 
   const HRESULT result = tar->Extract(nullptr, 0xFFFFFFFFu, 0, callback.get());
+  files->abandon_pending(result == E_ABORT || job->cancel.load());
   const bool disk_full = files->disk_full();
-  files->abandon_pending(result == E_ABORT || job->cancel.load() || disk_full);
   staged->items = Listing(items.take());
   // Folder times and modes wait for the folders' real place.
   staged->outcome = files->outcome();
@@ -270,6 +277,7 @@ std::unique_ptr<StagedTarball> stage_tarball(const std::filesystem::path& archiv
   ExtractOutcome& outcome = staged->outcome;
   if (disk_full) {
     // Nothing staged is moved: every file of the archive stays unwritten.
+    outcome.files_ok = 0;
     outcome.errors.push_back({EngineErrc::disk_full, platform::path_to_utf8(*folder),
                               {{"n", std::to_string(file_count(staged->items))}}});
   } else if (result == E_ABORT || job->cancel.load()) {

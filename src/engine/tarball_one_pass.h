@@ -26,6 +26,8 @@ class StagedTarball {
   // Empty once removed (or moved into place as a whole).
   const std::filesystem::path& staging() const { return staging_; }
   void remove_staging();
+  // Where it was made, still known once it is gone: lines name it.
+  const std::filesystem::path& staged_at() const { return staged_at_; }
   // The staging folder became the destination itself.
   void staging_moved() { staging_.clear(); }
 
@@ -41,6 +43,7 @@ class StagedTarball {
  private:
   std::filesystem::path archive_;
   std::filesystem::path staging_;
+  std::filesystem::path staged_at_;
 };
 
 // A name that staging folders start with: one left by a crash says whose it is.
