@@ -62,7 +62,8 @@ HRESULT FileExtractCallback::open_output(const std::optional<ArchiveItem>& found
 
   // Exclusive: whatever appeared since the look-up is never opened (a FIFO
   // would block, a device would take the data).
-  auto created = StagedEntry::create_file(placed->folder, placed->name);
+  auto created = target_.private_tree ? StagedEntry::create_named(placed->folder, placed->name)
+                                      : StagedEntry::create_file(placed->folder, placed->name);
   if (!created) {
     ledger().add_file_error(full_path, created.error());
     // A full disk stops the run at once: every later file would fail alike.

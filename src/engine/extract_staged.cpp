@@ -125,8 +125,14 @@ class StagedMove {
       ++lost_;
       return;
     }
-    // Into the destination's folder under a temporary name, then to its own
-    // by the same last step as every extracted file.
+    // Straight to a free name; otherwise into the destination's folder under
+    // a temporary name, then to its own by the same last step as every
+    // extracted file (which never replaces a name taken meanwhile).
+    if (!placed->replace && platform::move_between(from, name, *placed->folder, placed->name)) {
+      ledger_.remember_written(joined(path), placed->components);
+      ledger_.remember_identity(*placed->folder, placed->name);
+      return;
+    }
     const std::string temporary = StagedEntry::temporary_for(placed->name);
     if (auto moved = platform::move_between(from, name, *placed->folder, temporary); !moved) {
       ledger_.add_file_error(placement_.full_path_of(path), moved.error());

@@ -261,6 +261,7 @@ std::unique_ptr<StagedTarball> stage_tarball(const std::filesystem::path& archiv
   target.destination = *folder;
   target.overwrite = Overwrite::Replace;
   target.root_no_follow = true;
+  target.private_tree = true;
   target.download_mark = platform::read_download_mark(archive_path);
   target.inputs = input_identities(archive_path);
   auto files = make_com<FileExtractCallback>(std::move(settings), std::move(target));
