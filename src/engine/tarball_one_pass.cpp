@@ -12,6 +12,7 @@
 #include "engine/open_archive.h"
 #include "engine/tarball.h"
 #include "platform/file_placement.h"
+#include "platform/file_status.h"
 #include "platform/path_text.h"
 #include "platform/private_folder.h"
 #include "platform/xattr.h"
@@ -201,6 +202,14 @@ bool named_like_tarball(const std::filesystem::path& archive) {
 std::filesystem::path staging_parent_for(const std::filesystem::path& destination) {
   std::filesystem::path path = std::filesystem::absolute(destination).lexically_normal();
   if (!path.has_filename()) path = path.parent_path();
+  // A destination that is a file system of its own (a mount point) holds
+  // its staging folder itself: a rename never crosses file systems.
+  const auto here = platform::file_status(path, true);
+  const auto above = platform::file_status(path.parent_path(), true);
+  if (here && above && here->kind == platform::FileKind::Directory &&
+      here->identity.device != above->identity.device) {
+    return path;
+  }
   path = path.parent_path();
   for (;;) {
     std::error_code ec;

@@ -62,6 +62,7 @@ bool named_like_tarball(const std::filesystem::path& archive);
 std::unique_ptr<StagedTarball> stage_tarball(const std::filesystem::path& archive,
                                              const std::filesystem::path& beside, std::shared_ptr<JobControl> job);
 
-// The folder to stage beside for a destination: its parent, or the closest
-// folder above it that exists.
+// The folder to stage in for a destination: its parent, or the closest
+// folder above it that exists; the destination itself when it is a mount
+// point (staged items must reach it by renames).
 std::filesystem::path staging_parent_for(const std::filesystem::path& destination);

@@ -174,4 +174,20 @@ TEST(OnePassFullDisk, AFullDiskStopsStagingAndSaysWhatWasNotWritten) {
   EXPECT_TRUE(leftovers(disk.path()).empty()) << leftovers(disk.path()).front();
 }
 
+// A destination that is a file system of its own: staging beside it would
+// need a copy across file systems, so the staging folder goes inside it.
+TEST(OnePassMountPoint, AMountedDestinationHoldsItsOwnStagingFolder) {
+  fault::Tmpfs disk(8 << 20);
+  SKIP_UNLESS_MOUNTED(disk);
+  fixture::TempDir dir;
+  fixture::write_file(dir / "src/proj/a.txt", "a");
+  ASSERT_TRUE(fixture::run("cd " + fixture::quote((dir / "src").string()) + " && tar cJf ../p.tar.xz proj"));
+  EXPECT_EQ(staging_parent_for(disk.path()), disk.path());
+  auto outcome = extract_tarball_once(dir / "p.tar.xz", disk.path(), Overwrite::Replace, std::make_shared<JobControl>());
+  ASSERT_TRUE(outcome.has_value());
+  EXPECT_TRUE(outcome->errors.empty()) << pt_lines(outcome->errors).front();
+  EXPECT_EQ(fixture::read_file(disk / "proj/a.txt"), "a");
+  EXPECT_EQ(names_in(disk.path()), std::vector<std::string>{"proj"});
+}
+
 }  // namespace
