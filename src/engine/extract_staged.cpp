@@ -272,22 +272,20 @@ ExtractOutcome place_staged(StagedTarball& staged, const ExtractOptions& options
     return outcome;
   }
   DestinationTree tree(open_destination_root(options.destination, options.destination_picked));
-  auto from = platform::open_directory(staged.staging(), false);
-  if (!from) {
-    outcome.errors.push_back(file_error(platform::path_to_utf8(staged.staging()), from.error()));
-    outcome.files_ok = 0;
-    staged.remove_staging();
-    return outcome;
-  }
-  StagedMove move(options.destination, options, input_identities(staged.archive()), tree, ledger, staged.items);
-  if (auto root = tree.folder({}, 0); !root) {
-    outcome.errors.push_back(file_error(outcome.destination, root.error()));
-    outcome.files_ok = 0;
-  } else {
+  {
+    // Closed before the staging folder goes: Windows removes no open folder.
+    auto from = platform::open_directory(staged.staging(), false);
     DestinationTree staging(platform::open_directory(staged.staging(), false));
-    move.merge(*from, {});
-    move.place_hard_links(staging);
-    outcome.files_ok -= std::min(outcome.files_ok, move.lost());
+    StagedMove move(options.destination, options, input_identities(staged.archive()), tree, ledger, staged.items);
+    auto root = tree.folder({}, 0);
+    if (!from || !root) {
+      outcome.errors.push_back(file_error(outcome.destination, !root ? root.error() : from.error()));
+      outcome.files_ok = 0;
+    } else {
+      move.merge(*from, {});
+      move.place_hard_links(staging);
+      outcome.files_ok -= std::min(outcome.files_ok, move.lost());
+    }
   }
   restore_folders(staged, selected, tree);
   staged.remove_staging();

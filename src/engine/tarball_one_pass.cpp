@@ -187,9 +187,10 @@ StagedTarball::~StagedTarball() { remove_staging(); }
 void StagedTarball::remove_staging() {
   if (staging_.empty()) return;
   // remove_all deletes links, never what they point to.
-  std::error_code ignored;
-  std::filesystem::remove_all(staging_, ignored);
-  staging_.clear();
+  std::error_code failed;
+  std::filesystem::remove_all(staging_, failed);
+  // Kept to be tried again when this goes.
+  if (!failed) staging_.clear();
 }
 
 bool named_like_tarball(const std::filesystem::path& archive) {
@@ -282,6 +283,9 @@ std::unique_ptr<StagedTarball> stage_tarball(const std::filesystem::path& archiv
   staged->items = Listing(items.take());
   // Folder times and modes wait for the folders' real place.
   staged->outcome = files->outcome();
+  // The callback holds the staging folder open, which Windows does not remove.
+  callback.reset();
+  files.reset();
   staged->outcome.destination = platform::path_to_utf8(*folder);
   staged->disk_full = disk_full;
   ExtractOutcome& outcome = staged->outcome;
