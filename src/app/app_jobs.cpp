@@ -47,6 +47,10 @@ ExtractFlow::Hooks App::extract_hooks() {
     RunningJob& job = begin_job(job_kind::Extract{}, Clock::now());
     start_place_staged_job(channel, std::move(staged), std::move(request), job.control);
   };
+  hooks.remember = [this](const std::filesystem::path& path) {
+    push_history(settings, platform::path_to_utf8(path));
+    preferences.save();
+  };
   return hooks;
 }
 

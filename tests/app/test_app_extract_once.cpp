@@ -57,7 +57,8 @@ TEST_F(ExtractOnce, ExtractHereStagesThenMovesAndOpensTheFolder) {
   EXPECT_TRUE(fixture::run("diff -r " + fixture::quote((dir_ / "src/docs").string()) + " " +
                            fixture::quote((dir_ / "notes/docs").string())));
   EXPECT_EQ(opened_folders_, std::vector<fs::path>{dir_ / "notes"});
-  EXPECT_EQ(names_in(dir_.path()), (std::vector<std::string>{"notes", "notes.tar.gz", "src"}));
+  EXPECT_EQ(app_->settings.history, std::vector<std::string>{archive.string()});
+  EXPECT_EQ(names_in(dir_.path()), (std::vector<std::string>{"notes", "notes.tar.gz", "settings.json", "src"}));
 }
 
 TEST_F(ExtractOnce, ATarballOfItsOwnFolderIsNotNestedTwice) {

@@ -163,6 +163,7 @@ void ExtractFlow::staged(const job_event::Staged& event) {
     // whose checks say what is wrong.
     return hooks_.open(plan.archive, plan.request ? OpenFollowUp::ExtractOptions : OpenFollowUp::ExtractHere);
   }
+  if (hooks_.remember) hooks_.remember(plan.archive);
   ExtractOptions request;
   if (plan.request) {
     request = std::move(*plan.request);

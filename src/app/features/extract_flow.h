@@ -36,6 +36,8 @@ class ExtractFlow {
     std::function<void(std::filesystem::path archive, std::filesystem::path beside)> stage;
     // Moves what was staged into the checked request's destination.
     std::function<void(std::shared_ptr<StagedTarball>, ExtractOptions)> place;
+    // An archive read once goes into the history as one opened would.
+    std::function<void(const std::filesystem::path&)> remember;
   };
 
   // `archive` is the archive on screen; the flow acts on it while it is there.
