@@ -34,9 +34,6 @@ platform::IoResult<std::shared_ptr<platform::File>> DestinationTree::folder(
   return at;
 }
 
-// The destination folder, made when missing. One the program picked is
-// opened from its parent without following a link, so a link planted at that
-// name after the pick leads nowhere.
 platform::IoResult<platform::File> open_destination_root(const std::filesystem::path& destination, bool no_follow) {
   if (!no_follow) return platform::open_directory(destination, true);
   std::filesystem::path folder = destination.lexically_normal();
@@ -52,4 +49,3 @@ platform::IoResult<platform::File> open_destination_root(const std::filesystem::
   }
   return root;
 }
-

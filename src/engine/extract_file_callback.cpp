@@ -10,7 +10,6 @@
 
 using namespace sevenzip;
 
-
 FileExtractCallback::FileExtractCallback(Settings settings, Target target)
     : ExtractCallback(std::move(settings)),
       target_(std::move(target)),

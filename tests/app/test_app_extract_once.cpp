@@ -26,9 +26,10 @@ class ExtractOnce : public AppTest {
     fixture::write_file(dir_ / "src/docs/README", "read me\n");
     fixture::write_file(dir_ / "src/docs/sub/a.txt", "a\n");
   }
-  // `tar czf NAME` of what is listed, made in src/.
+  // `tar caf NAME` (compressed as the name says) of what is listed, made in src/.
   fs::path tarball(const std::string& name, const std::string& what) {
-    const std::string command = "cd " + fixture::quote((dir_ / "src").string()) + " && tar czf ../" + name + " " + what;
+    const std::string command =
+        "cd " + fixture::quote((dir_ / "src").string()) + " && tar caf ../" + name + " " + what;
     EXPECT_TRUE(fixture::run(command)) << command;
     return dir_ / name;
   }
@@ -59,6 +60,17 @@ TEST_F(ExtractOnce, ExtractHereStagesThenMovesAndOpensTheFolder) {
   EXPECT_EQ(opened_folders_, std::vector<fs::path>{dir_ / "notes"});
   EXPECT_EQ(app_->settings.history, std::vector<std::string>{archive.string()});
   EXPECT_EQ(names_in(dir_.path()), (std::vector<std::string>{"notes", "notes.tar.gz", "settings.json", "src"}));
+}
+
+TEST_F(ExtractOnce, ALinkAtTheFoldersNameIsNeverFollowed) {
+  const fs::path archive = tarball("notes.tar.bz2", "docs");
+  fs::create_directories(dir_ / "elsewhere");
+  fs::create_directory_symlink(dir_ / "elsewhere", dir_ / "notes");
+  stage_here(archive);
+  finish_job();
+  EXPECT_TRUE(fs::is_empty(dir_ / "elsewhere"));
+  EXPECT_EQ(fixture::read_file(dir_ / "notes_1/docs/README"), "read me\n");
+  expect_no_staging();
 }
 
 TEST_F(ExtractOnce, ATarballOfItsOwnFolderIsNotNestedTwice) {
