@@ -5,6 +5,7 @@
 #include "engine/tarball_one_pass.h"
 
 #include <gtest/gtest.h>
+#include <sys/xattr.h>
 
 #include <algorithm>
 #include <set>
@@ -15,6 +16,7 @@
 #include "engine/extract.h"
 #include "engine/extract_staged.h"
 #include "engine/open_archive.h"
+#include "platform/xattr.h"
 
 using fixture::TempDir;
 namespace fs = std::filesystem;
@@ -188,6 +190,24 @@ TEST_F(OnePass, ADestinationWhoseFoldersDoNotExistYetIsStagedAboveThem) {
   EXPECT_EQ(tree_of(dir / "a/b/c"), tree_of(dir / "two"));
   EXPECT_TRUE(leftovers(dir.path()).empty());
   make("chmod -R u+w a two");
+}
+
+TEST_F(OnePass, TheDownloadMarkGoesOntoEveryFileMovedIn) {
+  if (!platform::supports_user_attributes(dir.path())) GTEST_SKIP() << "no user extended attributes here";
+  make("tar czf p.tar.gz proj && mkdir -p kept/proj && echo old > kept/proj/README");
+  const std::string url = "https://example.org/p.tar.gz";
+  ASSERT_EQ(::setxattr((dir / "p.tar.gz").c_str(), "user.xdg.origin.url", url.data(), url.size(), 0), 0);
+  // Into a new folder (moved as a whole) and into one that exists (moved file by file).
+  for (const char* into : {"fresh", "kept"}) {
+    SCOPED_TRACE(into);
+    one_pass(dir / "p.tar.gz", dir / into);
+    for (const char* file : {"proj/README", "proj/ro/inside.txt", "proj/Relatório 日本語.txt"}) {
+      const auto mark = platform::read_download_mark(dir / into / file);
+      ASSERT_EQ(mark.size(), 1u) << file;
+      EXPECT_EQ(mark[0], (std::pair<std::string, std::string>{"user.xdg.origin.url", url}));
+    }
+  }
+  make("chmod -R u+w fresh kept");
 }
 
 TEST_F(OnePass, ACutTarballReportsWhatWasRead) {
