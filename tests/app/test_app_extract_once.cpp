@@ -155,6 +155,21 @@ TEST_F(ExtractOnce, TheHomeScreensExtractAsksWhereBeforeReading) {
   expect_no_staging();
 }
 
+TEST_F(ExtractOnce, TheProposedFolderIsNotNestedTwiceEither) {
+  const fs::path archive = tarball("docs.tar.xz", "docs");
+  make_app();
+  pickers_->answers.push_back({archive});
+  app_->choose_archive(true);
+  ASSERT_TRUE(app_->modals.find<ExtractOptionsWindow>());
+  app_->modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
+  finish_job();
+  ASSERT_TRUE(app_->running);
+  finish_job();
+  EXPECT_EQ(fixture::read_file(dir_ / "docs/sub/a.txt"), "a\n");
+  EXPECT_FALSE(fs::exists(dir_ / "docs/docs"));
+  expect_no_staging();
+}
+
 TEST_F(ExtractOnce, WhatIsNotATarIsOpenedTheUsualWay) {
   fixture::write_file(dir_ / "notes", "just text\n");
   ASSERT_TRUE(fixture::run("cd " + fixture::quote(dir_.path().string()) + " && gzip notes && mv notes.gz plain.tar.gz"));

@@ -12,10 +12,9 @@ namespace {
 
 // The extract-here rule for the proposed folder: when every item already sits
 // under a top folder of that name, extract beside it, not into proj/proj.
-std::filesystem::path proposed_folder(const OpenArchive& open) {
-  std::filesystem::path folder = default_extract_folder(open.path);
+std::filesystem::path proposed_folder(const std::filesystem::path& archive, const Listing& items) {
+  std::filesystem::path folder = default_extract_folder(archive);
   const std::string name = platform::path_to_utf8(folder.filename());
-  const auto& items = open.items();
   const bool nested = !items.empty() && std::all_of(items.begin(), items.end(), [&](const ArchiveItem& item) {
     return base::ascii_iequals(std::string_view(item.path).substr(0, item.path.find_first_of("/\\")), name);
   });
@@ -28,7 +27,7 @@ void ExtractFlow::open_form(std::optional<std::vector<std::uint32_t>> selection)
   if (!archive_) return;
   const OpenArchive& archive = *archive_;
   ExtractForm form;
-  const std::filesystem::path folder = proposed_folder(archive);
+  const std::filesystem::path folder = proposed_folder(archive.path, archive.items());
   form.destination = platform::path_to_utf8(folder);
   if (folder != archive.path.parent_path()) form.proposed = form.destination;
   form.password = archive.password.value_or("");
@@ -167,6 +166,15 @@ void ExtractFlow::staged(const job_event::Staged& event) {
   ExtractOptions request;
   if (plan.request) {
     request = std::move(*plan.request);
+    // The proposed folder, kept: with the listing known now, the same rule
+    // as the form's for a listed archive (its own top folder is not nested).
+    if (request.destination_picked) {
+      const std::filesystem::path proposed = proposed_folder(plan.archive, event.staged->items);
+      if (proposed == plan.archive.parent_path()) {
+        request.destination = proposed;
+        request.destination_picked = false;
+      }
+    }
   } else {
     request.destination = extract_here_destination(plan.archive, event.staged->items);
     request.destination_picked = request.destination != plan.archive.parent_path();
