@@ -18,6 +18,8 @@
 
 #include "platform/command_line.h"
 #include "engine/extract.h"
+#include "engine/extract_staged.h"
+#include "engine/tarball_one_pass.h"
 #include "engine/name_encoding.h"
 #include "engine/open_archive.h"
 #include "output_language.h"
@@ -92,6 +94,22 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+void print_outcome(const Request& request, const std::string& format, std::size_t items, const ExtractOutcome& outcome,
+                   double open_seconds, double total_seconds) {
+  // Every line the window would show, so a script sees what a user sees.
+  print_lines(outcome.errors);
+  print_lines(outcome.warnings);
+  // Said once for the run, as the result window does.
+  if (outcome.wrong_password) print_line({EngineErrc::wrong_password, request.archive});
+  std::printf(
+      "op=%s format=%s items=%zu files_ok=%llu skipped=%llu errors=%zu warnings=%zu bytes=%llu "
+      "open_seconds=%.3f seconds=%.3f%s\n",
+      request.operation.c_str(), format.c_str(), items,
+      static_cast<unsigned long long>(outcome.files_ok), static_cast<unsigned long long>(outcome.skipped),
+      outcome.errors.size(), outcome.warnings.size(), static_cast<unsigned long long>(outcome.total_bytes),
+      open_seconds, total_seconds, outcome.cancelled ? " cancelled" : "");
+}
+
 }  // namespace
 
 int run_compress_command(const std::vector<std::string>& args);
@@ -116,6 +134,21 @@ int main(int argc, char** argv) {
   if (!request) return usage();
 
   const auto start = std::chrono::steady_clock::now();
+  // A tarball extracted from the file is read once, as the window does.
+  if (request->operation == "extract" && !request->password && request->name_encoding.empty() &&
+      named_like_tarball(platform::path_from_utf8(request->archive))) {
+    const auto destination = platform::path_from_utf8(request->destination);
+    auto job = std::make_shared<JobControl>();
+    if (auto staged = stage_tarball(platform::path_from_utf8(request->archive), staging_parent_for(destination), job)) {
+      const double staged_seconds = seconds_since(start);
+      ExtractOptions options;
+      options.destination = destination;
+      options.overwrite = request->overwrite;
+      const auto outcome = place_staged(*staged, options, job);
+      print_outcome(*request, staged->format, staged->items.size(), outcome, staged_seconds, seconds_since(start));
+      return outcome.errors.empty() && !outcome.cancelled ? 0 : 1;
+    }
+  }
   auto opened = open_archive(platform::path_from_utf8(request->archive), request->password);
   const double open_seconds = seconds_since(start);
   if (!opened) {
@@ -149,17 +182,6 @@ int main(int argc, char** argv) {
   const auto outcome = run_extract(*opened, std::nullopt, platform::path_from_utf8(test ? "." : request->destination), test,
                                    request->password, request->overwrite, job);
   const double total_seconds = seconds_since(start);
-  // Every line the window would show, so a script sees what a user sees.
-  print_lines(outcome.errors);
-  print_lines(outcome.warnings);
-  // Said once for the run, as the result window does.
-  if (outcome.wrong_password) print_line({EngineErrc::wrong_password, request->archive});
-  std::printf(
-      "op=%s format=%s items=%zu files_ok=%llu skipped=%llu errors=%zu warnings=%zu bytes=%llu "
-      "open_seconds=%.3f seconds=%.3f%s\n",
-      request->operation.c_str(), opened->format.c_str(), opened->items.size(),
-      static_cast<unsigned long long>(outcome.files_ok), static_cast<unsigned long long>(outcome.skipped),
-      outcome.errors.size(), outcome.warnings.size(), static_cast<unsigned long long>(outcome.total_bytes),
-      open_seconds, total_seconds, outcome.cancelled ? " cancelled" : "");
+  print_outcome(*request, opened->format, opened->items.size(), outcome, open_seconds, total_seconds);
   return outcome.errors.empty() && !outcome.cancelled ? 0 : 1;
 }

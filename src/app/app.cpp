@@ -188,7 +188,7 @@ void App::apply_start_mode() {
     start_open_job(open->path, OpenFollowUp::Browse, std::nullopt);
   } else if (auto* here = std::get_if<start::ExtractHere>(&start)) {
     queued_extract_here_.assign(here->then.begin(), here->then.end());
-    start_open_job(here->path, OpenFollowUp::ExtractHere, std::nullopt);
+    extract_flow.extract_here(here->path);
   }
 }
 
@@ -198,5 +198,5 @@ void App::start_next_extract_here() {
   if (queued_extract_here_.empty() || pending_start_ || running || busy()) return;
   auto path = std::move(queued_extract_here_.front());
   queued_extract_here_.pop_front();
-  start_open_job(path, OpenFollowUp::ExtractHere, std::nullopt);
+  extract_flow.extract_here(path);
 }

@@ -78,6 +78,9 @@ void App::handle_event(JobEvent event) {
         } else if constexpr (std::is_same_v<Event, job_event::Edited>) {
           end_job();
           edit.finished(e);
+        } else if constexpr (std::is_same_v<Event, job_event::Staged>) {
+          end_job();
+          extract_flow.staged(e);
         }
       },
       event);

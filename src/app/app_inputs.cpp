@@ -72,7 +72,8 @@ void App::choose_archive(bool extract) {
   };
   const auto picked = services_.pickers->pick_file(std::string(tr(settings.lang, "choose_archive")), filters);
   if (!picked) return;
-  start_open_job(*picked, extract ? OpenFollowUp::ExtractOptions : OpenFollowUp::Browse, std::nullopt);
+  if (extract) return extract_flow.open_form_for_file(*picked);
+  start_open_job(*picked, OpenFollowUp::Browse, std::nullopt);
 }
 
 void App::open_recent(const std::string& path) {

@@ -35,6 +35,22 @@ ExtractFlow::Hooks App::extract_hooks() {
   hooks.open_folder_after = [this] { return settings.open_folder_after; };
   hooks.remember_open_folder_after = [this](bool open) { preferences.set_open_folder_after(open); };
   hooks.start = [this](ExtractOptions request, JobKind kind) { start_extract(std::move(request), std::move(kind)); };
+  hooks.open = [this](std::filesystem::path path, OpenFollowUp follow_up) {
+    start_open_job(path, follow_up, std::nullopt);
+  };
+  hooks.stage = [this](std::filesystem::path tarball, std::filesystem::path beside) {
+    RunningJob& job = begin_job(job_kind::Extract{}, Clock::now());
+    start_stage_job(channel, std::move(tarball), std::move(beside), job.control);
+  };
+  hooks.place = [this](std::shared_ptr<StagedTarball> staged, ExtractOptions request) {
+    request.ask_overwrite = false;
+    RunningJob& job = begin_job(job_kind::Extract{}, Clock::now());
+    start_place_staged_job(channel, std::move(staged), std::move(request), job.control);
+  };
+  hooks.remember = [this](const std::filesystem::path& path) {
+    push_history(settings, platform::path_to_utf8(path));
+    preferences.save();
+  };
   return hooks;
 }
 

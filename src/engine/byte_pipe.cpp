@@ -10,7 +10,13 @@ bool BytePipe::write(const void* data, std::size_t size) {
   const auto* from = static_cast<const std::byte*>(data);
   std::unique_lock lock(lock_);
   while (size > 0) {
-    changed_.wait(lock, [&] { return reader_closed_ || count_ < capacity_; });
+    // Waits for room for a good part at once, not for every byte freed.
+    const std::size_t wanted = std::min(size, capacity_ / 4);
+    if (!reader_closed_ && capacity_ - count_ < wanted) {
+      writer_wants_ = wanted;
+      changed_.wait(lock, [&] { return reader_closed_ || capacity_ - count_ >= wanted; });
+      writer_wants_ = 0;
+    }
     if (reader_closed_) return false;
     const std::size_t end = (start_ + count_) % capacity_;
     const std::size_t room = std::min(capacity_ - count_, capacity_ - end);
@@ -19,7 +25,7 @@ bool BytePipe::write(const void* data, std::size_t size) {
     count_ += n;
     from += n;
     size -= n;
-    changed_.notify_all();
+    if (reader_waiting_) changed_.notify_all();
   }
   return true;
 }
@@ -28,7 +34,11 @@ std::size_t BytePipe::read(void* data, std::size_t size) {
   if (size == 0) return 0;
   auto* to = static_cast<std::byte*>(data);
   std::unique_lock lock(lock_);
-  changed_.wait(lock, [&] { return count_ > 0 || writer_closed_ || reader_closed_; });
+  if (count_ == 0 && !writer_closed_ && !reader_closed_) {
+    reader_waiting_ = true;
+    changed_.wait(lock, [&] { return count_ > 0 || writer_closed_ || reader_closed_; });
+    reader_waiting_ = false;
+  }
   if (reader_closed_) return 0;
   std::size_t done = 0;
   while (done < size && count_ > 0) {
@@ -38,7 +48,7 @@ std::size_t BytePipe::read(void* data, std::size_t size) {
     count_ -= n;
     done += n;
   }
-  changed_.notify_all();
+  if (writer_wants_ != 0 && capacity_ - count_ >= writer_wants_) changed_.notify_all();
   return done;
 }
 

@@ -32,6 +32,11 @@ class BytePipe {
   std::size_t capacity_;
   std::size_t start_ = 0;
   std::size_t count_ = 0;
+  // Who waits, and for how much room: each side wakes the other only when
+  // that would let it go on, not after every small read (a tar reader takes
+  // a 512-byte header at a time).
+  bool reader_waiting_ = false;
+  std::size_t writer_wants_ = 0;
   bool writer_closed_ = false;
   bool reader_closed_ = false;
   bool complete_ = false;

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "platform/path_text.h"
+
 DestinationTree::DestinationTree(platform::IoResult<platform::File> root) {
   if (root) {
     root_ = std::make_shared<platform::File>(std::move(*root));
@@ -30,4 +32,20 @@ platform::IoResult<std::shared_ptr<platform::File>> DestinationTree::folder(
   cached_ = at;
   cached_path_ = wanted;
   return at;
+}
+
+platform::IoResult<platform::File> open_destination_root(const std::filesystem::path& destination, bool no_follow) {
+  if (!no_follow) return platform::open_directory(destination, true);
+  std::filesystem::path folder = destination.lexically_normal();
+  if (!folder.has_filename()) folder = folder.parent_path();
+  const std::string name = platform::path_to_utf8(folder.filename());
+  if (name.empty() || name == "." || name == "..") return platform::open_directory(destination, true);
+  auto parent = platform::open_directory(folder.has_parent_path() ? folder.parent_path() : ".", true);
+  if (!parent) return parent;
+  auto root = platform::open_subdirectory(*parent, name, true);
+  if (!root && root.error().value() == ENOTDIR &&
+      platform::entry_kind_in(*parent, name) == platform::EntryKind::Symlink) {
+    return std::unexpected(std::error_code(ELOOP, std::system_category()));
+  }
+  return root;
 }

@@ -3,6 +3,7 @@
 // without following links, so no link (planted before the run or made by it)
 // can lead a write outside.
 #include <cstddef>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -25,3 +26,8 @@ class DestinationTree {
   std::shared_ptr<platform::File> cached_;
   std::vector<std::string> cached_path_;
 };
+
+// The destination folder, made when missing. One the program picked
+// (`no_follow`) is opened from its parent without following a link, so a
+// link planted at that name after the pick leads nowhere.
+platform::IoResult<platform::File> open_destination_root(const std::filesystem::path& destination, bool no_follow);

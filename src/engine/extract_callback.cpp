@@ -79,6 +79,7 @@ ExtractOutcome ExtractCallback::outcome() const {
 }
 
 std::optional<ArchiveItem> ExtractCallback::item(std::uint32_t index) const {
+  if (settings_.find_item) return settings_.find_item(index);
   const auto& items = *settings_.items;
   if (index < items.size() && items[index].index == index) return items[index];
   const auto it = std::find_if(items.begin(), items.end(), [&](const ArchiveItem& i) { return i.index == index; });

@@ -5,6 +5,7 @@
 // is its forms' business: the file form writes them into the destination,
 // the test form lets them pass.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -25,6 +26,9 @@ class ExtractCallback : public sevenzip::ComObject<ExtractCallback, sevenzip::IA
     std::shared_ptr<JobControl> job;
     // Asked for the item properties the listing does not keep.
     sevenzip::IInArchive* archive = nullptr;
+    // Where items are found while the listing is still being read (a tar
+    // read once); `items` then serves only once the run is over.
+    std::function<std::optional<ArchiveItem>(std::uint32_t)> find_item;
   };
 
   sevenzip::HRESULT SetTotal(std::uint64_t total) noexcept override;

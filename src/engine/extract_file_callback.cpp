@@ -10,33 +10,10 @@
 
 using namespace sevenzip;
 
-namespace {
-
-// The destination folder, made when missing. One the program picked is
-// opened from its parent without following a link, so a link planted at that
-// name after the pick leads nowhere.
-platform::IoResult<platform::File> open_root(const std::filesystem::path& destination, bool no_follow) {
-  if (!no_follow) return platform::open_directory(destination, true);
-  std::filesystem::path folder = destination.lexically_normal();
-  if (!folder.has_filename()) folder = folder.parent_path();
-  const std::string name = platform::path_to_utf8(folder.filename());
-  if (name.empty() || name == "." || name == "..") return platform::open_directory(destination, true);
-  auto parent = platform::open_directory(folder.has_parent_path() ? folder.parent_path() : ".", true);
-  if (!parent) return parent;
-  auto root = platform::open_subdirectory(*parent, name, true);
-  if (!root && root.error().value() == ENOTDIR &&
-      platform::entry_kind_in(*parent, name) == platform::EntryKind::Symlink) {
-    return std::unexpected(std::error_code(ELOOP, std::system_category()));
-  }
-  return root;
-}
-
-}  // namespace
-
 FileExtractCallback::FileExtractCallback(Settings settings, Target target)
     : ExtractCallback(std::move(settings)),
       target_(std::move(target)),
-      tree_(open_root(target_.destination, target_.root_no_follow)),
+      tree_(open_destination_root(target_.destination, target_.root_no_follow)),
       umask_(platform::current_umask()),
       placement_(target_.destination, target_.overwrite, target_.inputs, tree_, ledger()),
       links_(placement_, tree_, ledger(), target_.download_mark),
@@ -84,7 +61,8 @@ HRESULT FileExtractCallback::open_output(const std::optional<ArchiveItem>& found
 
   // Exclusive: whatever appeared since the look-up is never opened (a FIFO
   // would block, a device would take the data).
-  auto created = StagedEntry::create_file(placed->folder, placed->name);
+  auto created = target_.private_tree ? StagedEntry::create_named(placed->folder, placed->name)
+                                      : StagedEntry::create_file(placed->folder, placed->name);
   if (!created) {
     ledger().add_file_error(full_path, created.error());
     // A full disk stops the run at once: every later file would fail alike.

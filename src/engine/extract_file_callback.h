@@ -30,6 +30,10 @@ class FileExtractCallback final : public ExtractCallback {
     bool root_no_follow = false;
     // The files the run reads (the archive and its parts): never written over.
     std::vector<platform::FileIdentity> inputs;
+    // The destination is a private staging folder nobody else sees: files
+    // are written under their own names, and a failed one is removed all the
+    // same.
+    bool private_tree = false;
   };
 
   FileExtractCallback(Settings settings, Target target);

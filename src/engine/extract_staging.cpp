@@ -38,8 +38,19 @@ platform::IoResult<std::pair<StagedEntry, platform::File>> StagedEntry::create_f
   }
 }
 
+platform::IoResult<std::pair<StagedEntry, platform::File>> StagedEntry::create_named(
+    std::shared_ptr<platform::File> folder, const std::string& name) {
+  auto file = platform::create_file_in(*folder, name, true);
+  if (!file) return std::unexpected(file.error());
+  return std::pair{StagedEntry(std::move(folder), name), std::move(*file)};
+}
+
 platform::IoResult<void> StagedEntry::move_to(const std::string& name, bool replace) {
   if (!folder_) return std::unexpected(std::make_error_code(std::errc::no_such_file_or_directory));
+  if (temporary_ == name) {
+    folder_.reset();
+    return {};
+  }
   auto moved = replace ? platform::rename_in(*folder_, temporary_, name)
                        : platform::rename_no_replace_in(*folder_, temporary_, name);
   if (moved) folder_.reset();

@@ -26,7 +26,12 @@ class StagedEntry {
   static platform::IoResult<std::pair<StagedEntry, platform::File>> create_file(
       std::shared_ptr<platform::File> folder, const std::string& name);
 
-  // Moves the entry to `name`: with `replace` over whatever is there (never
+  // An empty file made exclusively under `name` itself, for a folder nobody
+  // else sees; it is removed like a temporary one unless it is kept.
+  static platform::IoResult<std::pair<StagedEntry, platform::File>> create_named(
+      std::shared_ptr<platform::File> folder, const std::string& name);
+
+  // Moves the entry to `name` (an entry made under it is only kept): with `replace` over whatever is there (never
   // a folder); without it a taken name fails with std::errc::file_exists and
   // the entry stays staged.
   platform::IoResult<void> move_to(const std::string& name, bool replace);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/estimate.h"
 #include "engine/extract.h"
 #include "engine/open_archive.h"
+#include "engine/tarball_one_pass.h"
 
 namespace job_event {
 
@@ -53,8 +55,15 @@ struct Edited {
   EditOutcome outcome;
 };
 
+// A tarball extracted from the file was read once into a staging folder;
+// none when it is not one to read that way (it is then opened as usual).
+struct Staged {
+  std::filesystem::path archive;
+  std::shared_ptr<StagedTarball> staged;
+};
+
 }  // namespace job_event
 
 // New kinds of job add their event here, in the documented order.
 using JobEvent = std::variant<job_event::Opened, job_event::Extracted, job_event::Tested, job_event::Compressed,
-                              job_event::Estimated, job_event::Edited>;
+                              job_event::Estimated, job_event::Edited, job_event::Staged>;

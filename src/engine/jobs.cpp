@@ -6,6 +6,8 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/extract_staged.h"
+
 namespace {
 
 std::mutex g_runner_lock;
@@ -92,6 +94,25 @@ void start_extract_job(std::shared_ptr<JobChannel> channel, std::shared_ptr<Shar
                             options.overwrite, job, options.destination_picked);
     }
     archive.reset();
+    channel->send(job_event::Extracted{std::move(outcome), std::move(options)});
+  });
+}
+
+void start_stage_job(std::shared_ptr<JobChannel> channel, std::filesystem::path archive, std::filesystem::path beside,
+                     std::shared_ptr<JobControl> job) {
+  spawn_worker([channel = std::move(channel), archive = std::move(archive), beside = std::move(beside),
+                job = std::move(job)]() mutable {
+    std::shared_ptr<StagedTarball> staged = stage_tarball(archive, beside, job);
+    channel->send(job_event::Staged{std::move(archive), std::move(staged)});
+  });
+}
+
+void start_place_staged_job(std::shared_ptr<JobChannel> channel, std::shared_ptr<StagedTarball> staged,
+                            ExtractOptions options, std::shared_ptr<JobControl> job) {
+  spawn_worker([channel = std::move(channel), staged = std::move(staged), options = std::move(options),
+                job = std::move(job)]() mutable {
+    ExtractOutcome outcome = place_staged(*staged, options, job);
+    staged.reset();
     channel->send(job_event::Extracted{std::move(outcome), std::move(options)});
   });
 }

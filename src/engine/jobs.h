@@ -14,6 +14,7 @@
 #include "engine/job_channel.h"
 #include "engine/job_control.h"
 #include "engine/open_archive.h"
+#include "engine/tarball_one_pass.h"
 
 // Runs `work` on a new detached thread, the one way every job kind starts. A
 // thread that cannot be started ends the program: there is no way to carry
@@ -41,3 +42,12 @@ void start_test_job(std::shared_ptr<JobChannel> channel, std::shared_ptr<SharedA
 
 void start_extract_job(std::shared_ptr<JobChannel> channel, std::shared_ptr<SharedArchive> archive,
                        ExtractOptions options, std::shared_ptr<JobControl> job);
+
+// A tarball extracted from the file, read once into a staging folder made in
+// `beside`; ends with Staged.
+void start_stage_job(std::shared_ptr<JobChannel> channel, std::filesystem::path archive, std::filesystem::path beside,
+                     std::shared_ptr<JobControl> job);
+
+// Moves what was staged into the options' destination; ends with Extracted.
+void start_place_staged_job(std::shared_ptr<JobChannel> channel, std::shared_ptr<StagedTarball> staged,
+                            ExtractOptions options, std::shared_ptr<JobControl> job);

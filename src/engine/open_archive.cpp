@@ -164,69 +164,73 @@ bool made_on_dos_or_windows(const std::string& host) {
 
 }  // namespace
 
+ItemFields read_item(IInArchive& archive, std::uint32_t i, bool reparse_points_are_links) {
+  PropVariant value;
+  const auto get = [&](std::uint32_t index, PROPID id) -> const PropVariant& {
+    if (archive.GetProperty(index, id, value.out()) != S_OK) value.clear();
+    return value;
+  };
+  ItemFields item;
+  item.index = i;
+  item.path = get(i, kpid::kPath).text().value_or("");
+  if (item.path.empty()) {
+    item.path = "[" + std::to_string(i) + "]";
+    item.unnamed = true;
+  }
+  if (item.path.find('\\') != std::string::npos && made_on_dos_or_windows(get(i, kHostOS).text().value_or(""))) {
+    std::replace(item.path.begin(), item.path.end(), '\\', '/');
+  }
+  item.method = get(i, kpid::kMethod).text().value_or("");
+  item.modified = get(i, kpid::kMTime).filetime().value_or(0);
+  item.created = get(i, kpid::kCTime).filetime();
+  item.accessed = get(i, kpid::kATime).filetime();
+  item.is_dir = get(i, kpid::kIsDir).is_true();
+  item.size = get(i, kpid::kSize).u64().value_or(0);
+  item.packed_size = get(i, kpid::kPackSize).u64().value_or(0);
+  item.encrypted = get(i, kpid::kEncrypted).is_true();
+  item.crc = get(i, kpid::kCRC).u32();
+  // Tar keeps the mode as such; zip and 7z written on Unix put it in the
+  // high half of the attributes, flagged by 0x8000.
+  const std::optional<std::uint32_t> attrib = get(i, kpid::kAttrib).u32();
+  std::optional<std::uint32_t> mode = get(i, kpid::kPosixAttrib).u32();
+  if (!mode && attrib && (*attrib & 0x8000u)) mode = *attrib >> 16;
+  // Only a plain file's or folder's bits: a link's 0777 says nothing.
+  constexpr std::uint32_t kTypeBits = 0170000u;
+  constexpr std::uint32_t kRegularFile = 0100000u;
+  constexpr std::uint32_t kFolder = 0040000u;
+  constexpr std::uint32_t kSymlink = 0120000u;
+  const std::uint32_t type = mode ? *mode & kTypeBits : 0;
+  if (mode && (type == 0 || type == kRegularFile || type == kFolder)) item.permissions = *mode & 07777u;
+  item.link_target = get(i, kpid::kSymLink).text().value_or("");
+  // An ext4 image reports a link to a folder as a folder with a target:
+  // it is a link all the same, made (or refused) like any other.
+  // A WIM or NTFS image gives a Windows link as a reparse point whose data
+  // names the target.
+  constexpr std::uint32_t kReparsePoint = 0x400u;
+  const bool reparse_link = reparse_points_are_links && attrib && !(*attrib & 0x8000u) && (*attrib & kReparsePoint);
+  item.is_symlink = type == kSymlink || !item.link_target.empty() || reparse_link;
+  if (item.is_symlink) item.is_dir = false;
+  if (!item.is_dir && !item.is_symlink) item.special = special_kind(type);
+  item.hard_link = get(i, kpid::kHardLink).text().value_or("");
+  return item;
+}
+
 Listing read_listing(IInArchive& archive, const JobControl* job, bool reparse_points_are_links) {
   std::uint32_t count = 0;
   if (archive.GetNumberOfItems(&count) != S_OK) count = 0;
   ListingBuilder items;
   // Paths are rarely longer on average; pages reserved and never written cost nothing.
   items.reserve(count, std::size_t{count} * 48);
-  PropVariant value;
-  const auto get = [&](std::uint32_t index, PROPID id) -> const PropVariant& {
-    if (archive.GetProperty(index, id, value.out()) != S_OK) value.clear();
-    return value;
-  };
   for (std::uint32_t i = 0; i < count; ++i) {
     if (job && (i & 1023u) == 0 && job->cancel.load()) break;
-    ItemFields item;
-    item.index = i;
-    item.path = get(i, kpid::kPath).text().value_or("");
-    if (item.path.empty()) {
-      item.path = "[" + std::to_string(i) + "]";
-      item.unnamed = true;
-    }
-    if (item.path.find('\\') != std::string::npos && made_on_dos_or_windows(get(i, kHostOS).text().value_or(""))) {
-      std::replace(item.path.begin(), item.path.end(), '\\', '/');
-    }
-    item.method = get(i, kpid::kMethod).text().value_or("");
-    item.modified = get(i, kpid::kMTime).filetime().value_or(0);
-    item.created = get(i, kpid::kCTime).filetime();
-    item.accessed = get(i, kpid::kATime).filetime();
-    item.is_dir = get(i, kpid::kIsDir).is_true();
-    item.size = get(i, kpid::kSize).u64().value_or(0);
-    item.packed_size = get(i, kpid::kPackSize).u64().value_or(0);
-    item.encrypted = get(i, kpid::kEncrypted).is_true();
-    item.crc = get(i, kpid::kCRC).u32();
-    // Tar keeps the mode as such; zip and 7z written on Unix put it in the
-    // high half of the attributes, flagged by 0x8000.
-    const std::optional<std::uint32_t> attrib = get(i, kpid::kAttrib).u32();
-    std::optional<std::uint32_t> mode = get(i, kpid::kPosixAttrib).u32();
-    if (!mode && attrib && (*attrib & 0x8000u)) mode = *attrib >> 16;
-    // Only a plain file's or folder's bits: a link's 0777 says nothing.
-    constexpr std::uint32_t kTypeBits = 0170000u;
-    constexpr std::uint32_t kRegularFile = 0100000u;
-    constexpr std::uint32_t kFolder = 0040000u;
-    constexpr std::uint32_t kSymlink = 0120000u;
-    const std::uint32_t type = mode ? *mode & kTypeBits : 0;
-    if (mode && (type == 0 || type == kRegularFile || type == kFolder)) item.permissions = *mode & 07777u;
-    item.link_target = get(i, kpid::kSymLink).text().value_or("");
-    // An ext4 image reports a link to a folder as a folder with a target:
-    // it is a link all the same, made (or refused) like any other.
-    // A WIM or NTFS image gives a Windows link as a reparse point whose data
-    // names the target.
-    constexpr std::uint32_t kReparsePoint = 0x400u;
-    const bool reparse_link = reparse_points_are_links && attrib && !(*attrib & 0x8000u) && (*attrib & kReparsePoint);
-    item.is_symlink = type == kSymlink || !item.link_target.empty() || reparse_link;
-    if (item.is_symlink) item.is_dir = false;
-    if (!item.is_dir && !item.is_symlink) item.special = special_kind(type);
-    item.hard_link = get(i, kpid::kHardLink).text().value_or("");
-    items.add(item);
+    items.add(read_item(archive, i, reparse_points_are_links));
   }
   return std::move(items).finish();
 }
 
 std::expected<OpenedArchive, ArchiveError> open_archive(const std::filesystem::path& requested,
                                                         const std::optional<std::string>& password,
-                                                        std::shared_ptr<JobControl> job) {
+                                                        std::shared_ptr<JobControl> job, TarballOpening tarball) {
   const auto& engine = engine_library();
   if (!engine) return std::unexpected(engine_unavailable(engine.error()));
 
@@ -276,7 +280,7 @@ std::expected<OpenedArchive, ArchiveError> open_archive(const std::filesystem::p
       merge_problems(opened.problems, archive_problems(*archive, platform::path_to_utf8(path), opened.stream_size,
                                                        reports_exact_size(format->name)));
       opened.handle = std::move(archive);
-      open_as_tarball(opened, job);
+      if (tarball == TarballOpening::ListTar) open_as_tarball(opened, job);
       if (cancelled(job)) return std::unexpected(EngineError{EngineErrc::cancelled});
       read_links(opened);
       return opened;

@@ -61,9 +61,16 @@ struct SharedArchive {
 // for a password ends the search with NeedPassword (none given) or
 // WrongPassword. With a job, opening can be cancelled (the result is then
 // the code cancelled) and reports the bytes read in `completed`.
+// A compressed tar is opened as the tar inside (which reads it all to list
+// it), unless `tarball` says to stop at the compressed stream.
+enum class TarballOpening { ListTar, StreamOnly };
 std::expected<OpenedArchive, ArchiveError> open_archive(const std::filesystem::path& path,
                                                         const std::optional<std::string>& password,
-                                                        std::shared_ptr<JobControl> job = nullptr);
+                                                        std::shared_ptr<JobControl> job = nullptr,
+                                                        TarballOpening tarball = TarballOpening::ListTar);
+
+// One item's properties, as the listing keeps them.
+ItemFields read_item(sevenzip::IInArchive& archive, std::uint32_t index, bool reparse_points_are_links = false);
 
 // Reads every item's properties from an open engine archive.
 Listing read_listing(sevenzip::IInArchive& archive, const JobControl* job = nullptr,

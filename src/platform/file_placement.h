@@ -15,6 +15,12 @@ namespace platform {
 // with an error equal to std::errc::file_exists otherwise.
 IoResult<void> rename_no_replace_in(const File& parent, const std::string& from, const std::string& to);
 
+// Moves `from` below one folder to `to` below another on the same file
+// system, only when nothing is at `to` (std::errc::file_exists otherwise).
+// A link is moved as itself.
+IoResult<void> move_between(const File& from_parent, const std::string& from, const File& to_parent,
+                            const std::string& to);
+
 // Which file an open file or folder is.
 IoResult<FileIdentity> identity_of(const File& file);
 // Which file is at `name` below `parent`, a final link not followed.

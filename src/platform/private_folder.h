@@ -17,6 +17,10 @@ std::expected<std::filesystem::path, std::string> private_base_folder();
 // A new folder inside `parent` that only this user can enter, under a name
 // nobody can predict; never an existing folder or link.
 std::expected<std::filesystem::path, std::string> make_private_subfolder(const std::filesystem::path& parent);
+// The same with a name that starts with `prefix`, so that one left behind
+// by a crash says whose it is.
+std::expected<std::filesystem::path, std::string> make_private_subfolder(const std::filesystem::path& parent,
+                                                                         const std::string& prefix);
 
 class PrivateFolder {
  public:

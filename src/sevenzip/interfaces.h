@@ -173,6 +173,17 @@ struct IInArchive : IUnknown {
   ~IInArchive() = default;
 };
 
+// A format that reads a stream only forward (a tar on a pipe): items are
+// listed as Extract reaches them.
+struct IArchiveOpenSeq : IUnknown {
+  static constexpr GUID iid = engine_iid(0x06, 0x61);
+  using Base = IUnknown;
+  virtual HRESULT OpenSeq(ISequentialInStream* stream) noexcept = 0;
+
+ protected:
+  ~IArchiveOpenSeq() = default;
+};
+
 struct IArchiveUpdateCallback : IProgress {
   static constexpr GUID iid = engine_iid(0x06, 0x80);
   using Base = IProgress;

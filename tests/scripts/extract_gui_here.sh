@@ -65,4 +65,19 @@ echo "my edit" > "$work/bundle/readme.txt"
 run ask "$work/bundle.zip"
 colours ask has:f59e0b:"overwrite badge" lacks:22c55e:"done badge"
 [ "$(cat "$work/bundle/readme.txt")" = "my edit" ] || { echo "a file was replaced without asking"; exit 1; }
+# A tarball made by GNU tar is read once: staged beside the archive, then
+# moved in; asked about the same way when its files are there already, and
+# no staging folder is left either way.
+mkdir -p "$work/tarsrc/notes/sub"
+echo "note" > "$work/tarsrc/notes/sub/a.txt"
+head -c 100000 /dev/urandom > "$work/tarsrc/notes/blob"
+(cd "$work/tarsrc/notes" && tar czf "$work/notes.tar.gz" .)
+run tarball "$work/notes.tar.gz"
+diff -r "$work/tarsrc/notes" "$work/notes" || { echo "tarball extracted wrongly"; exit 1; }
+colours tarball has:22c55e:"done badge"
+echo "my edit" > "$work/notes/sub/a.txt"
+run tarball-ask "$work/notes.tar.gz"
+colours tarball-ask has:f59e0b:"overwrite badge" lacks:22c55e:"done badge"
+[ "$(cat "$work/notes/sub/a.txt")" = "my edit" ] || { echo "a tarball's file was replaced without asking"; exit 1; }
+if ls -a "$work" | grep -q '^\.uz-staging-'; then echo "a staging folder was left"; exit 1; fi
 echo "extract here: result window, destinations and overwrite question checked"

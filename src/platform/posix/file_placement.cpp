@@ -40,6 +40,18 @@ IoResult<void> rename_no_replace_in(const File& parent, const std::string& from,
   return {};
 }
 
+IoResult<void> move_between(const File& from_parent, const std::string& from, const File& to_parent,
+                            const std::string& to) {
+  if (::renameat2(from_parent.native(), from.c_str(), to_parent.native(), to.c_str(), RENAME_NOREPLACE) == 0) return {};
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return failure();
+  // Without the flag: look, then move; the window between is the best such a
+  // file system allows.
+  struct stat info {};
+  if (::fstatat(to_parent.native(), to.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return failure(EEXIST);
+  if (::renameat(from_parent.native(), from.c_str(), to_parent.native(), to.c_str()) != 0) return failure();
+  return {};
+}
+
 IoResult<FileIdentity> identity_of(const File& file) {
   struct stat info {};
   if (::fstat(file.native(), &info) != 0) return failure();

@@ -45,8 +45,13 @@ std::expected<std::filesystem::path, std::string> private_base_folder() {
 }
 
 std::expected<std::filesystem::path, std::string> make_private_subfolder(const std::filesystem::path& parent) {
+  return make_private_subfolder(parent, "open-");
+}
+
+std::expected<std::filesystem::path, std::string> make_private_subfolder(const std::filesystem::path& parent,
+                                                                         const std::string& prefix) {
   // mkdtemp makes the folder with mode 0700 under a random name, never an existing one.
-  std::string pattern = (parent / "open-XXXXXX").native();
+  std::string pattern = (parent / (prefix + "XXXXXX")).native();
   if (::mkdtemp(pattern.data()) == nullptr) return std::unexpected(failure(parent, errno));
   return std::filesystem::path(pattern);
 }

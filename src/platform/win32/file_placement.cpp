@@ -29,6 +29,16 @@ IoResult<void> rename_no_replace_in(const File& parent, const std::string& from,
   return {};
 }
 
+IoResult<void> move_between(const File& from_parent, const std::string& from, const File& to_parent,
+                            const std::string& to) {
+  const auto source = win32::path_below(win32::handle_of(from_parent), from);
+  if (!source) return std::unexpected(source.error());
+  const auto target = win32::path_below(win32::handle_of(to_parent), to);
+  if (!target) return std::unexpected(target.error());
+  if (!MoveFileExW(source->c_str(), target->c_str(), 0)) return failure();
+  return {};
+}
+
 IoResult<FileIdentity> identity_of(const File& file) { return identity_of_handle(win32::handle_of(file)); }
 
 IoResult<FileIdentity> identity_in(const File& parent, const std::string& name) {

@@ -18,12 +18,18 @@ std::expected<std::filesystem::path, std::string> private_base_folder() {
 }
 
 std::expected<std::filesystem::path, std::string> make_private_subfolder(const std::filesystem::path& parent) {
+  return make_private_subfolder(parent, "ulmora-open-");
+}
+
+std::expected<std::filesystem::path, std::string> make_private_subfolder(const std::filesystem::path& parent,
+                                                                         const std::string& prefix) {
   // The user's temporary folder is private to the user; CreateDirectoryW
   // fails on an existing name, so a planted folder or link is never reused.
   std::random_device seed;
   std::mt19937_64 random(seed());
+  const std::wstring start = path_from_utf8(prefix).native();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::filesystem::path candidate = parent / (L"ulmora-open-" + std::to_wstring(random()));
+    const std::filesystem::path candidate = parent / (start + std::to_wstring(random()));
     if (CreateDirectoryW(win32::long_path(candidate).c_str(), nullptr)) return candidate;
     if (GetLastError() != ERROR_ALREADY_EXISTS)
       return std::unexpected(path_to_utf8(parent) + ": " + win32::error_text(GetLastError()));
