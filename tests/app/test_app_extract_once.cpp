@@ -90,7 +90,7 @@ TEST_F(ExtractOnce, ExistingFilesAreAskedAboutOnTheStagedListing) {
   } cases[] = {
       {WindowChoice::Cancel, "mine\n", false},
       {WindowChoice::Skip, "mine\n", false},
-      {WindowChoice::Ok, "read me\n", false},
+      {WindowChoice::Replace, "read me\n", false},
       {WindowChoice::Rename, "mine\n", true},
   };
   for (const Case& c : cases) {

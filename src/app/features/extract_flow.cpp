@@ -213,10 +213,10 @@ void ExtractFlow::check_staged(std::shared_ptr<StagedTarball> staged, ExtractOpt
 
 void ExtractFlow::ask_overwrite_staged(std::shared_ptr<StagedTarball> staged, ExtractOptions request) {
   if (request.ask_overwrite) {
-    const auto existing =
-        count_existing(staged->items, request.selection, request.destination, input_identities(staged->archive()));
-    if (existing > 0) {
-      modals_.open<OverwriteWindow>(PendingOverwrite{std::move(request), existing},
+    auto existing = find_existing(staged->items, request.selection, request.destination,
+                                  input_identities(staged->archive()), kOverwriteNamed);
+    if (existing.count > 0) {
+      modals_.open<OverwriteWindow>(PendingOverwrite{std::move(request), existing.count, std::move(existing.first)},
                                    [this, staged](ExtractOptions chosen) { hooks_.place(staged, std::move(chosen)); });
       return;
     }
