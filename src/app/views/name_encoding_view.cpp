@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/code_page_label.h"
 #include "app/theme.h"
 #include "app/ui.h"
 #include "app/views/views.h"
@@ -39,7 +40,7 @@ void draw_name_encoding_choice(App& app) {
     if (ImGui::Selectable(automatic_label.c_str(), is_automatic)) picked = "";
     for (const std::string_view code_page : name_code_pages) {
       const std::string label(code_page);
-      if (ImGui::Selectable(label.c_str(), !is_automatic && label == app.archive->name_encoding)) picked = label;
+      if (ImGui::Selectable(code_page_label(lang, label).c_str(), !is_automatic && label == app.archive->name_encoding)) picked = label;
     }
     ImGui::EndCombo();
   }
