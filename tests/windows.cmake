@@ -3,10 +3,10 @@
 # layer's own tests. Tests that make archives with Linux tools, set POSIX
 # modes or read Linux paths stay out.
 set(windows_tests
-  app/test_command_line.cpp app/test_extract_paths.cpp app/test_fonts.cpp app/test_home_layout.cpp
-  app/test_icon.cpp app/test_path_cut.cpp app/test_progress_figures.cpp app/test_result_lines.cpp app/test_split_size.cpp
-  app/test_theme.cpp
-  base/test_text.cpp base/test_utf8.cpp
+  app/test_about_window.cpp app/test_code_page_label.cpp app/test_command_line.cpp app/test_extract_paths.cpp
+  app/test_fonts.cpp app/test_home_layout.cpp app/test_icon.cpp app/test_path_cut.cpp app/test_progress_figures.cpp
+  app/test_result_lines.cpp app/test_split_size.cpp app/test_theme.cpp
+  base/test_text.cpp base/test_utf8.cpp hosts/test_ui_scale.cpp
   engine/test_archive_error.cpp engine/test_compress_formats.cpp engine/test_extract_names.cpp engine/test_compress_options.cpp
   engine/test_password_rules.cpp engine/test_update_callback.cpp sevenzip/test_text.cpp
   i18n/test_messages.cpp settings/test_explorer_registration.cpp settings/test_settings_json.cpp

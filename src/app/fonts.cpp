@@ -33,7 +33,7 @@ constexpr ImWchar kRanges[] = {
     0,
 };
 
-// Body text also shows file names, which are often Greek or Cyrillic.
+// File names are often Greek or Cyrillic, in the listing and in bold titles alike.
 constexpr ImWchar kBodyExtraRanges[] = {0x0370, 0x03FF, 0x0400, 0x04FF, 0};
 
 constexpr float kPreloadRegular[] = {kBodySize, 12.0f, 13.5f, 20.0f};
@@ -188,28 +188,32 @@ void add_name_faces(ImFontAtlas& atlas, const ImFontConfig& base, float pixels) 
   }
 }
 
-ImFont* add_face(ImFontAtlas& atlas, Face& face, float size, bool body, float pixel_scale) {
+void merge_face(ImFontAtlas& atlas, LoadedFace& face, const ImFontConfig& base, float pixels,
+                const ImWchar* ranges) {
+  ImFontConfig merge = base;
+  merge.MergeMode = true;
+  merge.FontNo = face.index;
+  atlas.AddFontFromMemoryTTF(face.data.data(), static_cast<int>(face.data.size()), pixels, &merge, ranges);
+}
+
+// One font of a family: its own face first, then each face behind it for the
+// characters the ones before lack (a merge never replaces a glyph). Bold and
+// regular fonts take the same faces and ranges, so that a name shown in a
+// bold title has the letters it has in the listing.
+ImFont* add_font(ImFontAtlas& atlas, std::span<Face* const> faces, float size, float pixel_scale) {
   const float pixels = size * pixel_scale;
   ImFontConfig config;
   config.FontDataOwnedByAtlas = false;
-  config.FontNo = face.main.index;
+  config.FontNo = faces.front()->main.index;
   config.OversampleH = pixels < 18.0f ? 2 : 1;
   config.OversampleV = 1;
-  ImFont* font = atlas.AddFontFromMemoryTTF(face.main.data.data(),
-                                            static_cast<int>(face.main.data.size()), pixels,
+  LoadedFace& first = faces.front()->main;
+  ImFont* font = atlas.AddFontFromMemoryTTF(first.data.data(), static_cast<int>(first.data.size()), pixels,
                                             &config, kRanges);
-  if (body) {
-    config.MergeMode = true;
-    atlas.AddFontFromMemoryTTF(face.main.data.data(), static_cast<int>(face.main.data.size()),
-                               pixels, &config, kBodyExtraRanges);
-  }
-  if (face.fallback) {
-    ImFontConfig merge = config;
-    merge.MergeMode = true;
-    merge.FontNo = face.fallback->index;
-    atlas.AddFontFromMemoryTTF(face.fallback->data.data(),
-                               static_cast<int>(face.fallback->data.size()), pixels, &merge,
-                               face.fallback->fallback_ranges.data());
+  for (Face* face : faces) {
+    if (face != faces.front()) merge_face(atlas, face->main, config, pixels, kRanges);
+    merge_face(atlas, face->main, config, pixels, kBodyExtraRanges);
+    if (face->fallback) merge_face(atlas, *face->fallback, config, pixels, face->fallback->fallback_ranges.data());
   }
   add_name_faces(atlas, config, pixels);
   return font;
@@ -236,19 +240,21 @@ void build_atlas() {
   for (SizeKey k : s.regular_sizes) {
     if (k != key_of(kBodySize)) regular_order.push_back(k);
   }
+  // The bold family: the bold face, then the regular one for what it lacks.
+  std::vector<Face*> regular_faces;
+  if (s.regular_face) regular_faces.push_back(&*s.regular_face);
+  std::vector<Face*> bold_faces;
+  if (s.bold_face) bold_faces.push_back(&*s.bold_face);
+  if (s.regular_face) bold_faces.push_back(&*s.regular_face);
   for (SizeKey k : regular_order) {
     const float size = size_of(k);
-    s.regular_fonts[k] = s.regular_face
-                             ? add_face(atlas, *s.regular_face, size, k == key_of(kBodySize),
-                                        s.pixel_scale)
-                             : add_builtin(atlas, size, s.pixel_scale);
+    s.regular_fonts[k] = regular_faces.empty() ? add_builtin(atlas, size, s.pixel_scale)
+                                               : add_font(atlas, regular_faces, size, s.pixel_scale);
   }
-  // The bold family falls back to the regular face when no bold face exists.
   for (SizeKey k : s.bold_sizes) {
     const float size = size_of(k);
-    Face* face = s.bold_face ? &*s.bold_face : s.regular_face ? &*s.regular_face : nullptr;
-    s.bold_fonts[k] = face ? add_face(atlas, *face, size, false, s.pixel_scale)
-                           : add_builtin(atlas, size, s.pixel_scale);
+    s.bold_fonts[k] = bold_faces.empty() ? add_builtin(atlas, size, s.pixel_scale)
+                                         : add_font(atlas, bold_faces, size, s.pixel_scale);
   }
   atlas.Build();
   io.FontDefault = s.regular_fonts[key_of(kBodySize)];

@@ -21,14 +21,20 @@
 struct WindowOptions {
   std::string app_name;  // the window class others see
   std::string title;
-  // Logical pixels, grown by the monitor's content scale.
+  // Logical pixels, grown by the window's scale (hosts/ui_scale.h).
   int width = 0;
   int height = 0;
   int min_width = 0;
   int min_height = 0;
-  IconImage icon;
-  // A fixed-size window drawn at scale 1, so pictures come out the same everywhere.
+  // The same picture at several sizes; the window system takes the ones it
+  // shows (larger ones on a scaled desktop).
+  std::vector<IconImage> icons;
+  // A fixed-size window drawn at scale 1 (or `scale`), so pictures come out
+  // the same everywhere.
   bool screenshot = false;
+  // Device pixels per logical pixel whatever the desktop says; none: the
+  // desktop's scale, or $ULMORA_SCALE when set.
+  std::optional<float> scale;
   // Called before each frame with the device pixels per logical pixel: true
   // when the fonts changed and their texture must be uploaded again.
   std::function<bool(float pixel_scale)> refresh_fonts;

@@ -38,6 +38,9 @@ void OpenGLFrame::begin(float pixel_scale, const std::function<bool(float)>& ref
     ImGui_ImplOpenGL3_CreateFontsTexture();
   }
   ImGui_ImplOpenGL3_NewFrame();
+  // The atlas is uploaded by now: its own pixels are copies, tens of
+  // megabytes at scale 2. A rebuild for new sizes or letters bakes them again.
+  ImGui::GetIO().Fonts->ClearTexData();
 }
 
 void OpenGLFrame::draw(FrameClient& client, const FrameSurface& surface) {

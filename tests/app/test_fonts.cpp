@@ -66,4 +66,28 @@ TEST(NameGlyphs, LettersOfNamesComeFromAnInstalledFaceThatHasThem) {
   ImGui::DestroyContext();
 }
 
+// A bold title once showed "?????????" for a folder named "Документы": the
+// bold family did not take the faces the regular one merges for such letters.
+TEST(FontFamilies, BoldHasEveryLetterTheRegularFontHas) {
+  const std::string sample = "Документы 日本語 Ελληνικά …·—→≈●×←✓ ção ñ";
+  ImGui::CreateContext();
+  install_fonts_and_theme(false, 1.0f);
+  want_glyphs(sample);
+  refresh_fonts(1.0f);
+  int checked = 0;
+  for (char32_t c : decode(sample)) {
+    if (c == U' ') continue;
+    const std::vector<char32_t> one{c};
+    const auto face = platform::find_font_covering(one, false);
+    if (!face || !face->missing.empty()) continue;  // no installed face has it
+    ++checked;
+    for (ImFont* font : {regular(kBodySize), regular(12.0f), bold(kBodySize), bold(16.0f), bold(26.0f)}) {
+      EXPECT_NE(font->FindGlyphNoFallback(static_cast<ImWchar>(c)), nullptr)
+          << "U+" << std::hex << static_cast<unsigned>(c) << " at " << font->FontSize << " px";
+    }
+  }
+  ImGui::DestroyContext();
+  if (checked == 0) GTEST_SKIP() << "no installed face has any of the sample's letters";
+}
+
 }  // namespace

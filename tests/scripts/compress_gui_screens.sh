@@ -69,6 +69,6 @@ check zip-crypto "lock:474,393,16,16:f59e0b"
 shoot settings ulmora-shot --settings
 check settings "OK button:282,500,40,40:2f81f7"
 shoot about ulmora-shot --about
-check about "logo top:290,300,20,10:2f81f7" "logo bottom:290,350,20,10:149c8e"
+check about "logo top:290,190,20,10:2f81f7" "logo bottom:290,240,20,10:149c8e"
 
 echo "compress screen and windows: 7 pictures checked"

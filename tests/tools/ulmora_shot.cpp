@@ -4,8 +4,11 @@
 //
 //   ulmora-shot --screenshot out.png [--format F] [--password P] [--repeat R]
 //               [--zip-crypto] [--encrypt-names] [--split ROW] [--custom MB]
-//               [--settings | --about] [--window NAME] [--size WxH] [FILES...]
-// NAME is one of the staged states in staged_windows.h.
+//               [--settings | --about] [--window NAME] [--size WxH]
+//               [--scale S] [FILES...]
+// NAME is one of the staged states in staged_windows.h; S the device pixels
+// per logical pixel (2 gives a 2240 x 1480 picture of the 1120 x 740 window;
+// $ULMORA_SCALE does the same).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +18,7 @@
 
 #include "app/app.h"
 #include "app/window_options.h"
+#include "hosts/ui_scale.h"
 #include "sevenzip/character_locale.h"
 #include "staged_windows.h"
 
@@ -26,6 +30,7 @@ int main(int argc, char** argv) {
   std::optional<std::size_t> split;
   bool zip_crypto = false, encrypt_names = false, settings = false, about = false;
   int width = 1120, height = 740;
+  std::optional<float> scale;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     const auto value = [&]() -> std::string {
@@ -51,6 +56,14 @@ int main(int argc, char** argv) {
       width = std::stoi(size);
       height = std::stoi(size.substr(size.find('x') + 1));
     }
+    else if (arg == "--scale") {
+      scale = hosts::parse_scale(value());
+      if (!scale) {
+        std::fprintf(stderr, "--scale takes a number from %g to %g\n", static_cast<double>(hosts::kMinScale),
+                     static_cast<double>(hosts::kMaxScale));
+        return 2;
+      }
+    }
     else files.emplace_back(arg);
   }
   if (shot.empty()) {
@@ -61,6 +74,7 @@ int main(int argc, char** argv) {
   WindowOptions options = program_window_options(true);
   options.width = width;
   options.height = height;
+  if (scale) options.scale = scale;
   auto window = MainWindow::create(options);
   if (!window) {
     std::fprintf(stderr, "Error: %s\n", window.error().c_str());

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/code_page_label.h"
 #include "app/theme.h"
 #include "app/ui.h"
 #include "app/views/views.h"
@@ -35,7 +36,8 @@ std::optional<std::string> draw_name_encoding_choice(const NameEncodingShown& sh
     if (ImGui::Selectable(automatic_label.c_str(), is_automatic)) picked = "";
     for (const std::string_view code_page : name_code_pages) {
       const std::string label(code_page);
-      if (ImGui::Selectable(label.c_str(), !is_automatic && label == shown.current)) picked = label;
+      if (ImGui::Selectable(code_page_label(lang, label).c_str(), !is_automatic && label == shown.current))
+        picked = label;
     }
     ImGui::EndCombo();
   }

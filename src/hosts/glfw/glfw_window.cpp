@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <utility>
 
 #include "hosts/main_window.h"
 #include "hosts/opengl_frame.h"
+#include "hosts/ui_scale.h"
 
 namespace {
 
@@ -41,6 +43,13 @@ class GlfwWindow final : public MainWindow {
   static GlfwWindow& of(GLFWwindow* w) { return *static_cast<GlfwWindow*>(glfwGetWindowUserPointer(w)); }
   void install_input_watch();
   float coordinate_scale() const;
+  // The scale the desktop gives this window now (hosts/ui_scale.h).
+  float desktop_scale() const;
+  // Sizes in device pixels, turned into the screen coordinates GLFW takes.
+  void set_device_size(hosts::PixelSize size);
+  void apply_size_limits();
+  // Moved to a monitor with another scale, or the desktop's scale changed.
+  void follow_scale_change();
 
   void draw_frame(FrameClient& client) override;
   void poll_events() override { glfwPollEvents(); }
@@ -48,6 +57,9 @@ class GlfwWindow final : public MainWindow {
 
   GLFWwindow* window_ = nullptr;
   bool screenshot_ = false;
+  std::optional<float> fixed_scale_;
+  float scale_ = 1.0f;
+  hosts::PixelSize min_size_;  // logical
   std::function<bool(float)> refresh_fonts_;
   std::optional<OpenGLFrame> frame_;
   bool backend_ready_ = false;
@@ -61,11 +73,42 @@ GlfwWindow::~GlfwWindow() {
   glfwTerminate();
 }
 
-float GlfwWindow::pixel_scale() const {
-  if (screenshot_) return 1.0f;
+float GlfwWindow::pixel_scale() const { return scale_; }
+
+// GLFW's content scale is Xft.dpi / 96 on X11; GTK's GDK_SCALE it does not know.
+float GlfwWindow::desktop_scale() const {
   float x = 1.0f, y = 1.0f;
   glfwGetWindowContentScale(window_, &x, &y);
-  return x > 0.0f ? x : 1.0f;
+  const char* gdk = std::getenv("GDK_SCALE");
+  return hosts::window_scale({screenshot_, fixed_scale_, x, gdk ? gdk : ""});
+}
+
+// Screen coordinates are device pixels on X11; where the system scales for
+// us (Wayland) there are fewer of them than framebuffer pixels.
+void GlfwWindow::set_device_size(hosts::PixelSize size) {
+  int win_w = 0, win_h = 0, fb_w = 0, fb_h = 0;
+  glfwGetWindowSize(window_, &win_w, &win_h);
+  glfwGetFramebufferSize(window_, &fb_w, &fb_h);
+  const float per_pixel = win_w > 0 && fb_w > 0 ? static_cast<float>(win_w) / static_cast<float>(fb_w) : 1.0f;
+  glfwSetWindowSize(window_, static_cast<int>(std::lround(static_cast<float>(size.width) * per_pixel)),
+                    static_cast<int>(std::lround(static_cast<float>(size.height) * per_pixel)));
+}
+
+void GlfwWindow::apply_size_limits() {
+  const hosts::PixelSize least = hosts::at_scale(min_size_, coordinate_scale());
+  glfwSetWindowSizeLimits(window_, least.width, least.height, GLFW_DONT_CARE, GLFW_DONT_CARE);
+}
+
+void GlfwWindow::follow_scale_change() {
+  const float scale = desktop_scale();
+  if (scale == scale_) return;
+  int fb_w = 0, fb_h = 0;
+  glfwGetFramebufferSize(window_, &fb_w, &fb_h);
+  const float before = std::exchange(scale_, scale);
+  // The same logical size at the new scale; the fonts follow on the next
+  // frame (refresh_fonts), the rest is drawn at the new framebuffer scale.
+  set_device_size(hosts::rescaled({fb_w, fb_h}, before, scale));
+  apply_size_limits();
 }
 
 // Screen coordinates per logical pixel: the content scale where screen
@@ -89,7 +132,10 @@ void GlfwWindow::install_input_watch() {
   glfwSetWindowFocusCallback(window_, [](GLFWwindow* w, int) { of(w).note_input(); });
   glfwSetWindowSizeCallback(window_, [](GLFWwindow* w, int, int) { of(w).note_input(); });
   glfwSetWindowRefreshCallback(window_, [](GLFWwindow* w) { of(w).note_input(); });
-  glfwSetWindowContentScaleCallback(window_, [](GLFWwindow* w, float, float) { of(w).note_input(); });
+  glfwSetWindowContentScaleCallback(window_, [](GLFWwindow* w, float, float) {
+    of(w).follow_scale_change();
+    of(w).note_input();
+  });
   glfwSetDropCallback(window_, [](GLFWwindow* w, int count, const char** paths) {
     auto& self = of(w);
     for (int i = 0; i < count; ++i) {
@@ -109,13 +155,18 @@ std::expected<std::unique_ptr<MainWindow>, std::string> GlfwWindow::create(const
   if (glfwInit() != GLFW_TRUE) return std::unexpected(last_error("cannot start GLFW"));
   std::unique_ptr<GlfwWindow> self(new GlfwWindow);
   self->screenshot_ = options.screenshot;
+  self->fixed_scale_ = options.scale ? options.scale : hosts::scale_from_environment();
+  self->min_size_ = {options.min_width, options.min_height};
   self->refresh_fonts_ = options.refresh_fonts;
 
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
   glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
   glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-  glfwWindowHint(GLFW_SCALE_TO_MONITOR, options.screenshot ? GLFW_FALSE : GLFW_TRUE);
+  // Sized at our own scale before it is shown (GLFW's own scaling knows
+  // neither GDK_SCALE nor a fixed scale).
+  glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_FALSE);
+  glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
   glfwWindowHint(GLFW_RESIZABLE, options.screenshot ? GLFW_FALSE : GLFW_TRUE);
   glfwWindowHintString(GLFW_X11_CLASS_NAME, options.app_name.c_str());
   glfwWindowHintString(GLFW_X11_INSTANCE_NAME, "ulmora-zip");
@@ -127,15 +178,14 @@ std::expected<std::unique_ptr<MainWindow>, std::string> GlfwWindow::create(const
   glfwSwapInterval(options.screenshot ? 0 : 1);
   self->start_waking([] { glfwPostEmptyEvent(); });
 
-  const float coords = self->coordinate_scale();
-  glfwSetWindowSizeLimits(self->window_,
-                          static_cast<int>(std::lround(static_cast<float>(options.min_width) * coords)),
-                          static_cast<int>(std::lround(static_cast<float>(options.min_height) * coords)),
-                          GLFW_DONT_CARE, GLFW_DONT_CARE);
-  if (!options.icon.rgba.empty()) {
-    GLFWimage image{options.icon.width, options.icon.height, const_cast<unsigned char*>(options.icon.rgba.data())};
-    glfwSetWindowIcon(self->window_, 1, &image);
+  self->scale_ = self->desktop_scale();
+  self->set_device_size(hosts::at_scale({options.width, options.height}, self->scale_));
+  self->apply_size_limits();
+  std::vector<GLFWimage> icons;
+  for (const IconImage& icon : options.icons) {
+    if (!icon.rgba.empty()) icons.push_back({icon.width, icon.height, const_cast<unsigned char*>(icon.rgba.data())});
   }
+  if (!icons.empty()) glfwSetWindowIcon(self->window_, static_cast<int>(icons.size()), icons.data());
   self->install_input_watch();
 
   self->frame_.emplace();
@@ -143,6 +193,7 @@ std::expected<std::unique_ptr<MainWindow>, std::string> GlfwWindow::create(const
   if (!self->backend_ready_ || !self->frame_->start_renderer("#version 330 core")) {
     return std::unexpected(std::string("cannot start the OpenGL renderer"));
   }
+  glfwShowWindow(self->window_);
   return self;
 }
 

@@ -6,6 +6,7 @@
 
 #include "hosts/main_window.h"
 #include "hosts/opengl_frame.h"
+#include "hosts/ui_scale.h"
 #include "hosts/win32/offscreen.h"
 #include "platform/win32/win32_text.h"
 
@@ -137,6 +138,19 @@ HICON make_icon(const IconImage& icon) {
   return handle;
 }
 
+// The smallest picture of at least `side` pixels (shrunk, not grown), else
+// the largest there is.
+const IconImage* icon_for(const std::vector<IconImage>& icons, int side) {
+  const IconImage* best = nullptr;
+  for (const IconImage& icon : icons) {
+    if (icon.rgba.empty()) continue;
+    const bool better = !best || (icon.width >= side ? best->width < side || icon.width < best->width
+                                                     : best->width < side && icon.width > best->width);
+    if (better) best = &icon;
+  }
+  return best;
+}
+
 using CreateContextAttribs = HGLRC(WINAPI*)(HDC, HGLRC, const int*);
 
 // A 3.3 core context where the driver offers one, else the plain one.
@@ -169,6 +183,9 @@ class Win32Window final : public MainWindow {
   static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM w, LPARAM l);
   LRESULT handle(UINT message, WPARAM w, LPARAM l);
   std::expected<void, std::string> start_opengl(bool screenshot, int width, int height);
+  float scale_at(UINT dpi) const;
+  // The title bar's and the task bar's icons for the window's DPI.
+  void use_icons(UINT dpi);
 
   void draw_frame(FrameClient& client) override;
   void poll_events() override;
@@ -178,12 +195,14 @@ class Win32Window final : public MainWindow {
   HDC dc_ = nullptr;
   HGLRC context_ = nullptr;
   bool core_profile_ = false;
-  HICON icon_ = nullptr;
+  std::vector<IconImage> icons_;
+  HICON big_icon_ = nullptr;
+  HICON small_icon_ = nullptr;
   bool ole_ready_ = false;
   DropTarget* drop_target_ = nullptr;
   bool screenshot_ = false;
-  int min_width_ = 0;
-  int min_height_ = 0;
+  std::optional<float> fixed_scale_;
+  hosts::PixelSize min_size_;  // logical
   std::function<bool(float)> refresh_fonts_;
   std::optional<OpenGLFrame> frame_;
   bool backend_ready_ = false;
@@ -203,14 +222,29 @@ Win32Window::~Win32Window() {
   }
   if (dc_) ReleaseDC(window_, dc_);
   if (window_) DestroyWindow(window_);
-  if (icon_) DestroyIcon(icon_);
+  if (big_icon_) DestroyIcon(big_icon_);
+  if (small_icon_) DestroyIcon(small_icon_);
   if (ole_ready_) OleUninitialize();
 }
 
-float Win32Window::pixel_scale() const {
-  if (screenshot_ || !window_) return 1.0f;
-  const UINT dpi = GetDpiForWindow(window_);
-  return dpi > 0 ? static_cast<float>(dpi) / 96.0f : 1.0f;
+float Win32Window::scale_at(UINT dpi) const {
+  return hosts::window_scale({screenshot_, fixed_scale_, dpi > 0 ? static_cast<float>(dpi) / 96.0f : 1.0f, ""});
+}
+
+float Win32Window::pixel_scale() const { return scale_at(window_ ? GetDpiForWindow(window_) : 96); }
+
+void Win32Window::use_icons(UINT dpi) {
+  const float scale = scale_at(dpi);
+  const IconImage* big_picture = icon_for(icons_, static_cast<int>(std::lround(32.0f * scale)));
+  const IconImage* small_picture = icon_for(icons_, static_cast<int>(std::lround(16.0f * scale)));
+  HICON new_big = big_picture ? make_icon(*big_picture) : nullptr;
+  HICON new_small = small_picture ? make_icon(*small_picture) : nullptr;
+  SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(new_big));
+  SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(new_small));
+  if (big_icon_) DestroyIcon(big_icon_);
+  if (small_icon_) DestroyIcon(small_icon_);
+  big_icon_ = new_big;
+  small_icon_ = new_small;
 }
 
 LRESULT CALLBACK Win32Window::procedure(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
@@ -231,14 +265,21 @@ LRESULT Win32Window::handle(UINT message, WPARAM w, LPARAM l) {
       note_close_request();
       return 0;
     case WM_GETMINMAXINFO: {
-      RECT frame{0, 0, static_cast<LONG>(std::lround(static_cast<float>(min_width_) * pixel_scale())),
-                 static_cast<LONG>(std::lround(static_cast<float>(min_height_) * pixel_scale()))};
+      const hosts::PixelSize least = hosts::at_scale(min_size_, pixel_scale());
+      RECT frame{0, 0, least.width, least.height};
       AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(window_, GWL_STYLE)), FALSE, 0);
       auto* limits = reinterpret_cast<MINMAXINFO*>(l);
       limits->ptMinTrackSize = {frame.right - frame.left, frame.bottom - frame.top};
       return 0;
     }
     case WM_DPICHANGED: {
+      use_icons(HIWORD(w));
+      // A fixed scale keeps the window as it is; otherwise Windows' own
+      // rectangle: the same logical size at the new DPI, under the pointer.
+      if (fixed_scale_) {
+        note_input();
+        return 0;
+      }
       const auto* suggested = reinterpret_cast<const RECT*>(l);
       SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                    suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -272,37 +313,34 @@ std::expected<std::unique_ptr<MainWindow>, std::string> Win32Window::create(cons
   ImGui_ImplWin32_EnableDpiAwareness();
   std::unique_ptr<Win32Window> self(new Win32Window);
   self->screenshot_ = options.screenshot;
-  self->min_width_ = options.min_width;
-  self->min_height_ = options.min_height;
+  self->fixed_scale_ = options.scale ? options.scale : hosts::scale_from_environment();
+  self->min_size_ = {options.min_width, options.min_height};
+  self->icons_ = options.icons;
   self->refresh_fonts_ = options.refresh_fonts;
   self->ole_ready_ = SUCCEEDED(OleInitialize(nullptr));
 
   const HINSTANCE instance = GetModuleHandleW(nullptr);
-  self->icon_ = make_icon(options.icon);
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof window_class;
   window_class.style = CS_OWNDC;
   window_class.lpfnWndProc = procedure;
   window_class.hInstance = instance;
   window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  window_class.hIcon = self->icon_;
-  window_class.hIconSm = self->icon_;
   window_class.lpszClassName = kWindowClass;
   RegisterClassExW(&window_class);
 
   // The inner size is given in logical pixels and grown by the monitor's scale.
   const DWORD style = options.screenshot ? (WS_OVERLAPPEDWINDOW & ~(WS_THICKFRAME | WS_MAXIMIZEBOX)) : WS_OVERLAPPEDWINDOW;
-  const UINT dpi = options.screenshot ? 96 : GetDpiForSystem();
-  const float scale = dpi > 0 ? static_cast<float>(dpi) / 96.0f : 1.0f;
-  RECT frame{0, 0, static_cast<LONG>(std::lround(static_cast<float>(options.width) * scale)),
-             static_cast<LONG>(std::lround(static_cast<float>(options.height) * scale))};
+  const hosts::PixelSize inside = hosts::at_scale({options.width, options.height}, self->scale_at(GetDpiForSystem()));
+  RECT frame{0, 0, inside.width, inside.height};
   AdjustWindowRectEx(&frame, style, FALSE, 0);
   self->window_ = CreateWindowExW(0, kWindowClass, widen(options.title).c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
                                   frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance,
                                   self.get());
   if (!self->window_) return std::unexpected(platform::win32::error_text(GetLastError()));
+  self->use_icons(GetDpiForWindow(self->window_));
   self->start_waking([window = self->window_] { PostMessageW(window, kWakeMessage, 0, 0); });
-  if (auto started = self->start_opengl(options.screenshot, options.width, options.height); !started) {
+  if (auto started = self->start_opengl(options.screenshot, inside.width, inside.height); !started) {
     return std::unexpected(started.error());
   }
 
