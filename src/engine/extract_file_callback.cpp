@@ -1,5 +1,6 @@
 #include "engine/extract_file_callback.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "engine/engine_streams.h"
@@ -10,12 +11,7 @@
 
 using namespace sevenzip;
 
-namespace {
-
-// The destination folder, made when missing. One the program picked is
-// opened from its parent without following a link, so a link planted at that
-// name after the pick leads nowhere.
-platform::IoResult<platform::File> open_root(const std::filesystem::path& destination, bool no_follow) {
+platform::IoResult<platform::File> open_extract_root(const std::filesystem::path& destination, bool no_follow) {
   if (!no_follow) return platform::open_directory(destination, true);
   std::filesystem::path folder = destination.lexically_normal();
   if (!folder.has_filename()) folder = folder.parent_path();
@@ -31,16 +27,30 @@ platform::IoResult<platform::File> open_root(const std::filesystem::path& destin
   return root;
 }
 
+namespace {
+
+DestinationTree tree_for(const FileExtractCallback::Target& target) {
+  if (target.shared) return DestinationTree(target.shared->root);
+  return DestinationTree(open_extract_root(target.destination, target.root_no_follow));
+}
+
 }  // namespace
 
 FileExtractCallback::FileExtractCallback(Settings settings, Target target)
     : ExtractCallback(std::move(settings)),
       target_(std::move(target)),
-      tree_(open_root(target_.destination, target_.root_no_follow)),
+      tree_(tree_for(target_)),
       umask_(platform::current_umask()),
       placement_(target_.destination, target_.overwrite, target_.inputs, tree_, ledger()),
-      links_(placement_, tree_, ledger(), target_.download_mark),
-      folder_times_(umask_) {}
+      links_(placement_, tree_, ledger(), target_.download_mark) {
+  if (!target_.shared) own_folder_times_ = std::make_unique<ExtractFolderTimes>(umask_);
+}
+
+// The item is over: a name it held and did not write is free again.
+void FileExtractCallback::end_output() {
+  ledger().give_back(output_.claimed);
+  output_ = Output{};
+}
 
 HRESULT FileExtractCallback::open_output(const std::optional<ArchiveItem>& found, const std::string& path,
                                          ISequentialOutStream** out) {
@@ -61,6 +71,7 @@ HRESULT FileExtractCallback::open_output(const std::optional<ArchiveItem>& found
   const bool is_link = found && found->is_symlink;
   const bool is_hard_link = found && links_.is_hard_link(*found);
   auto placed = placement_.place(std::move(components), is_link || is_hard_link);
+  if (placed) output_.claimed = placed->components;
   if (ledger().disk_full()) return E_ABORT;
   if (!placed) return S_OK;
   const std::string full_path = placement_.full_path_of(placed->components);
@@ -110,7 +121,7 @@ HRESULT FileExtractCallback::open_folder(std::vector<std::string> components, co
   if (!folder) return S_OK;
   output_.written_as = components;
   say_name_changed(path);
-  folder_times_.remember(std::move(components), found->modified, found->permissions);
+  folder_times().remember(std::move(components), found->modified, found->permissions);
   return S_OK;
 }
 
@@ -119,6 +130,15 @@ bool FileExtractCallback::keep_output(const std::optional<ArchiveItem>& found, c
     if (!complete(*file, found)) return false;
     output_.written_as = file->placed.components;
   } else if (auto* link = std::get_if<LinkOutput>(&output_.state)) {
+    if (target_.shared) {
+      // Made after every worker is done; it holds its name till then.
+      DeferredLink later{item_index(), link->target, link->placed, link->full_path, found, path,
+                         output_.archive_key, output_.name_changed};
+      std::lock_guard lock(target_.shared->lock);
+      target_.shared->links.push_back(std::move(later));
+      output_.claimed.clear();
+      return false;
+    }
     if (!links_.make_symlink(link->placed, link->full_path, *link->target, found)) return false;
     output_.written_as = link->placed.components;
   } else {
@@ -162,7 +182,21 @@ void FileExtractCallback::abandon_output() {
     if (!file->writer->first_error().empty()) add_write_error(*file);
     discard(*file);
   }
-  output_ = Output{};
+  end_output();
+}
+
+void FileExtractCallback::make_deferred_links(std::vector<DeferredLink> links) {
+  std::sort(links.begin(), links.end(), [](const DeferredLink& a, const DeferredLink& b) { return a.index < b.index; });
+  for (DeferredLink& link : links) {
+    ledger().set_item(link.index);
+    if (!links_.make_symlink(link.placed, link.full_path, *link.target, link.item)) {
+      ledger().give_back(link.placed.components);
+      continue;
+    }
+    ledger().remember_written(link.archive_key, link.placed.components);
+    say_name_changed(link.stored_path, link.name_changed, link.placed.components);
+    ledger().count_fine_file();
+  }
 }
 
 // Flushes, applies time, permissions and the download mark, and moves the
@@ -206,7 +240,10 @@ void FileExtractCallback::discard(FileOutput& output) {
 
 // The line for an item whose stored name had to change to be written.
 void FileExtractCallback::say_name_changed(const std::string& stored) {
-  if (output_.name_changed) {
-    ledger().add_warning(EngineErrc::written_as, stored, placement_.full_path_of(output_.written_as));
-  }
+  say_name_changed(stored, output_.name_changed, output_.written_as);
+}
+
+void FileExtractCallback::say_name_changed(const std::string& stored, bool changed,
+                                           const std::vector<std::string>& written_as) {
+  if (changed) ledger().add_warning(EngineErrc::written_as, stored, placement_.full_path_of(written_as));
 }
