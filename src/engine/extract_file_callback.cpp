@@ -227,8 +227,8 @@ bool FileExtractCallback::complete(FileOutput& output, const std::optional<Archi
 
 // A failed write: its line, and the run stops when the disk is full.
 void FileExtractCallback::add_write_error(const FileOutput& output) {
+  if (output.writer->disk_full() && !ledger().first_to_fill_disk()) return;
   ledger().add_error({EngineErrc::cannot_write, output.full_path, {}, output.writer->first_error()});
-  if (output.writer->disk_full()) ledger().stop_for_full_disk();
 }
 
 // A failed item: its temporary file goes away; an existing file of that name

@@ -49,8 +49,8 @@ void ExtractLedger::add_warning(EngineErrc code, const std::string& full_path, c
 }
 
 void ExtractLedger::add_file_error(const std::string& full_path, const std::error_code& error) {
+  if (means_disk_full(error) && !first_to_fill_disk()) return;
   add_error(file_error(full_path, error));
-  if (means_disk_full(error)) book_->disk_full.store(true);
 }
 
 void ExtractLedger::count_fine_file() {

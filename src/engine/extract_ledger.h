@@ -53,6 +53,9 @@ class ExtractLedger {
 
   // Read by progress calls outside the lock.
   void stop_for_full_disk() { book_->disk_full.store(true); }
+  // True for the one failure that found the disk full first: the others
+  // (workers writing at the same moment) are among the files not written.
+  bool first_to_fill_disk() { return !book_->disk_full.exchange(true); }
   bool disk_full() const { return book_->disk_full.load(); }
   // Another worker stopped for good (a password nobody gave): this one stops too.
   void halt() { book_->halted.store(true); }
