@@ -29,6 +29,9 @@ struct ExtractOptions {
   // The program picked the destination (extract here, the proposed folder):
   // the run never reaches it through a link. One the user chose is used as given.
   bool destination_picked = false;
+  // How many workers may share the items (the cores setting; 0: one per
+  // hardware thread).
+  std::uint32_t workers = 0;
 };
 
 // `errors`: one line per failed item, and the run's own failure (a full disk,

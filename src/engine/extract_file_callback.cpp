@@ -44,6 +44,10 @@ FileExtractCallback::FileExtractCallback(Settings settings, Target target)
       placement_(target_.destination, target_.overwrite, target_.inputs, tree_, ledger()),
       links_(placement_, tree_, ledger(), target_.download_mark) {
   if (!target_.shared) own_folder_times_ = std::make_unique<ExtractFolderTimes>(umask_);
+  const Listing& items = *this->settings().items;
+  if (std::any_of(items.begin(), items.end(), [](const ArchiveItem& item) { return !item.hard_link.empty(); })) {
+    ledger().keep_contents_for_hard_links();
+  }
 }
 
 // The item is over: a name it held and did not write is free again.

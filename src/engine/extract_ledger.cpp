@@ -98,7 +98,7 @@ void ExtractLedger::remember_written(const std::string& archive_key, const std::
   const std::string key = joined(components);
   book_->claimed.erase(key);
   book_->written.insert(key);
-  book_->written_as[archive_key] = components;
+  if (book_->keep_written_as) book_->written_as[archive_key] = components;
 }
 
 std::optional<std::vector<std::string>> ExtractLedger::written_as(const std::string& archive_key) const {

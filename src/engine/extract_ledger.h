@@ -73,7 +73,9 @@ class ExtractLedger {
                                   const std::optional<std::vector<std::uint32_t>>& selection) const;
 
   // Paths this run wrote (files and links), and for each item path as the
-  // archive names it (cleaned) where its content went, for hard links.
+  // archive names it (cleaned) where its content went, for hard links: kept
+  // only when the archive has any (a name per item is a lot for a million).
+  void keep_contents_for_hard_links() { book_->keep_written_as = true; }
   bool written_here(const std::vector<std::string>& folder, const std::string& name) const;
   void remember_written(const std::string& archive_key, const std::vector<std::string>& components);
   std::optional<std::vector<std::string>> written_as(const std::string& archive_key) const;
@@ -128,6 +130,7 @@ class ExtractLedger {
     std::set<std::uint32_t> settled;
     std::set<std::string> written;
     std::set<std::string> claimed;
+    bool keep_written_as = false;
     std::unordered_map<std::string, std::vector<std::string>> written_as;
     std::unordered_map<std::string, std::string> link_targets;
     std::set<std::pair<std::uint64_t, std::uint64_t>> written_ids;

@@ -9,6 +9,9 @@ namespace {
 // What every worker may take besides the biggest block's need.
 constexpr std::uint64_t kRoom = 16u << 20;
 
+// The engine's buffers for a 7z block grow with the block, up to about this.
+constexpr std::uint64_t kBlockBuffers = 32u << 20;
+
 // "24" (a power of two), "1536k", "3m", "1g"; 0 when it is none of them.
 std::uint64_t size_of(std::string_view text) {
   if (text.empty()) return 0;
@@ -61,6 +64,10 @@ std::uint64_t decoder_memory(std::string_view method) {
   return need;
 }
 
+std::uint64_t block_memory(std::string_view method, std::uint64_t unpacked) {
+  return std::max(decoder_memory(method), std::min(unpacked, kBlockBuffers));
+}
+
 std::uint32_t workers_within_memory(const std::vector<DecoderNeed>& needs) {
   std::map<std::uint64_t, std::uint64_t> by_block;
   for (const auto& need : needs) by_block[need.block] = std::max(by_block[need.block], need.bytes);
@@ -79,4 +86,18 @@ std::uint32_t workers_within_memory(const std::vector<DecoderNeed>& needs) {
   // Beyond the blocks counted, the rest are no bigger: more workers than
   // blocks are never asked for.
   return workers == sizes.size() ? std::numeric_limits<std::uint32_t>::max() : std::max<std::uint32_t>(workers, 1);
+}
+
+std::uint32_t workers_for_archive_memory(std::uint64_t items, std::uint64_t decoder) {
+  // Measured on zip and 7z: the engine's directory is about 150-200 bytes an
+  // item; a one-worker run about 400 an item (our listing and what the run
+  // remembers) over some 12 MiB.
+  constexpr std::uint64_t kWorkerBase = 5u << 20;
+  constexpr std::uint64_t kDirectoryPerItem = 200;
+  constexpr std::uint64_t kRunBase = 12u << 20;
+  constexpr std::uint64_t kRunPerItem = 400;
+  const std::uint64_t per_worker = kWorkerBase + kDirectoryPerItem * items + decoder;
+  const std::uint64_t budget = std::max<std::uint64_t>(32u << 20, kRunBase + kRunPerItem * items + decoder);
+  const std::uint64_t extra = budget / per_worker;
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(extra + 1, std::numeric_limits<std::uint32_t>::max()));
 }

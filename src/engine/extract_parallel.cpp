@@ -1,6 +1,7 @@
 #include "engine/extract_parallel.h"
 
 #include <algorithm>
+#include <map>
 #include <thread>
 
 #include "engine/archive_problems.h"
@@ -25,13 +26,15 @@ constexpr PROPID kBlockProperty = 27;
 // of its own: opening the archive again costs more than it saves.
 constexpr std::uint64_t kWorthAWorker = 256 * 1024;
 
-std::string folded(const std::vector<std::string>& components) {
-  std::string key = joined(components);
+std::uint64_t folded_name(const ArchiveItem& item) {
+  std::string key = joined(written_name(item.path, item.is_dir).components);
   for (char& c : key) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
-  return key;
+  return std::max<std::uint64_t>(1, std::hash<std::string>{}(key));
 }
+
+bool is_stored(std::string_view method) { return method == "Store" || method == "Copy"; }
 
 std::uint32_t hardware_workers() { return std::max(1u, std::thread::hardware_concurrency()); }
 
@@ -56,16 +59,20 @@ std::vector<std::vector<std::uint32_t>> parallel_shares(const OpenedArchive& arc
   if (!seven_zip && archive.format != "zip") return {};
 
   std::vector<ShareItem> items;
-  std::vector<DecoderNeed> needs;
+  std::map<std::uint64_t, std::uint64_t> block_sizes;
+  std::map<std::uint64_t, std::string> methods;
   std::uint64_t work = 0;
   PropVariant value;
   const auto add = [&](const ArchiveItem& item) {
-    ShareItem share{item.index, item.packed_size, std::nullopt, folded(written_name(item.path, item.is_dir).components)};
+    ShareItem share{item.index, item.packed_size, item.size, is_stored(item.method), std::nullopt, folded_name(item)};
     if (seven_zip && archive.handle->GetProperty(item.index, kBlockProperty, value.out()) == S_OK) {
       share.block = value.u64();
-      if (share.block) needs.push_back({*share.block, decoder_memory(item.method)});
+      if (share.block) {
+        block_sizes[*share.block] += item.size;
+        methods.try_emplace(*share.block, item.method);
+      }
     }
-    work += item.packed_size + kShareItemCost;
+    work += share_weight(share);
     items.push_back(std::move(share));
     // A hard link needs the file it names written first, by whichever worker.
     return item.hard_link.empty();
@@ -80,14 +87,18 @@ std::vector<std::vector<std::uint32_t>> parallel_shares(const OpenedArchive& arc
       if (!add(item)) return {};
     }
   }
+  std::uint64_t decoder = 0;
   if (seven_zip) {
     // One solid block decodes from its start on one worker whatever we do.
-    std::vector<std::uint64_t> blocks;
-    for (const auto& need : needs) blocks.push_back(need.block);
-    std::sort(blocks.begin(), blocks.end());
-    if (std::unique(blocks.begin(), blocks.end()) - blocks.begin() < 2) return {};
+    if (block_sizes.size() < 2) return {};
+    std::vector<DecoderNeed> needs;
+    for (const auto& [block, size] : block_sizes) {
+      needs.push_back({block, block_memory(methods[block], size)});
+      decoder = std::max(decoder, needs.back().bytes);
+    }
     workers = std::min(workers, workers_within_memory(needs));
   }
+  workers = std::min(workers, workers_for_archive_memory(archive.items.size(), decoder));
   workers = static_cast<std::uint32_t>(std::min<std::uint64_t>(workers, std::max<std::uint64_t>(1, work / kWorthAWorker)));
   if (workers < 2) return {};
   auto shares = plan_shares(items, workers);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -28,19 +29,46 @@ struct Unit {
   std::uint64_t weight = 0;
 };
 
+// Neighbouring small units joined into runs of about `target`; a unit that
+// big on its own stays alone.
+std::vector<Unit> in_runs(std::vector<Unit> units, std::uint64_t target) {
+  std::vector<Unit> runs;
+  Unit open;
+  for (Unit& unit : units) {
+    if (unit.weight >= target) {
+      runs.push_back(std::move(unit));
+      continue;
+    }
+    open.indices.insert(open.indices.end(), unit.indices.begin(), unit.indices.end());
+    open.weight += unit.weight;
+    if (open.weight >= target) runs.push_back(std::exchange(open, Unit{}));
+  }
+  if (!open.indices.empty()) runs.push_back(std::move(open));
+  return runs;
+}
+
+// Runs per worker: enough to even out the loads, few enough to keep
+// neighbours together.
+constexpr std::uint64_t kRunsPerWorker = 8;
+
 }  // namespace
+
+std::uint64_t share_weight(const ShareItem& item) {
+  const std::uint64_t data = item.stored ? item.size / 4 : item.packed_size + item.size;
+  return data + kShareItemCost;
+}
 
 std::vector<std::vector<std::uint32_t>> plan_shares(const std::vector<ShareItem>& items, std::uint32_t workers) {
   if (items.empty()) return {};
   Groups groups(items.size());
   std::unordered_map<std::uint64_t, std::size_t> first_in_block;
-  std::unordered_map<std::string, std::size_t> first_with_name;
+  std::unordered_map<std::uint64_t, std::size_t> first_with_name;
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (items[i].block) {
       const auto [at, fresh] = first_in_block.try_emplace(*items[i].block, i);
       if (!fresh) groups.join(at->second, i);
     }
-    if (!items[i].name_key.empty()) {
+    if (items[i].name_key != 0) {
       const auto [at, fresh] = first_with_name.try_emplace(items[i].name_key, i);
       if (!fresh) groups.join(at->second, i);
     }
@@ -52,14 +80,17 @@ std::vector<std::vector<std::uint32_t>> plan_shares(const std::vector<ShareItem>
     if (fresh) units.emplace_back();
     Unit& unit = units[at->second];
     unit.indices.push_back(items[i].index);
-    unit.weight += items[i].packed_size + kShareItemCost;
+    unit.weight += share_weight(items[i]);
   }
+  const std::size_t count = std::min<std::size_t>(std::max<std::uint32_t>(workers, 1), units.size());
+  std::uint64_t total = 0;
+  for (const Unit& unit : units) total += unit.weight;
+  units = in_runs(std::move(units), std::max<std::uint64_t>(1, total / (count * kRunsPerWorker)));
   // Biggest first, ties in the archive's order, so a plan is always the same.
   std::stable_sort(units.begin(), units.end(), [](const Unit& a, const Unit& b) { return a.weight > b.weight; });
 
-  const std::size_t count = std::min<std::size_t>(std::max<std::uint32_t>(workers, 1), units.size());
-  std::vector<std::vector<std::uint32_t>> shares(count);
-  std::vector<std::uint64_t> loads(count, 0);
+  std::vector<std::vector<std::uint32_t>> shares(std::min(count, units.size()));
+  std::vector<std::uint64_t> loads(shares.size(), 0);
   for (const Unit& unit : units) {
     const auto lightest = static_cast<std::size_t>(std::min_element(loads.begin(), loads.end()) - loads.begin());
     loads[lightest] += unit.weight;
