@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <ctime>
 #include <map>
 #include <set>
 
@@ -30,7 +31,9 @@ std::map<std::string, std::string> tree_of(const fs::path& root) {
     if (entry.is_symlink()) {
       facts += "-> " + fs::read_symlink(entry.path()).string();
     } else if (entry.is_directory()) {
-      facts += "dir " + std::to_string(info.st_mtim.tv_sec);
+      // A folder the archive gives no time for has the time it was made.
+      const bool restored = info.st_mtim.tv_sec < std::time(nullptr) - 3600;
+      facts += "dir " + (restored ? std::to_string(info.st_mtim.tv_sec) : std::string("made now"));
     } else {
       facts += std::to_string(info.st_mtim.tv_sec) + " " + fixture::read_file(entry.path());
     }
