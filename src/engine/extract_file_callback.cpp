@@ -214,7 +214,9 @@ bool FileExtractCallback::complete(FileOutput& output, const std::optional<Archi
     discard(output);
     return false;
   }
-  if (found && found->permissions) {
+  // A new file already has the mode most archives ask for.
+  constexpr std::uint32_t kCreatedMode = 0666u;
+  if (found && found->permissions && (*found->permissions & 0777u & ~umask_) != (kCreatedMode & ~umask_)) {
     (void)platform::set_permissions(*file, *found->permissions & 0777u & ~umask_);
   }
   if (found && found->modified != 0) (void)platform::set_modified_time(*file, found->modified);
