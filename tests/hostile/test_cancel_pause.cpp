@@ -51,7 +51,9 @@ class CancelAndPause : public ::testing::TestWithParam<std::string> {
     ASSERT_TRUE(opened.has_value());
     // The zip's items stand alone: its runs are shared out between workers,
     // which must all stop at the cancel and leave nothing half-written.
-    if (GetParam() == "zip") EXPECT_GE(parallel_shares(*opened, std::nullopt, 4).size(), 2u);
+    if (GetParam() == "zip") {
+      EXPECT_GE(parallel_shares(*opened, std::nullopt, 4).size(), 2u);
+    }
     shared_ = std::make_shared<SharedArchive>(std::move(*opened));
   }
 
