@@ -151,6 +151,7 @@ bool FileExtractCallback::keep_output(const std::optional<ArchiveItem>& found, c
     return output_.made_without_stream;
   }
   ledger().remember_written(output_.archive_key, output_.written_as);
+  output_.claimed.clear();
   say_name_changed(path);
   return true;
 }

@@ -89,13 +89,14 @@ std::uint64_t ExtractLedger::files_not_reached(const Listing& items,
 }
 
 bool ExtractLedger::written_here(const std::vector<std::string>& folder, const std::string& name) const {
+  const std::string key = key_of(folder, name);
   std::lock_guard lock(book_->lock);
-  return book_->written.contains(key_of(folder, name));
+  return book_->written.contains(key);
 }
 
 void ExtractLedger::remember_written(const std::string& archive_key, const std::vector<std::string>& components) {
-  std::lock_guard lock(book_->lock);
   const std::string key = joined(components);
+  std::lock_guard lock(book_->lock);
   book_->claimed.erase(key);
   book_->written.insert(key);
   if (book_->keep_written_as) book_->written_as[archive_key] = components;
@@ -109,21 +110,22 @@ std::optional<std::vector<std::string>> ExtractLedger::written_as(const std::str
 }
 
 bool ExtractLedger::claim(const std::vector<std::string>& components) {
-  std::lock_guard lock(book_->lock);
   const std::string key = joined(components);
+  std::lock_guard lock(book_->lock);
   if (book_->written.contains(key)) return false;
   return book_->claimed.insert(key).second;
 }
 
 void ExtractLedger::give_back(const std::vector<std::string>& components) {
   if (components.empty()) return;
+  const std::string key = joined(components);
   std::lock_guard lock(book_->lock);
-  book_->claimed.erase(joined(components));
+  book_->claimed.erase(key);
 }
 
 bool ExtractLedger::taken_by_run(const std::vector<std::string>& folder, const std::string& name) const {
-  std::lock_guard lock(book_->lock);
   const std::string key = key_of(folder, name);
+  std::lock_guard lock(book_->lock);
   return book_->written.contains(key) || book_->claimed.contains(key);
 }
 
@@ -154,8 +156,12 @@ std::optional<std::string> ExtractLedger::link_target(const std::vector<std::str
 }
 
 std::optional<std::string> ExtractLedger::free_name(const std::vector<std::string>& folder, const std::string& name,
-                                                    const NameTaken& taken) {
+                                                    const NameTaken& on_disk) {
   std::lock_guard lock(book_->lock);
+  const auto taken = [&](const std::string& candidate) {
+    const std::string key = key_of(folder, candidate);
+    return book_->written.contains(key) || book_->claimed.contains(key) || on_disk(candidate);
+  };
   auto free = book_->free_names.next(joined(folder), name, taken);
   if (free) book_->claimed.insert(key_of(folder, *free));
   return free;

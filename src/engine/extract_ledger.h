@@ -14,6 +14,7 @@
 #include <string>
 #include <system_error>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -99,9 +100,10 @@ class ExtractLedger {
   std::optional<std::string> link_target(const std::vector<std::string>& components) const;
 
   // The next free name for `name` in `folder` this run has not given out,
-  // held (as by claim) for the item that asked.
+  // written nor holds and `on_disk` does not find, held (as by claim) for the
+  // item that asked.
   std::optional<std::string> free_name(const std::vector<std::string>& folder, const std::string& name,
-                                       const NameTaken& taken);
+                                       const NameTaken& on_disk);
 
   // In the order they were said, or (for several workers) by the item they
   // belong to, which is the order one worker would have said them in.
@@ -117,9 +119,26 @@ class ExtractLedger {
     EngineError line;
   };
 
+  // Each worker holds it for well under a microsecond many times an item:
+  // a little spinning spares most of the sleeps and wake-ups of a plain
+  // mutex that several workers want at once.
+  class BriefLock {
+   public:
+    void lock() {
+      for (int spin = 0; spin < 1000; ++spin) {
+        if (mutex_.try_lock()) return;
+      }
+      mutex_.lock();
+    }
+    void unlock() { mutex_.unlock(); }
+
+   private:
+    std::mutex mutex_;
+  };
+
   struct Book {
     std::shared_ptr<JobControl> job;
-    mutable std::recursive_mutex lock;
+    mutable BriefLock lock;
     std::vector<Line> errors;
     std::vector<Line> warnings;
     std::uint64_t files_ok = 0;
@@ -128,8 +147,8 @@ class ExtractLedger {
     std::atomic<bool> disk_full{false};
     std::atomic<bool> halted{false};
     std::set<std::uint32_t> settled;
-    std::set<std::string> written;
-    std::set<std::string> claimed;
+    std::unordered_set<std::string> written;
+    std::unordered_set<std::string> claimed;
     bool keep_written_as = false;
     std::unordered_map<std::string, std::vector<std::string>> written_as;
     std::unordered_map<std::string, std::string> link_targets;

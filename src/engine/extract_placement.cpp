@@ -43,8 +43,7 @@ bool ExtractPlacement::written_by_this_run(const platform::File& folder, const s
 bool ExtractPlacement::move_aside(Placement& placed, EngineErrc reason) {
   const std::vector<std::string> parent(placed.components.begin(), placed.components.end() - 1);
   const auto taken = [&](const std::string& candidate) {
-    return ledger_.taken_by_run(parent, candidate) ||
-           platform::entry_kind_in(*placed.folder, candidate) != platform::EntryKind::None;
+    return platform::entry_kind_in(*placed.folder, candidate) != platform::EntryKind::None;
   };
   const std::string first = full_path_of(placed.components);
   const auto free_name = ledger_.free_name(parent, placed.name, taken);
@@ -100,8 +99,7 @@ std::optional<Placement> ExtractPlacement::place(std::vector<std::string> compon
           return std::nullopt;
         case Overwrite::Rename: {
           const auto taken = [&](const std::string& candidate) {
-            return ledger_.taken_by_run(parent, candidate) ||
-                   platform::entry_kind_in(**folder, candidate) != platform::EntryKind::None;
+            return platform::entry_kind_in(**folder, candidate) != platform::EntryKind::None;
           };
           const auto free_name = ledger_.free_name(parent, placed.name, taken);
           if (!free_name) {
