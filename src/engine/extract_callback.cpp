@@ -131,8 +131,9 @@ void ExtractCallback::set_result(std::int32_t code) {
   const Pending pending = *pending_;
   pending_.reset();
   ledger_.set_item(pending.index);
-  if (finish(pending, code)) ledger_.count_fine_file();
-  if (pending.asked) ledger_.settle(pending.index);
+  const bool fine = finish(pending, code);
+  if (fine) ledger_.count_fine_file();
+  if (pending.asked) ledger_.settle(pending.index, fine);
 }
 
 // Acts on the item's result; true when it is a file of this run written (or
@@ -165,6 +166,7 @@ void ExtractCallback::settle_unreported() {
   const Pending pending = *pending_;
   pending_.reset();
   ledger_.set_item(pending.index);
-  if (end_unreported() && pending.asked) ledger_.count_fine_file();
-  if (pending.asked) ledger_.settle(pending.index);
+  const bool fine = end_unreported() && pending.asked;
+  if (fine) ledger_.count_fine_file();
+  if (pending.asked) ledger_.settle(pending.index, fine);
 }

@@ -194,8 +194,10 @@ void FileExtractCallback::make_deferred_links(std::vector<DeferredLink> links) {
   std::sort(links.begin(), links.end(), [](const DeferredLink& a, const DeferredLink& b) { return a.index < b.index; });
   for (DeferredLink& link : links) {
     ledger().set_item(link.index);
-    if (!links_.make_symlink(link.placed, link.full_path, *link.target, link.item)) {
+    // A full disk keeps the rest out, counted among the files not written.
+    if (ledger().disk_full() || !links_.make_symlink(link.placed, link.full_path, *link.target, link.item)) {
       ledger().give_back(link.placed.components);
+      if (ledger().disk_full()) ledger().unsettle(link.index);
       continue;
     }
     ledger().remember_written(link.archive_key, link.placed.components);

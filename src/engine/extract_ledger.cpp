@@ -71,9 +71,14 @@ void ExtractLedger::note_wrong_password() {
   book_->wrong_password = true;
 }
 
-void ExtractLedger::settle(std::uint32_t index) {
+void ExtractLedger::settle(std::uint32_t index, bool written) {
   std::lock_guard lock(book_->lock);
-  if (!book_->disk_full.load()) book_->settled.insert(index);
+  if (written || !book_->disk_full.load()) book_->settled.insert(index);
+}
+
+void ExtractLedger::unsettle(std::uint32_t index) {
+  std::lock_guard lock(book_->lock);
+  book_->settled.erase(index);
 }
 
 std::uint64_t ExtractLedger::files_not_reached(const Listing& items,

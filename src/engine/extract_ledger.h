@@ -67,8 +67,11 @@ class ExtractLedger {
   void note_wrong_password();
 
   // The item has its verdict (written, skipped, failed): it is no longer
-  // among those a full disk kept from being written.
-  void settle(std::uint32_t index);
+  // among those a full disk kept from being written, unless the disk is
+  // full and it was not `written` (another worker's may still be).
+  void settle(std::uint32_t index, bool written = false);
+  // A link put off till the end that the full disk then kept out.
+  void unsettle(std::uint32_t index);
   // Files of the run (the selection, or every item) that got no verdict.
   std::uint64_t files_not_reached(const Listing& items,
                                   const std::optional<std::vector<std::uint32_t>>& selection) const;

@@ -165,25 +165,43 @@ ExtractOutcome run_extract_parallel(OpenedArchive& archive, const std::vector<st
   for (std::size_t at = 1; at < shares.size(); ++at) {
     try {
       threads.emplace_back([&, at] {
-        workers[at].reopened = reopen_archive(archive, run_password, job);
-        if (workers[at].reopened && *workers[at].reopened) run(at, workers[at].reopened->get());
+        try {
+          workers[at].reopened = reopen_archive(archive, run_password, job);
+          if (workers[at].reopened && *workers[at].reopened) run(at, workers[at].reopened->get());
+        } catch (...) {
+          workers[at].result = E_OUTOFMEMORY;
+        }
       });
     } catch (...) {
       break;  // no thread: its share is read below on the archive's own object
     }
   }
-  run(0, archive.handle.get());
+  try {
+    run(0, archive.handle.get());
+  } catch (...) {
+    workers[0].result = E_OUTOFMEMORY;
+  }
   for (auto& thread : threads) thread.join();
   // Shares whose worker could not start or open the archive, read one
   // after the other on the archive's own object.
   for (std::size_t at = 1; at < workers.size(); ++at) {
-    if (workers[at].callback || ledger.halted() || job->cancel.load()) continue;
-    run(at, archive.handle.get());
+    if (workers[at].callback || workers[at].result != S_OK || ledger.halted() || job->cancel.load()) continue;
+    try {
+      run(at, archive.handle.get());
+    } catch (...) {
+      workers[at].result = E_OUTOFMEMORY;
+    }
   }
 
   const bool cancelled = job->cancel.load() ||
                          std::any_of(workers.begin(), workers.end(), [](const Worker& w) { return w.result == E_ABORT; });
   const bool disk_full = ledger.disk_full();
+  if (!workers.front().callback) {
+    ExtractOutcome failed;
+    failed.destination = platform::path_to_utf8(destination);
+    failed.errors.push_back({EngineErrc::engine_failed, {}, {{"code", hresult_text(E_OUTOFMEMORY)}}});
+    return failed;
+  }
   ExtractCallback& first = *workers.front().callback;
   if (outputs && !job->cancel.load()) {
     std::vector<DeferredLink> links;
