@@ -8,7 +8,8 @@ set(windows_tests
   app/test_result_lines.cpp app/test_split_size.cpp app/test_theme.cpp
   base/test_text.cpp base/test_utf8.cpp hosts/test_ui_scale.cpp
   engine/test_archive_error.cpp engine/test_compress_formats.cpp engine/test_extract_names.cpp engine/test_compress_options.cpp
-  engine/test_password_rules.cpp engine/test_update_callback.cpp sevenzip/test_text.cpp
+  engine/test_password_rules.cpp engine/test_update_callback.cpp engine/test_extract_parallel_plan.cpp
+  sevenzip/test_text.cpp
   i18n/test_messages.cpp settings/test_explorer_registration.cpp settings/test_settings_json.cpp
   sevenzip/test_com_object.cpp)
 list(TRANSFORM windows_tests PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)

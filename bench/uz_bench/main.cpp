@@ -3,8 +3,8 @@
 // 7z tool on the same data. Exit status 0 only when the operation had no error.
 //
 //   uz-bench list ARCHIVE [--items] [--password P]
-//   uz-bench test ARCHIVE [--password P]
-//   uz-bench extract ARCHIVE DEST [--overwrite replace|skip|rename] [--password P]
+//   uz-bench test ARCHIVE [--password P] [--workers N]
+//   uz-bench extract ARCHIVE DEST [--overwrite replace|skip|rename] [--password P] [--workers N]
 //   uz-bench add|delete|rename|mkdir ARCHIVE ... (edit_commands.cpp)
 //
 // Lines about failed or changed items go to standard error in English, or in
@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "arguments.h"
 #include "platform/command_line.h"
 #include "engine/extract.h"
 #include "engine/extract_staged.h"
@@ -38,12 +39,15 @@ struct Request {
   std::optional<std::string> password;
   std::string name_encoding;
   bool items = false;
+  // Test and extract: how many workers may share the items (0: every core).
+  std::uint32_t workers = 0;
 };
 
 constexpr const char* kUsage =
     "usage: uz-bench list ARCHIVE [--items] [--password P] [--name-encoding CP]\n"
-    "       uz-bench test ARCHIVE [--password P]\n"
+    "       uz-bench test ARCHIVE [--password P] [--workers N]\n"
     "       uz-bench extract ARCHIVE DEST [--overwrite replace|skip|rename] [--password P] [--name-encoding CP]\n"
+    "                        [--workers N]\n"
     "       uz-bench compress FORMAT LEVEL DEST SOURCE... [--password P] [--volume SIZE[k|M|G]] [--links] [--replace]\n"
     "       uz-bench estimate FORMAT LEVEL SOURCE...\n"
     "       uz-bench browse ARCHIVE [--folder PATH] [--filter TEXT]...\n"
@@ -64,6 +68,10 @@ std::optional<Request> parse(const std::vector<std::string>& args) {
     } else if (args[i] == "--name-encoding" && i + 1 < args.size()) {
       request.name_encoding = args[++i];
       if (!is_name_code_page(request.name_encoding)) return std::nullopt;
+    } else if (args[i] == "--workers" && i + 1 < args.size()) {
+      const auto count = parse_count(args[++i]);
+      if (!count || *count > 1024) return std::nullopt;
+      request.workers = static_cast<std::uint32_t>(*count);
     } else if (args[i] == "--items") {
       request.items = true;
     } else if (args[i] == "--overwrite" && i + 1 < args.size()) {
@@ -180,7 +188,7 @@ int main(int argc, char** argv) {
   const bool test = request->operation == "test";
   auto job = std::make_shared<JobControl>();
   const auto outcome = run_extract(*opened, std::nullopt, platform::path_from_utf8(test ? "." : request->destination), test,
-                                   request->password, request->overwrite, job);
+                                   request->password, request->overwrite, job, false, request->workers);
   const double total_seconds = seconds_since(start);
   print_outcome(*request, opened->format, opened->items.size(), outcome, open_seconds, total_seconds);
   return outcome.errors.empty() && !outcome.cancelled ? 0 : 1;

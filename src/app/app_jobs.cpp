@@ -1,5 +1,6 @@
 // Starting jobs, and what the progress window does to the running one.
 #include "app/app.h"
+#include "app/preferences/cores_setting.h"
 #include "engine/jobs.h"
 #include "i18n/messages.h"
 #include "platform/path_text.h"
@@ -21,7 +22,8 @@ void App::start_test() {
     return;
   }
   RunningJob& job = begin_job(job_kind::Test{}, Clock::now());
-  start_test_job(channel, archive->shared, archive->password, job.control);
+  start_test_job(channel, archive->shared, archive->password, job.control,
+                 cores_to_use(settings.threads, logical_processors));
 }
 
 ExtractFlow::Hooks App::extract_hooks() {
@@ -57,6 +59,7 @@ ExtractFlow::Hooks App::extract_hooks() {
 void App::start_extract(ExtractOptions request, JobKind kind) {
   if (!archive) return;
   request.ask_overwrite = false;
+  request.workers = cores_to_use(settings.threads, logical_processors);
   RunningJob& job = begin_job(std::move(kind), Clock::now());
   start_extract_job(channel, archive->shared, std::move(request), job.control);
 }

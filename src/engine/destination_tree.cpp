@@ -12,6 +12,14 @@ DestinationTree::DestinationTree(platform::IoResult<platform::File> root) {
   }
 }
 
+DestinationTree::DestinationTree(platform::IoResult<std::shared_ptr<platform::File>> root) {
+  if (root && *root) {
+    root_ = std::move(*root);
+  } else {
+    root_error_ = root ? std::make_error_code(std::errc::bad_file_descriptor) : root.error();
+  }
+}
+
 platform::IoResult<std::shared_ptr<platform::File>> DestinationTree::folder(
     const std::vector<std::string>& components, std::size_t count, bool create) {
   if (!root_) return std::unexpected(root_error_);

@@ -14,6 +14,8 @@
 class DestinationTree {
  public:
   explicit DestinationTree(platform::IoResult<platform::File> root);
+  // Over a root opened once for several trees (the workers of one run).
+  explicit DestinationTree(platform::IoResult<std::shared_ptr<platform::File>> root);
 
   // The folder made of the first `count` components, created as needed. A
   // link in the way fails with ELOOP.

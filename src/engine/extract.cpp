@@ -6,6 +6,7 @@
 #include "engine/destination_check.h"
 #include "engine/extract_callback.h"
 #include "engine/extract_file_callback.h"
+#include "engine/extract_parallel.h"
 #include "engine/source_reader.h"
 #include "platform/file_status.h"
 #include "platform/path_text.h"
@@ -41,9 +42,20 @@ std::vector<platform::FileIdentity> input_identities(const std::filesystem::path
 ExtractOutcome run_extract(OpenedArchive& archive, const std::optional<std::vector<std::uint32_t>>& selection,
                            const std::filesystem::path& destination, bool test,
                            const std::optional<std::string>& password, Overwrite overwrite,
-                           std::shared_ptr<JobControl> job, bool destination_picked) {
+                           std::shared_ptr<JobControl> job, bool destination_picked, std::uint32_t workers) {
   if (auto refused = refuse_destination(destination, test)) return std::move(*refused);
   if (!job) job = std::make_shared<JobControl>();
+  if (workers != 1) {
+    std::optional<std::vector<std::uint32_t>> sorted = selection;
+    if (sorted) {
+      std::sort(sorted->begin(), sorted->end());
+      sorted->erase(std::unique(sorted->begin(), sorted->end()), sorted->end());
+    }
+    if (const auto shares = parallel_shares(archive, sorted, workers); !shares.empty()) {
+      return run_extract_parallel(archive, shares, sorted, destination, test, password, overwrite, job,
+                                  destination_picked);
+    }
+  }
   ExtractCallback::Settings settings;
   settings.items = &archive.items;
   settings.password = password ? password : archive.password;

@@ -29,6 +29,9 @@ struct ExtractOptions {
   // The program picked the destination (extract here, the proposed folder):
   // the run never reaches it through a link. One the user chose is used as given.
   bool destination_picked = false;
+  // How many workers may share the items (the cores setting; 0: one per
+  // hardware thread).
+  std::uint32_t workers = 0;
 };
 
 // `errors`: one line per failed item, and the run's own failure (a full disk,
@@ -50,11 +53,14 @@ struct ExtractOutcome : RunOutcome {
 // under a temporary name and moved into place once it checked out, so a
 // failed or cancelled item leaves nothing; the archive's own files are never
 // written over. A full disk stops the run with a line saying how many files
-// were not written.
+// were not written. Items that decode on their own (zip, a 7z of several
+// blocks) are shared out between up to `workers` workers (0: one per
+// hardware thread) with the same result as one.
 ExtractOutcome run_extract(OpenedArchive& archive, const std::optional<std::vector<std::uint32_t>>& selection,
                            const std::filesystem::path& destination, bool test,
                            const std::optional<std::string>& password, Overwrite overwrite,
-                           std::shared_ptr<JobControl> job, bool destination_picked = false);
+                           std::shared_ptr<JobControl> job, bool destination_picked = false,
+                           std::uint32_t workers = 0);
 
 // Which files the archive at `archive` is read from (it, the rest of its
 // numbered volume set, and `other_parts`), as the file system knows them: a

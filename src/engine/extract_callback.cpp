@@ -9,24 +9,36 @@
 
 using namespace sevenzip;
 
-ExtractCallback::ExtractCallback(Settings settings) : settings_(std::move(settings)), ledger_(settings_.job) {}
+ExtractCallback::ExtractCallback(Settings settings)
+    : settings_(std::move(settings)),
+      ledger_(settings_.share_with ? settings_.share_with->share() : ExtractLedger(settings_.job)) {}
 
 HRESULT ExtractCallback::SetTotal(std::uint64_t total) noexcept {
-  settings_.job->total.store(total);
-  if (ledger_.disk_full()) return E_ABORT;
+  if (settings_.progress) {
+    settings_.progress->set_total(settings_.worker, total);
+  } else {
+    settings_.job->total.store(total);
+  }
+  if (ledger_.halted()) return E_ABORT;
   return wait_while_paused(*settings_.job);
 }
 
 HRESULT ExtractCallback::SetCompleted(const std::uint64_t* value) noexcept {
-  if (value) settings_.job->completed.store(*value);
-  if (ledger_.disk_full()) return E_ABORT;
+  if (value) {
+    if (settings_.progress) {
+      settings_.progress->set_completed(settings_.worker, *value);
+    } else {
+      settings_.job->completed.store(*value);
+    }
+  }
+  if (ledger_.halted()) return E_ABORT;
   return wait_while_paused(*settings_.job);
 }
 
 HRESULT ExtractCallback::GetStream(std::uint32_t index, ISequentialOutStream** out, std::int32_t mode) noexcept {
   if (!out) return E_INVALIDARG;
   *out = nullptr;
-  if (settings_.job->cancel.load() || ledger_.disk_full()) return E_ABORT;
+  if (settings_.job->cancel.load() || ledger_.halted()) return E_ABORT;
   try {
     std::lock_guard lock(lock_);
     return get_stream(index, out, mode);
@@ -52,6 +64,7 @@ void ExtractCallback::abandon_pending(bool aborted) {
   std::lock_guard lock(lock_);
   if (!pending_) return;
   if (!aborted) return settle_unreported();
+  ledger_.set_item(pending_->index);
   abandon_output();
   pending_.reset();
 }
@@ -66,11 +79,11 @@ void ExtractCallback::finish_run() {
   finish_outputs();
 }
 
-ExtractOutcome ExtractCallback::outcome() const {
+ExtractOutcome ExtractCallback::outcome(bool by_item) const {
   std::lock_guard lock(lock_);
   ExtractOutcome result;
-  result.errors = ledger_.errors();
-  result.warnings = ledger_.warnings();
+  result.errors = ledger_.errors(by_item);
+  result.warnings = ledger_.warnings(by_item);
   result.files_ok = ledger_.files_ok();
   result.skipped = ledger_.skipped();
   result.wrong_password = ledger_.wrong_password();
@@ -100,6 +113,8 @@ HRESULT ExtractCallback::get_stream(std::uint32_t index, ISequentialOutStream** 
   const std::string path = found ? std::string(found->path) : std::string();
   settings_.job->set_current_item(path);
   settle_unreported();
+  ledger_.set_item(index);
+  item_index_ = index;
   begin_item();
   pending_ = Pending{index, mode != ask_mode::kSkip, false};
 
@@ -116,8 +131,10 @@ void ExtractCallback::set_result(std::int32_t code) {
   if (!pending_) return;
   const Pending pending = *pending_;
   pending_.reset();
-  if (finish(pending, code)) ledger_.count_fine_file();
-  if (pending.asked) ledger_.settle(pending.index);
+  ledger_.set_item(pending.index);
+  const bool fine = finish(pending, code);
+  if (fine) ledger_.count_fine_file();
+  if (pending.asked) ledger_.settle(pending.index, fine);
 }
 
 // Acts on the item's result; true when it is a file of this run written (or
@@ -149,6 +166,8 @@ void ExtractCallback::settle_unreported() {
   if (!pending_) return;
   const Pending pending = *pending_;
   pending_.reset();
-  if (end_unreported() && pending.asked) ledger_.count_fine_file();
-  if (pending.asked) ledger_.settle(pending.index);
+  ledger_.set_item(pending.index);
+  const bool fine = end_unreported() && pending.asked;
+  if (fine) ledger_.count_fine_file();
+  if (pending.asked) ledger_.settle(pending.index, fine);
 }

@@ -14,6 +14,7 @@
 
 #include "engine/extract.h"
 #include "engine/extract_ledger.h"
+#include "engine/extract_progress.h"
 #include "engine/job_control.h"
 #include "engine/listing.h"
 #include "sevenzip/com_object.h"
@@ -29,6 +30,11 @@ class ExtractCallback : public sevenzip::ComObject<ExtractCallback, sevenzip::IA
     // Where items are found while the listing is still being read (a tar
     // read once); `items` then serves only once the run is over.
     std::function<std::optional<ArchiveItem>(std::uint32_t)> find_item;
+    // One worker of several: the run's ledger it shares, and its slot in
+    // the run's progress.
+    const ExtractLedger* share_with = nullptr;
+    std::shared_ptr<RunProgress> progress;
+    std::size_t worker = 0;
   };
 
   sevenzip::HRESULT SetTotal(std::uint64_t total) noexcept override;
@@ -47,6 +53,8 @@ class ExtractCallback : public sevenzip::ComObject<ExtractCallback, sevenzip::IA
   void abandon_pending(bool aborted);
 
   bool disk_full() const { return ledger_.disk_full(); }
+  // Another worker of the run stopped for good: this one stops too.
+  void halt() { ledger_.halt(); }
 
   // Files of the run (the selection, or every item) that got no verdict.
   std::uint64_t files_not_reached(const std::optional<std::vector<std::uint32_t>>& selection) const;
@@ -54,13 +62,17 @@ class ExtractCallback : public sevenzip::ComObject<ExtractCallback, sevenzip::IA
   // After the engine call, when the run was not cancelled.
   void finish_run();
 
-  ExtractOutcome outcome() const;
+  // `by_item`: lines in the archive's order rather than as they came (for
+  // several workers, whose lines interleave).
+  ExtractOutcome outcome(bool by_item = false) const;
 
  protected:
   explicit ExtractCallback(Settings settings);
   virtual ~ExtractCallback() = default;
 
   ExtractLedger& ledger() { return ledger_; }
+  // The item the engine last asked a stream for.
+  std::uint32_t item_index() const { return item_index_; }
   const Settings& settings() const { return settings_; }
 
   // The steps a form fills in, each called under the run's lock.
@@ -109,6 +121,7 @@ class ExtractCallback : public sevenzip::ComObject<ExtractCallback, sevenzip::IA
   mutable std::mutex lock_;
   ExtractLedger ledger_;
   std::optional<Pending> pending_;
+  std::uint32_t item_index_ = 0;
 };
 
 // The test form: every item is decoded and checked, nothing is written.

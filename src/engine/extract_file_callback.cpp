@@ -1,5 +1,6 @@
 #include "engine/extract_file_callback.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "engine/engine_streams.h"
@@ -10,14 +11,37 @@
 
 using namespace sevenzip;
 
+namespace {
+
+DestinationTree tree_for(const FileExtractCallback::Target& target) {
+  if (target.shared) return DestinationTree(target.shared->root);
+  return DestinationTree(open_destination_root(target.destination, target.root_no_follow));
+}
+
+}  // namespace
+
 FileExtractCallback::FileExtractCallback(Settings settings, Target target)
     : ExtractCallback(std::move(settings)),
       target_(std::move(target)),
-      tree_(open_destination_root(target_.destination, target_.root_no_follow)),
+      tree_(tree_for(target_)),
       umask_(platform::current_umask()),
       placement_(target_.destination, target_.overwrite, target_.inputs, tree_, ledger()),
-      links_(placement_, tree_, ledger(), target_.download_mark),
-      folder_times_(umask_) {}
+      links_(placement_, tree_, ledger(), target_.download_mark) {
+  if (!target_.shared) own_folder_times_ = std::make_unique<ExtractFolderTimes>(umask_);
+  // A tar read once lists its items as they come: a hard link may still be
+  // ahead, so every name written is kept.
+  const Listing& items = *this->settings().items;
+  if (this->settings().find_item ||
+      std::any_of(items.begin(), items.end(), [](const ArchiveItem& item) { return !item.hard_link.empty(); })) {
+    ledger().keep_contents_for_hard_links();
+  }
+}
+
+// The item is over: a name it held and did not write is free again.
+void FileExtractCallback::end_output() {
+  ledger().give_back(output_.claimed);
+  output_ = Output{};
+}
 
 HRESULT FileExtractCallback::open_output(const std::optional<ArchiveItem>& found, const std::string& path,
                                          ISequentialOutStream** out) {
@@ -38,6 +62,7 @@ HRESULT FileExtractCallback::open_output(const std::optional<ArchiveItem>& found
   const bool is_link = found && found->is_symlink;
   const bool is_hard_link = found && links_.is_hard_link(*found);
   auto placed = placement_.place(std::move(components), is_link || is_hard_link);
+  if (placed) output_.claimed = placed->components;
   if (ledger().disk_full()) return E_ABORT;
   if (!placed) return S_OK;
   const std::string full_path = placement_.full_path_of(placed->components);
@@ -88,7 +113,7 @@ HRESULT FileExtractCallback::open_folder(std::vector<std::string> components, co
   if (!folder) return S_OK;
   output_.written_as = components;
   say_name_changed(path);
-  folder_times_.remember(std::move(components), found->modified, found->permissions);
+  folder_times().remember(std::move(components), found->modified, found->permissions);
   return S_OK;
 }
 
@@ -97,6 +122,15 @@ bool FileExtractCallback::keep_output(const std::optional<ArchiveItem>& found, c
     if (!complete(*file, found)) return false;
     output_.written_as = file->placed.components;
   } else if (auto* link = std::get_if<LinkOutput>(&output_.state)) {
+    if (target_.shared) {
+      // Made after every worker is done; it holds its name till then.
+      DeferredLink later{item_index(), link->target, link->placed, link->full_path, found, path,
+                         output_.archive_key, output_.name_changed};
+      std::lock_guard lock(target_.shared->lock);
+      target_.shared->links.push_back(std::move(later));
+      output_.claimed.clear();
+      return false;
+    }
     if (!links_.make_symlink(link->placed, link->full_path, *link->target, found)) return false;
     output_.written_as = link->placed.components;
   } else {
@@ -105,6 +139,7 @@ bool FileExtractCallback::keep_output(const std::optional<ArchiveItem>& found, c
     return output_.made_without_stream;
   }
   ledger().remember_written(output_.archive_key, output_.written_as);
+  output_.claimed.clear();
   say_name_changed(path);
   return true;
 }
@@ -140,7 +175,23 @@ void FileExtractCallback::abandon_output() {
     if (!file->writer->first_error().empty()) add_write_error(*file);
     discard(*file);
   }
-  output_ = Output{};
+  end_output();
+}
+
+void FileExtractCallback::make_deferred_links(std::vector<DeferredLink> links) {
+  std::sort(links.begin(), links.end(), [](const DeferredLink& a, const DeferredLink& b) { return a.index < b.index; });
+  for (DeferredLink& link : links) {
+    ledger().set_item(link.index);
+    // A full disk keeps the rest out, counted among the files not written.
+    if (ledger().disk_full() || !links_.make_symlink(link.placed, link.full_path, *link.target, link.item)) {
+      ledger().give_back(link.placed.components);
+      if (ledger().disk_full()) ledger().unsettle(link.index);
+      continue;
+    }
+    ledger().remember_written(link.archive_key, link.placed.components);
+    say_name_changed(link.stored_path, link.name_changed, link.placed.components);
+    ledger().count_fine_file();
+  }
 }
 
 // Flushes, applies time, permissions and the download mark, and moves the
@@ -154,7 +205,9 @@ bool FileExtractCallback::complete(FileOutput& output, const std::optional<Archi
     discard(output);
     return false;
   }
-  if (found && found->permissions) {
+  // A new file already has the mode most archives ask for.
+  constexpr std::uint32_t kCreatedMode = 0666u;
+  if (found && found->permissions && (*found->permissions & 0777u & ~umask_) != (kCreatedMode & ~umask_)) {
     (void)platform::set_permissions(*file, *found->permissions & 0777u & ~umask_);
   }
   if (found && found->modified != 0) (void)platform::set_modified_time(*file, found->modified);
@@ -171,8 +224,8 @@ bool FileExtractCallback::complete(FileOutput& output, const std::optional<Archi
 
 // A failed write: its line, and the run stops when the disk is full.
 void FileExtractCallback::add_write_error(const FileOutput& output) {
+  if (output.writer->disk_full() && !ledger().first_to_fill_disk()) return;
   ledger().add_error({EngineErrc::cannot_write, output.full_path, {}, output.writer->first_error()});
-  if (output.writer->disk_full()) ledger().stop_for_full_disk();
 }
 
 // A failed item: its temporary file goes away; an existing file of that name
@@ -184,7 +237,10 @@ void FileExtractCallback::discard(FileOutput& output) {
 
 // The line for an item whose stored name had to change to be written.
 void FileExtractCallback::say_name_changed(const std::string& stored) {
-  if (output_.name_changed) {
-    ledger().add_warning(EngineErrc::written_as, stored, placement_.full_path_of(output_.written_as));
-  }
+  say_name_changed(stored, output_.name_changed, output_.written_as);
+}
+
+void FileExtractCallback::say_name_changed(const std::string& stored, bool changed,
+                                           const std::vector<std::string>& written_as) {
+  if (changed) ledger().add_warning(EngineErrc::written_as, stored, placement_.full_path_of(written_as));
 }

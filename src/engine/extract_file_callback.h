@@ -4,6 +4,7 @@
 // their own rules, and folders get their times and modes at the end.
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <variant>
@@ -20,6 +21,29 @@
 #include "platform/file_status.h"
 #include "platform/xattr.h"
 
+// A symbolic link one worker of several has read: it is made once every
+// worker is done, so it never stands where another worker still writes.
+struct DeferredLink {
+  std::uint32_t index = 0;
+  std::shared_ptr<LinkTargetBuffer> target;
+  Placement placed;
+  std::string full_path;
+  std::optional<ArchiveItem> item;
+  std::string stored_path;
+  std::string archive_key;
+  bool name_changed = false;
+};
+
+// What the workers of one run write through together.
+struct SharedOutputs {
+  SharedOutputs(platform::IoResult<std::shared_ptr<platform::File>> opened_root, std::uint32_t umask)
+      : root(std::move(opened_root)), folder_times(umask) {}
+  platform::IoResult<std::shared_ptr<platform::File>> root;
+  ExtractFolderTimes folder_times;
+  std::mutex lock;
+  std::vector<DeferredLink> links;
+};
+
 class FileExtractCallback final : public ExtractCallback {
  public:
   struct Target {
@@ -34,9 +58,15 @@ class FileExtractCallback final : public ExtractCallback {
     // are written under their own names, and a failed one is removed all the
     // same.
     bool private_tree = false;
+    // One worker of several: the root, folder times and links it shares.
+    std::shared_ptr<SharedOutputs> shared;
   };
 
   FileExtractCallback(Settings settings, Target target);
+
+  // After every worker of a run is done: the links they read, in the
+  // archive's order.
+  void make_deferred_links(std::vector<DeferredLink> links);
 
  private:
   struct NoOutput {};
@@ -68,9 +98,11 @@ class FileExtractCallback final : public ExtractCallback {
     // A hard link made at once. Most formats report no result for an item
     // that got no stream, so it counts as written once the engine moves on.
     bool made_without_stream = false;
+    // The name held for the item, given back unless it was written there.
+    std::vector<std::string> claimed;
   };
 
-  void begin_item() override { output_ = Output{}; }
+  void begin_item() override { end_output(); }
   bool writes() const override { return true; }
   sevenzip::HRESULT open_output(const std::optional<ArchiveItem>& item, const std::string& path,
                                 sevenzip::ISequentialOutStream** out) override;
@@ -78,7 +110,9 @@ class FileExtractCallback final : public ExtractCallback {
   bool drop_output() override;
   bool end_unreported() override;
   void abandon_output() override;
-  void finish_outputs() override { folder_times_.restore(tree_); }
+  void finish_outputs() override { folder_times().restore(tree_); }
+  void end_output();
+  ExtractFolderTimes& folder_times() { return target_.shared ? target_.shared->folder_times : *own_folder_times_; }
 
   sevenzip::HRESULT open_folder(std::vector<std::string> components, const std::optional<ArchiveItem>& item,
                                 const std::string& path);
@@ -86,12 +120,13 @@ class FileExtractCallback final : public ExtractCallback {
   void add_write_error(const FileOutput& output);
   void discard(FileOutput& output);
   void say_name_changed(const std::string& stored);
+  void say_name_changed(const std::string& stored, bool changed, const std::vector<std::string>& written_as);
 
   Target target_;
   DestinationTree tree_;
   std::uint32_t umask_;
   ExtractPlacement placement_;
   ExtractLinks links_;
-  ExtractFolderTimes folder_times_;
+  std::unique_ptr<ExtractFolderTimes> own_folder_times_;
   Output output_;
 };

@@ -6,10 +6,13 @@
 
 void ExtractFolderTimes::remember(std::vector<std::string> components, std::uint64_t modified,
                                   std::optional<std::uint32_t> permissions) {
-  if (modified != 0 || permissions) folders_.push_back({std::move(components), modified, permissions});
+  if (modified == 0 && !permissions) return;
+  std::lock_guard lock(lock_);
+  folders_.push_back({std::move(components), modified, permissions});
 }
 
 void ExtractFolderTimes::restore(DestinationTree& tree) {
+  std::lock_guard lock(lock_);
   std::stable_sort(folders_.begin(), folders_.end(),
                    [](const Folder& a, const Folder& b) { return a.components.size() > b.components.size(); });
   for (const Folder& done : folders_) {

@@ -1,8 +1,9 @@
 #pragma once
 // Folders get their time and mode at the end of an extraction: writing the
 // files inside changed the time, and a read-only folder must not block its
-// own contents.
+// own contents. The workers of one run share one list.
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,5 +27,6 @@ class ExtractFolderTimes {
   };
 
   std::uint32_t umask_;
+  std::mutex lock_;
   std::vector<Folder> folders_;
 };

@@ -8,7 +8,7 @@
 
 bool ExtractLinks::is_hard_link(const ArchiveItem& item) const {
   return !item.hard_link.empty() &&
-         (item.size == 0 || ledger_.written_as(joined(written_name(item.hard_link, false).components)) != nullptr);
+         (item.size == 0 || ledger_.written_as(joined(written_name(item.hard_link, false).components)).has_value());
 }
 
 bool ExtractLinks::make_symlink(Placement& placed, const std::string& full_path, const LinkTargetBuffer& data,
@@ -44,7 +44,7 @@ bool ExtractLinks::make_symlink(Placement& placed, const std::string& full_path,
 }
 
 bool ExtractLinks::make_hard_link(Placement& placed, const std::string& full_path, const ArchiveItem& item) {
-  const auto* written = ledger_.written_as(joined(written_name(item.hard_link, false).components));
+  const auto written = ledger_.written_as(joined(written_name(item.hard_link, false).components));
   if (!written) {
     ledger_.add_error({EngineErrc::hard_link_missing, full_path, {{"target", std::string(item.hard_link)}}});
     return false;
@@ -52,7 +52,7 @@ bool ExtractLinks::make_hard_link(Placement& placed, const std::string& full_pat
   const std::vector<std::string> source = *written;
   // A hard link to a link this run made is that link again, read from the
   // new name's folder: it must stay inside from there too.
-  if (const std::string* link = ledger_.link_target(source);
+  if (const auto link = ledger_.link_target(source);
       link && !link_stays_inside(placed.components, *link)) {
     ledger_.add_error({EngineErrc::link_outside, full_path, {{"target", *link}}});
     return false;
@@ -83,7 +83,7 @@ bool ExtractLinks::make_hard_link(Placement& placed, const std::string& full_pat
     return false;
   }
   ledger_.remember_identity(*placed.folder, placed.name);
-  if (const std::string* link = ledger_.link_target(source)) ledger_.remember_link(placed.components, *link);
+  if (const auto link = ledger_.link_target(source)) ledger_.remember_link(placed.components, *link);
   return true;
 }
 

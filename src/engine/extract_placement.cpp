@@ -43,11 +43,10 @@ bool ExtractPlacement::written_by_this_run(const platform::File& folder, const s
 bool ExtractPlacement::move_aside(Placement& placed, EngineErrc reason) {
   const std::vector<std::string> parent(placed.components.begin(), placed.components.end() - 1);
   const auto taken = [&](const std::string& candidate) {
-    return ledger_.written_here(parent, candidate) ||
-           platform::entry_kind_in(*placed.folder, candidate) != platform::EntryKind::None;
+    return platform::entry_kind_in(*placed.folder, candidate) != platform::EntryKind::None;
   };
   const std::string first = full_path_of(placed.components);
-  const auto free_name = ledger_.free_name(joined(parent), placed.name, taken);
+  const auto free_name = ledger_.free_name(parent, placed.name, taken);
   if (!free_name) {
     ledger_.add_error({EngineErrc::no_free_name, first});
     return false;
@@ -57,6 +56,11 @@ bool ExtractPlacement::move_aside(Placement& placed, EngineErrc reason) {
   placed.replace = false;
   ledger_.add_warning(reason, first, *free_name);
   return true;
+}
+
+// The Rename policy gave the item a free name, which it already holds.
+bool ExtractPlacement::renamed(const Placement& placed, const std::vector<std::string>& asked) {
+  return placed.components.back() != asked.back();
 }
 
 // A second item at a path this run already wrote, or at the archive being
@@ -72,7 +76,7 @@ std::optional<Placement> ExtractPlacement::place(std::vector<std::string> compon
   Placement placed{components, *folder, components.back(), false};
   const std::vector<std::string> parent(components.begin(), components.end() - 1);
   std::optional<EngineErrc> aside;
-  if (ledger_.written_here(parent, placed.name)) {
+  if (ledger_.taken_by_run(parent, placed.name)) {
     aside = EngineErrc::same_path;
   } else {
     // Any entry but a folder counts as existing, judged without following
@@ -95,10 +99,9 @@ std::optional<Placement> ExtractPlacement::place(std::vector<std::string> compon
           return std::nullopt;
         case Overwrite::Rename: {
           const auto taken = [&](const std::string& candidate) {
-            return ledger_.written_here(parent, candidate) ||
-                   platform::entry_kind_in(**folder, candidate) != platform::EntryKind::None;
+            return platform::entry_kind_in(**folder, candidate) != platform::EntryKind::None;
           };
-          const auto free_name = ledger_.free_name(joined(parent), placed.name, taken);
+          const auto free_name = ledger_.free_name(parent, placed.name, taken);
           if (!free_name) {
             ledger_.add_error({EngineErrc::no_free_name, full_path_of(components)});
             return std::nullopt;
@@ -114,7 +117,17 @@ std::optional<Placement> ExtractPlacement::place(std::vector<std::string> compon
     }
   }
   if (aside && !move_aside(placed, *aside)) return std::nullopt;
-  if (too_long(placed.components, false)) return std::nullopt;
+  // Held for this item until it is in place: another worker of the run
+  // placing the same name meanwhile goes aside, as it would after it.
+  // A free name is held already.
+  if (!aside && !renamed(placed, components) && !ledger_.claim(placed.components) &&
+      !move_aside(placed, EngineErrc::same_path)) {
+    return std::nullopt;
+  }
+  if (too_long(placed.components, false)) {
+    ledger_.give_back(placed.components);
+    return std::nullopt;
+  }
   return placed;
 }
 

@@ -49,6 +49,7 @@ class ExtractPlacement {
 
  private:
   bool move_aside(Placement& placed, EngineErrc reason);
+  static bool renamed(const Placement& placed, const std::vector<std::string>& asked);
   bool is_input(const platform::FileIdentity& identity) const;
   bool written_by_this_run(const platform::File& folder, const std::string& name) const;
 

@@ -1,5 +1,6 @@
 #include "engine/extract_writer.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "engine/disk_space.h"
@@ -8,10 +9,19 @@ namespace {
 
 constexpr std::uint64_t kCheckEvery = std::uint64_t{1} << 20;
 
+// A small file needs no 1 MiB buffer: each worker of a run holds one.
+std::size_t buffer_for(std::uint64_t announced) {
+  constexpr std::uint64_t kSmallest = 64 * 1024;
+  return static_cast<std::size_t>(std::clamp<std::uint64_t>(announced, kSmallest, kFileWriteBuffer));
+}
+
 }  // namespace
 
 ExtractWriter::ExtractWriter(platform::File file, std::shared_ptr<platform::File> folder, std::uint64_t announced)
-    : writer_(std::move(file)), folder_(std::move(folder)), announced_(announced), next_check_(announced) {}
+    : writer_(std::move(file), buffer_for(announced)),
+      folder_(std::move(folder)),
+      announced_(announced),
+      next_check_(announced) {}
 
 std::expected<void, std::string> ExtractWriter::write(const void* data, std::size_t size) {
   if (margin_reached_) return std::unexpected(margin_error_);

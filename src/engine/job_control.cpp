@@ -26,6 +26,9 @@ void JobControl::request_cancel() {
 
 void JobControl::wait_while_paused() const {
   using namespace std::chrono_literals;
+  // Asked on every write of every worker: the lock only when there is a
+  // pause to wait out.
+  if (!pause.load() || cancel.load()) return;
   std::unique_lock lock(wait_lock_);
   // Woken by resume or cancel; the timeout only guards a flag set directly.
   while (pause.load() && !cancel.load()) wake_.wait_for(lock, 250ms);

@@ -70,13 +70,14 @@ void start_open_job(std::shared_ptr<JobChannel> channel, std::filesystem::path p
 }
 
 void start_test_job(std::shared_ptr<JobChannel> channel, std::shared_ptr<SharedArchive> archive,
-                    std::optional<std::string> password, std::shared_ptr<JobControl> job) {
+                    std::optional<std::string> password, std::shared_ptr<JobControl> job, std::uint32_t workers) {
   spawn_worker([channel = std::move(channel), archive = std::move(archive), password = std::move(password),
-                job = std::move(job)]() mutable {
+                job = std::move(job), workers]() mutable {
     ExtractOutcome outcome;
     {
       std::lock_guard lock(archive->lock);
-      outcome = run_extract(archive->archive, std::nullopt, ".", true, password, Overwrite::Replace, job);
+      outcome = run_extract(archive->archive, std::nullopt, ".", true, password, Overwrite::Replace, job, false,
+                            workers);
     }
     archive.reset();
     channel->send(job_event::Tested{std::move(outcome)});
@@ -91,7 +92,7 @@ void start_extract_job(std::shared_ptr<JobChannel> channel, std::shared_ptr<Shar
     {
       std::lock_guard lock(archive->lock);
       outcome = run_extract(archive->archive, options.selection, options.destination, false, options.password,
-                            options.overwrite, job, options.destination_picked);
+                            options.overwrite, job, options.destination_picked, options.workers);
     }
     archive.reset();
     channel->send(job_event::Extracted{std::move(outcome), std::move(options)});

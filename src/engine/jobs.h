@@ -37,8 +37,9 @@ bool wait_for_workers(std::chrono::milliseconds limit);
 void start_open_job(std::shared_ptr<JobChannel> channel, std::filesystem::path path,
                     std::optional<std::string> password, std::shared_ptr<JobControl> job);
 
+// `workers`: how many may share the items (0: one per hardware thread).
 void start_test_job(std::shared_ptr<JobChannel> channel, std::shared_ptr<SharedArchive> archive,
-                    std::optional<std::string> password, std::shared_ptr<JobControl> job);
+                    std::optional<std::string> password, std::shared_ptr<JobControl> job, std::uint32_t workers = 0);
 
 void start_extract_job(std::shared_ptr<JobChannel> channel, std::shared_ptr<SharedArchive> archive,
                        ExtractOptions options, std::shared_ptr<JobControl> job);

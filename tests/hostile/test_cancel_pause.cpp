@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "engine/archive_fixture.h"
+#include "engine/extract_parallel.h"
 #include "engine/jobs.h"
 #include "fault_fixture.h"
 #include "engine/error_lines.h"
@@ -48,6 +49,11 @@ class CancelAndPause : public ::testing::TestWithParam<std::string> {
     fixture::seven_zip(dir / "src", archive_, "*.bin", "-mx=1");
     auto opened = open_archive(archive_, std::nullopt);
     ASSERT_TRUE(opened.has_value());
+    // The zip's items stand alone: its runs are shared out between workers,
+    // which must all stop at the cancel and leave nothing half-written.
+    if (GetParam() == "zip") {
+      EXPECT_GE(parallel_shares(*opened, std::nullopt, 4).size(), 2u);
+    }
     shared_ = std::make_shared<SharedArchive>(std::move(*opened));
   }
 

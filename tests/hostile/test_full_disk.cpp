@@ -122,41 +122,54 @@ TEST_F(FullDisk, SavingSettingsKeepsTheEarlierFile) {
 
 // A disk that fills up stops the run at once (a failed write or a file that
 // cannot be created makes every later one fail alike), with one line saying
-// how many files were not written; it is a failure, not a cancel.
+// how many files were not written; it is a failure, not a cancel. Several
+// workers fill it together: which files made it is theirs to race for, but
+// the report has the same shape (one line for the file that found the disk
+// full, one for the rest) and nothing half-written is left.
 TEST_F(FullDisk, ExtractionStopsAtOnceAndSaysHowManyFilesWereNotWritten) {
   struct Case {
     const char* what;
     std::size_t inodes;      // 0: as many as the space allows
-    std::size_t file_size;   // each of five incompressible files
-    std::uint64_t written;
-    const char* last_line;
+    std::size_t file_size;   // each of the incompressible files
+    std::uint64_t written;   // with one worker
   };
-  for (const Case& c : {Case{"a write fails: three files of 300 KiB fit 1 MiB", 0, 300 << 10, 3,
-                             "disco cheio; 2 itens não gravados"},
-                        Case{"a creation fails: room for the folders and two files", 4, 5, 2,
-                             "disco cheio; 3 itens não gravados"}}) {
-    SCOPED_TRACE(c.what);
-    fault::Tmpfs tiny(1 << 20, c.inodes);
-    SKIP_UNLESS_MOUNTED(tiny);
-    fixture::TempDir source;
-    std::string names;
-    for (unsigned i = 0; i < 5; ++i) {
-      fixture::write_file(source / "src" / ("f" + std::to_string(i) + ".dat"), noise(c.file_size, 10 + i));
-      names += " f" + std::to_string(i) + ".dat";
-    }
-    fixture::seven_zip(source / "src", source / "a.zip", names, "-tzip -mx=0");
-    auto archive = open_archive(source / "a.zip", std::nullopt);
-    ASSERT_TRUE(archive.has_value());
-    auto outcome = run_extract(*archive, std::nullopt, tiny / "out", false, std::nullopt, Overwrite::Replace,
-                               std::make_shared<JobControl>());
+  for (const std::uint32_t workers : {1u, 4u}) {
+    for (const Case& c : {Case{"a write fails: three files of 300 KiB fit 1 MiB", 0, 300 << 10, 3},
+                          Case{"a creation fails: room for the folders and two files", 4, 5, 2}}) {
+      SCOPED_TRACE(std::string(c.what) + ", workers " + std::to_string(workers));
+      fault::Tmpfs tiny(1 << 20, c.inodes);
+      SKIP_UNLESS_MOUNTED(tiny);
+      fixture::TempDir source;
+      std::string names;
+      // Small files are not worth a worker each: many of them make the run parallel.
+      const unsigned count = workers > 1 && c.file_size < 1000 ? 200 : 5;
+      for (unsigned i = 0; i < count; ++i) {
+        fixture::write_file(source / "src" / ("f" + std::to_string(i) + ".dat"), noise(c.file_size, 10 + i));
+        names += " f" + std::to_string(i) + ".dat";
+      }
+      fixture::seven_zip(source / "src", source / "a.zip", names, "-tzip -mx=0");
+      auto archive = open_archive(source / "a.zip", std::nullopt);
+      ASSERT_TRUE(archive.has_value());
+      auto outcome = run_extract(*archive, std::nullopt, tiny / "out", false, std::nullopt, Overwrite::Replace,
+                                 std::make_shared<JobControl>(), false, workers);
 
-    EXPECT_FALSE(outcome.cancelled);
-    EXPECT_EQ(outcome.files_ok, c.written);
-    ASSERT_EQ(outcome.errors.size(), 2u) << pt_lines(outcome.errors)[0];
-    const std::string failed = "f" + std::to_string(c.written) + ".dat";
-    EXPECT_EQ(pt_lines(outcome.errors)[0], (tiny / "out" / failed).string() + ": não foi possível gravar: No space left on device");
-    EXPECT_EQ(pt_lines(outcome.errors)[1], (tiny / "out").string() + ": " + c.last_line);
-    EXPECT_FALSE(fs::exists(tiny / "out/f4.dat"));
+      EXPECT_FALSE(outcome.cancelled);
+      ASSERT_EQ(outcome.errors.size(), 2u) << pt_lines(outcome.errors)[0];
+      const auto lines = pt_lines(outcome.errors);
+      std::size_t on_disk = 0;
+      for (unsigned i = 0; i < count; ++i) on_disk += fs::exists(tiny / "out" / ("f" + std::to_string(i) + ".dat"));
+      EXPECT_EQ(on_disk, outcome.files_ok);
+      EXPECT_TRUE(fault::temporaries(tiny.path()).empty()) << fault::temporaries(tiny.path())[0];
+      EXPECT_EQ(lines[1], (tiny / "out").string() + ": disco cheio; " + std::to_string(count - outcome.files_ok) +
+                              " itens não gravados");
+      if (workers == 1) {
+        EXPECT_EQ(outcome.files_ok, c.written);
+        const std::string failed = "f" + std::to_string(c.written) + ".dat";
+        EXPECT_EQ(lines[0], (tiny / "out" / failed).string() + ": não foi possível gravar: No space left on device");
+      } else {
+        EXPECT_NE(lines[0].find(": não foi possível gravar: No space left on device"), std::string::npos) << lines[0];
+      }
+    }
   }
 }
 
