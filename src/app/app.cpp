@@ -91,6 +91,7 @@ void App::frame() {
   const auto now = Clock::now();
   apply_start_mode();
   drain_job_events();
+  drag_out.poll();
   start_next_extract_here();
   if (services_.host) {
     drag_hovering = services_.host->files_hovering();

@@ -22,6 +22,7 @@
 #include "app/features/archive_on_screen.h"
 #include "app/features/archive_stack.h"
 #include "app/features/compress_flow.h"
+#include "app/features/drag_out.h"
 #include "app/features/edit_flow.h"
 #include "app/features/extract_flow.h"
 #include "app/features/opened_copies.h"
@@ -220,6 +221,8 @@ class App final : public FrameClient {
   EditFlow edit;
   // Items taken out to be looked at, and offered back once changed.
   OpenedCopies opened_copies{modals, archive, edit};
+  // Rows dragged out onto a file manager or the desktop.
+  DragOut drag_out{archive, extract_flow, opened_copies, drag_hooks()};
   // The compress screen's choosers, formats and start, over the form.
   CompressFlow compress_flow;
   // Theme, language, defaults, history, the file-manager menu; saved at once.
@@ -236,6 +239,7 @@ class App final : public FrameClient {
   void load_engine_status();
   ExtractFlow::Hooks extract_hooks();
   EditFlow::Hooks edit_hooks();
+  DragOut::Hooks drag_hooks();
   CompressFlow::Hooks compress_hooks();
   static Preferences::Hooks preference_hooks(const AppServices& services);
   void draw();

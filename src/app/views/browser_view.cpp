@@ -31,6 +31,7 @@ struct TableInput {
   std::optional<BrowserEntry> opened;  // double click
   std::optional<BrowserEntry> menu;    // right click
   std::optional<SortColumn> sort;
+  bool drag = false;  // selected rows dragged beyond the threshold
 };
 
 std::string label(Lang lang, std::string_view key) { return std::string(tr(lang, key)); }
@@ -246,12 +247,25 @@ void item_row(const BrowserState& browser, BrowserEntry entry, const BrowserColu
   ImGui::InvisibleButton("##row", ImVec2(width, kBrowserRowHeight),
                          ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
   const bool hovered = ImGui::IsItemHovered();
+  // A press on a selected row may start a drag of the whole selection, so
+  // it selects only on release, and only when it was not dragged.
+  ImGuiStorage* pressed = ImGui::GetStateStorage();
+  const ImGuiID id = ImGui::GetID("##row");
   if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) {
     if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left))
       input.opened = entry;
+    else if (browser.is_selected(entry))
+      pressed->SetBool(id, true);
     else
       input.clicked = entry;
   }
+  const ImGuiIO& io = ImGui::GetIO();
+  const bool dragged = io.MouseDragMaxDistanceSqr[0] >= io.MouseDragThreshold * io.MouseDragThreshold;
+  if (ImGui::IsItemDeactivated() && pressed->GetBool(id)) {
+    pressed->SetBool(id, false);
+    if (!dragged) input.clicked = entry;
+  }
+  if (ImGui::IsItemActive() && dragged && browser.is_selected(entry)) input.drag = true;
   if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) input.menu = entry;
   ImGui::PopID();
 
@@ -459,6 +473,7 @@ void draw_browser_view(App& app) {
     browser.click(*input.clicked, how);
   }
   if (input.opened) app.open_entry(*input.opened);
+  if (input.drag) app.drag_out.start(browser, ImGui::GetIO().MouseClickedTime[0]);
   if (input.menu) {
     // The menu acts on the selection; a row outside it becomes the selection.
     if (browser.is_selected(*input.menu))

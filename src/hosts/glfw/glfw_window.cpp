@@ -1,6 +1,8 @@
 // The window on Linux: GLFW with an OpenGL 3.3 context and Dear ImGui's GLFW
 // backend.
 #include <GLFW/glfw3.h>
+#define GLFW_EXPOSE_NATIVE_X11
+#include <GLFW/glfw3native.h>
 #include <imgui.h>
 #include <backends/imgui_impl_glfw.h>
 
@@ -35,6 +37,7 @@ class GlfwWindow final : public MainWindow {
   ~GlfwWindow() override;
 
   float pixel_scale() const override;
+  std::uintptr_t hand_over_pointer() override;
 
  private:
   GlfwWindow() = default;
@@ -66,6 +69,16 @@ float GlfwWindow::pixel_scale() const {
   float x = 1.0f, y = 1.0f;
   glfwGetWindowContentScale(window_, &x, &y);
   return x > 0.0f ? x : 1.0f;
+}
+
+// The button press gave our connection the pointer; a drag out takes it
+// with a connection of its own (platform/posix/gui/xdnd_source.cpp).
+std::uintptr_t GlfwWindow::hand_over_pointer() {
+  Display* display = glfwGetX11Display();
+  if (!display || screenshot_) return 0;
+  XUngrabPointer(display, CurrentTime);
+  XSync(display, False);
+  return static_cast<std::uintptr_t>(glfwGetX11Window(window_));
 }
 
 // Screen coordinates per logical pixel: the content scale where screen

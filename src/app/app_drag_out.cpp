@@ -1,0 +1,27 @@
+// What a drag out of the browser needs of the rest of the program.
+#include "app/app.h"
+#include "app/result_lines.h"
+
+DragOut::Hooks App::drag_hooks() {
+  DragOut::Hooks hooks;
+  hooks.begin = [this](std::string save_name,
+                       platform::FileDragHandlers handlers) -> std::unique_ptr<platform::FileDrag> {
+    if (!services_.host) return nullptr;
+    const std::uintptr_t origin = services_.host->hand_over_pointer();
+    if (origin == 0) return nullptr;
+    return platform::start_file_drag(origin, std::move(save_name), std::move(handlers));
+  };
+  hooks.wake = [this] {
+    if (services_.host) services_.host->redraw_waker()();
+  };
+  hooks.ask_password = [this] {
+    if (!archive) return;
+    ask_password(archive->path, archive->password_wrong, [this](std::string password) {
+      if (archive) archive->password = std::move(password);
+    });
+  };
+  hooks.show_problems = [this](const ExtractOutcome& outcome) {
+    show_result(summarize_extraction(outcome, settings.lang));
+  };
+  return hooks;
+}
