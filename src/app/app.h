@@ -75,6 +75,10 @@ struct AppServices {
   std::function<std::expected<void, std::string>()> uninstall_context_menu;
   // Puts text on the clipboard.
   std::function<void(const std::string&)> set_clipboard;
+  // Starts a drag of files out of the window (platform/file_drag.h); none
+  // when the window system has none.
+  std::function<std::unique_ptr<platform::FileDrag>(std::string save_name, platform::FileDragHandlers)>
+      start_file_drag;
   // The desktop's light or dark preference, for a first start; none when
   // it does not say.
   std::function<std::optional<bool>()> desktop_prefers_dark;

@@ -6,10 +6,8 @@ DragOut::Hooks App::drag_hooks() {
   DragOut::Hooks hooks;
   hooks.begin = [this](std::string save_name,
                        platform::FileDragHandlers handlers) -> std::unique_ptr<platform::FileDrag> {
-    if (!services_.host) return nullptr;
-    const std::uintptr_t origin = services_.host->hand_over_pointer();
-    if (origin == 0) return nullptr;
-    return platform::start_file_drag(origin, std::move(save_name), std::move(handlers));
+    if (!services_.start_file_drag) return nullptr;
+    return services_.start_file_drag(std::move(save_name), std::move(handlers));
   };
   hooks.wake = [this] {
     if (services_.host) services_.host->redraw_waker()();

@@ -4,11 +4,14 @@
 //   ready <window>         mapped and waiting
 //   enter <types...>       a drag came in
 //   direct-save <reply>    the source's answer: S, E or F, or "none"
-//   uri <uri>              one line of the list; "uri-list none" when refused
+//   uri <uri> present|missing   one line of the list, and whether that file
+//                          is there; "uri-list none" when refused
 // --silent answers nothing at all (a dead target); --geometry X,Y,W,H.
+// Gives up after a minute without a drop.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -76,6 +79,21 @@ bool convert(Atom selection, Atom target, Time time, std::string& out) {
   return false;
 }
 
+// The local path of a file:// URI, decoded; empty for anything else.
+std::string local_path(const std::string& uri) {
+  if (uri.rfind("file:///", 0) != 0) return {};
+  std::string path;
+  for (std::size_t i = 7; i < uri.size(); ++i) {
+    if (uri[i] == '%' && i + 2 < uri.size()) {
+      path += static_cast<char>(std::stoi(uri.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      path += uri[i];
+    }
+  }
+  return path;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,7 +130,12 @@ int main(int argc, char** argv) {
              direct_save = atom("XdndDirectSave0"), uri_list = atom("text/uri-list"),
              selection = atom("XdndSelection");
   bool offers_direct_save = false;
-  for (;;) {
+  for (int idle = 0;;) {
+    if (XPending(display) == 0) {
+      pollfd fd{ConnectionNumber(display), POLLIN, 0};
+      if (poll(&fd, 1, 100) == 0 && ++idle > 600) return 3;  // a minute without a drop
+      continue;
+    }
     XEvent event;
     XNextEvent(display, &event);
     if (event.type != ClientMessage) continue;
@@ -144,7 +167,12 @@ int main(int argc, char** argv) {
           while (start < list.size()) {
             std::size_t end = list.find("\r\n", start);
             if (end == std::string::npos) end = list.size();
-            if (end > start) say("uri " + list.substr(start, end - start));
+            if (end > start) {
+              const std::string uri = list.substr(start, end - start);
+              struct stat file {};
+              const std::string path = local_path(uri);
+              say("uri " + uri + (!path.empty() && lstat(path.c_str(), &file) == 0 ? " present" : " missing"));
+            }
             start = end + 2;
           }
         } else {
