@@ -79,6 +79,8 @@ struct AppServices {
   // when the window system has none.
   std::function<std::unique_ptr<platform::FileDrag>(std::string save_name, platform::FileDragHandlers)>
       start_file_drag;
+  // It needs the dragged files before the drop ends (platform/file_drag.h).
+  bool files_at_drop = false;
   // The desktop's light or dark preference, for a first start; none when
   // it does not say.
   std::function<std::optional<bool>()> desktop_prefers_dark;

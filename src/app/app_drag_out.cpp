@@ -9,6 +9,7 @@ DragOut::Hooks App::drag_hooks() {
     if (!services_.start_file_drag) return nullptr;
     return services_.start_file_drag(std::move(save_name), std::move(handlers));
   };
+  hooks.files_at_drop = [this] { return services_.files_at_drop; };
   hooks.wake = [this] {
     if (services_.host) services_.host->redraw_waker()();
   };

@@ -39,6 +39,7 @@ AppServices desktop_services(MainWindow& window) {
     if (origin == 0) return nullptr;
     return platform::start_file_drag(origin, std::move(save_name), std::move(handlers));
   };
+  services.files_at_drop = platform::file_drag_needs_files_at_drop();
   services.desktop_prefers_dark = [] { return platform::desktop_prefers_dark(); };
   services.set_clipboard = [](const std::string& text) { ImGui::SetClipboardText(text.c_str()); };
   return services;

@@ -31,8 +31,15 @@ struct FileDragHandlers {
   // Where the target needs the files before the drag can go on (Windows):
   // makes them and gives their paths, empty when they could not be made.
   std::function<std::vector<std::filesystem::path>()> files_now;
+  // There, the paths the files will have, shown to targets before the drop.
+  std::vector<std::filesystem::path> planned_files;
   std::function<void(DragEnd)> ended;
 };
+
+// Whether the target needs the files themselves before the drop ends
+// (files_now and planned_files), rather than asking for them (files_wanted)
+// or naming a folder (save_into) after it.
+bool file_drag_needs_files_at_drop();
 
 class FileDrag {
  public:

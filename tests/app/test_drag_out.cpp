@@ -84,6 +84,18 @@ class DragOutTest : public AppTest {
   std::shared_ptr<DragScript> script_ = std::make_shared<DragScript>();
 };
 
+// Where the target needs the files before the drop ends (Windows).
+class DragOutAtDrop : public DragOutTest {
+ protected:
+  void SetUp() override {
+    DragOutTest::SetUp();
+    adjust_services = [script = script_, base = adjust_services](AppServices& services) {
+      base(services);
+      services.files_at_drop = true;
+    };
+  }
+};
+
 TEST_F(DragOutTest, DirectSaveExtractsIntoTheNamedFolderWithTheUsualQuestions) {
   open();
   fs::create_directories(dir_ / "Desk");
@@ -175,6 +187,34 @@ TEST_F(DragOutTest, AReportForAnArchiveNoLongerOnScreenWritesNothing) {
   EXPECT_TRUE(fs::is_empty(dir_ / "Desk"));
   ASSERT_TRUE(script_->provided);
   EXPECT_TRUE(script_->provided->empty());
+}
+
+TEST_F(DragOutAtDrop, TheCopiesAreMadeAtTheDropWherePlanned) {
+  open();
+  drag({"Relatório.txt", "docs"});
+  ASSERT_EQ(script_->started, 1);
+  const std::vector<fs::path> planned = script_->handlers.planned_files;
+  ASSERT_EQ(planned.size(), 2u);
+  EXPECT_EQ(planned[0].filename(), fs::path("Relatório.txt"));
+  EXPECT_EQ(planned[1].filename(), fs::path("docs"));
+  EXPECT_FALSE(fs::exists(planned[0]));
+  // Asked inside the drag, on this thread, with no job and no window.
+  EXPECT_EQ(script_->handlers.files_now(), planned);
+  EXPECT_FALSE(app_->running);
+  EXPECT_EQ(fixture::read_file(planned[0]), "relatório");
+  EXPECT_EQ(fixture::read_file(planned[1] / "readme.txt"), "readme");
+}
+
+TEST_F(DragOutAtDrop, ASelectionTheWarningWouldStopGoesThroughTheForm) {
+  fixture::python(dir_.path(), "import zipfile\nwith zipfile.ZipFile('risky.zip', 'w') as z:\n"
+                               "    z.writestr('setup.exe', 'MZ')\n    z.writestr('ok.txt', 'ok')\n");
+  App& app = make_app();
+  app.start_open_job(dir_ / "risky.zip", OpenFollowUp::Browse, std::nullopt);
+  finish_job();
+  ASSERT_TRUE(app.archive);
+  drag({"setup.exe", "ok.txt"});
+  EXPECT_EQ(script_->started, 0);
+  EXPECT_TRUE(app.modals.find<ExtractOptionsWindow>());
 }
 
 TEST(DragOutOffer, EachDraggedRowOnceAndOnlyWhatWasWritten) {

@@ -4,6 +4,7 @@
 #include <set>
 #include <system_error>
 
+#include "engine/safety.h"
 #include "platform/path_text.h"
 
 DragOut::DragOut(std::optional<OpenArchive>& archive, ExtractFlow& flow, OpenedCopies& copies, Hooks hooks)
@@ -47,6 +48,7 @@ void DragOut::start(const BrowserState& browser, double press) {
   handlers.save_into = [report](std::filesystem::path folder) { report(SaveInto{std::move(folder)}); };
   handlers.files_wanted = [report] { report(FilesWanted{}); };
   handlers.ended = [report](platform::DragEnd) { report(Ended{}); };
+  if (hooks_.files_at_drop && hooks_.files_at_drop() && !prepare_copies_at_drop(handlers)) return;
   drag_ = hooks_.begin(std::move(save_name), std::move(handlers));
 }
 
@@ -109,8 +111,7 @@ void DragOut::copies_done(const job_event::Extracted& event, const job_kind::Dra
     hooks_.show_problems(outcome);
 }
 
-std::vector<std::filesystem::path> DragOut::offered_paths(const std::filesystem::path& folder,
-                                                          const std::vector<std::string>& rows) {
+std::vector<std::string> DragOut::outermost(const std::vector<std::string>& rows) {
   const std::set<std::string> dragged(rows.begin(), rows.end());
   const auto inside_another = [&](const std::string& row) {
     for (std::size_t slash = row.find('/'); slash != std::string::npos; slash = row.find('/', slash + 1)) {
@@ -118,12 +119,48 @@ std::vector<std::filesystem::path> DragOut::offered_paths(const std::filesystem:
     }
     return false;
   };
-  std::vector<std::filesystem::path> offered;
+  std::vector<std::string> kept;
   for (const std::string& row : dragged) {
-    if (row.empty() || inside_another(row)) continue;
+    if (!row.empty() && !inside_another(row)) kept.push_back(row);
+  }
+  return kept;
+}
+
+std::vector<std::filesystem::path> DragOut::offered_paths(const std::filesystem::path& folder,
+                                                          const std::vector<std::string>& rows) {
+  std::vector<std::filesystem::path> offered;
+  for (const std::string& row : outermost(rows)) {
     const std::filesystem::path path = folder / platform::path_from_utf8(row);
     std::error_code error;
     if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) offered.push_back(path);
   }
   return offered;
+}
+
+// Inside the drag no window can ask anything: a selection the warning would
+// stop goes through the extract form instead, and no drag starts.
+bool DragOut::prepare_copies_at_drop(platform::FileDragHandlers& handlers) {
+  if (!find_suspicious(archive_->items(), items_).empty()) {
+    flow_.open_form(items_);
+    return false;
+  }
+  auto folder = copies_.new_folder();
+  if (!folder) return false;
+  at_drop_folder_ = *folder;
+  for (const std::string& row : outermost(rows_)) handlers.planned_files.push_back(*folder / platform::path_from_utf8(row));
+  handlers.files_now = [this] { return copies_now(); };
+  return true;
+}
+
+std::vector<std::filesystem::path> DragOut::copies_now() {
+  if (!same_archive()) return {};
+  ExtractOutcome outcome;
+  {
+    std::lock_guard lock(dragged_from_->lock);
+    outcome = run_extract(dragged_from_->archive, items_, at_drop_folder_, false, archive_->password,
+                          Overwrite::Replace, std::make_shared<JobControl>(), true);
+  }
+  if ((!outcome.errors.empty() || !outcome.warnings.empty()) && hooks_.show_problems) hooks_.show_problems(outcome);
+  const bool whole = !outcome.cancelled && outcome.errors.empty() && !outcome.wrong_password;
+  return whole ? offered_paths(at_drop_folder_, rows_) : std::vector<std::filesystem::path>{};
 }

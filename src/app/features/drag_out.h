@@ -33,6 +33,9 @@ class DragOut {
     std::function<void()> ask_password;
     // Shows the lines of a run that took copies out with problems.
     std::function<void(const ExtractOutcome&)> show_problems;
+    // The window system needs the files before the drop ends (Windows):
+    // they are taken out inside the drag, on the interface's thread.
+    std::function<bool()> files_at_drop;
   };
 
   DragOut(std::optional<OpenArchive>& archive, ExtractFlow& flow, OpenedCopies& copies, Hooks hooks);
@@ -54,6 +57,8 @@ class DragOut {
   // (left out at the warning, or not written) left out.
   static std::vector<std::filesystem::path> offered_paths(const std::filesystem::path& folder,
                                                           const std::vector<std::string>& rows);
+  // The rows not inside another dragged row, in order.
+  static std::vector<std::string> outermost(const std::vector<std::string>& rows);
 
  private:
   struct SaveInto {
@@ -70,6 +75,8 @@ class DragOut {
   bool same_archive() const;
   void save_into(const std::filesystem::path& folder);
   void take_copies_out();
+  bool prepare_copies_at_drop(platform::FileDragHandlers& handlers);
+  std::vector<std::filesystem::path> copies_now();
 
   std::optional<OpenArchive>& archive_;
   ExtractFlow& flow_;
@@ -82,4 +89,5 @@ class DragOut {
   std::shared_ptr<SharedArchive> dragged_from_;
   std::vector<std::uint32_t> items_;
   std::vector<std::string> rows_;
+  std::filesystem::path at_drop_folder_;
 };

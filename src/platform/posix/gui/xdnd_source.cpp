@@ -483,6 +483,8 @@ DragEnd XdndDrag::drag() {
 
 }  // namespace
 
+bool file_drag_needs_files_at_drop() { return false; }
+
 std::unique_ptr<FileDrag> start_file_drag(std::uintptr_t origin, std::string save_name, FileDragHandlers handlers) {
   if (origin == 0) return nullptr;
   // Set here, on the interface thread, before the drag's connection exists.
