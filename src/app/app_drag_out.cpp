@@ -10,14 +10,15 @@ DragOut::Hooks App::drag_hooks() {
     return services_.start_file_drag(std::move(save_name), std::move(handlers));
   };
   hooks.files_at_drop = [this] { return services_.files_at_drop; };
-  hooks.wake = [this] {
-    if (services_.host) services_.host->redraw_waker()();
-  };
+  hooks.waker = [this] { return services_.host ? services_.host->redraw_waker() : std::function<void()>{}; };
   hooks.ask_password = [this] {
     if (!archive) return;
     ask_password(archive->path, archive->password_wrong, [this](std::string password) {
       if (archive) archive->password = std::move(password);
     });
+  };
+  hooks.tell = [this](std::string_view key, std::string detail) {
+    show_error(std::string(tr(settings.lang, key)) + "\n" + detail);
   };
   hooks.show_problems = [this](const ExtractOutcome& outcome) {
     show_result(summarize_extraction(outcome, settings.lang));

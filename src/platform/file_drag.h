@@ -26,6 +26,9 @@ struct FileDragHandlers {
   // A direct-save target named this folder (already checked: an existing
   // local folder, reached without links) and was told the save succeeds.
   std::function<void(std::filesystem::path folder)> save_into;
+  // A direct-save target named a place that is not such a folder (another
+  // host, a relative path, a link on the way): it was told the save failed.
+  std::function<void(std::string named)> place_refused;
   // A target wants the files themselves: answer with FileDrag::provide_files.
   std::function<void()> files_wanted;
   // Where the target needs the files before the drag can go on (Windows):

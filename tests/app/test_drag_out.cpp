@@ -137,6 +137,16 @@ TEST_F(DragOutTest, ATargetThatWantsFilesGetsPrivateCopiesOfTheDraggedRows) {
   EXPECT_EQ(status.st_mode & 0777, 0700u);
 }
 
+TEST_F(DragOutTest, APlaceThatIsNotALocalFolderIsSaidAndNothingRuns) {
+  open();
+  drag({"top.txt"});
+  from_drag_thread([&] { script_->handlers.place_refused("file://elsewhere/tmp/x"); });
+  EXPECT_FALSE(app_->running);
+  const auto notice = error_notice(*app_);
+  ASSERT_TRUE(notice);
+  EXPECT_NE(notice->find("file://elsewhere/tmp/x"), std::string::npos);
+}
+
 TEST_F(DragOutTest, OneFileIsOfferedUnderItsOwnName) {
   open();
   drag({"top.txt"});

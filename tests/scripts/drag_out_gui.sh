@@ -95,6 +95,8 @@ for uri in "file://elsewhere.example$(uri_of "$dest/x" | sed 's|^file://||')" \
   said "direct-save E"
   sleep 1
   [ -z "$(ls -A "$dest")" ] || { echo "something was written for $uri"; ls -la "$dest"; exit 1; }
+  shot "refused"
+  keys Escape  # the notice that nothing was written
 done
 [ ! -e "$work/dest/x" ] && [ ! -e "$work/x" ] || { echo "a file was written for a hostile place"; exit 1; }
 

@@ -38,7 +38,7 @@ void DragOut::start(const BrowserState& browser, double press) {
   if (save_name.empty()) save_name = "Ulmora Zip";
 
   platform::FileDragHandlers handlers;
-  const auto report = [inbox = inbox_, wake = hooks_.wake](Report r) {
+  const auto report = [inbox = inbox_, wake = hooks_.waker ? hooks_.waker() : std::function<void()>{}](Report r) {
     {
       std::lock_guard lock(inbox->lock);
       inbox->reports.push_back(std::move(r));
@@ -46,6 +46,7 @@ void DragOut::start(const BrowserState& browser, double press) {
     if (wake) wake();
   };
   handlers.save_into = [report](std::filesystem::path folder) { report(SaveInto{std::move(folder)}); };
+  handlers.place_refused = [report](std::string named) { report(PlaceRefused{std::move(named)}); };
   handlers.files_wanted = [report] { report(FilesWanted{}); };
   handlers.ended = [report](platform::DragEnd) { report(Ended{}); };
   if (hooks_.files_at_drop && hooks_.files_at_drop() && !prepare_copies_at_drop(handlers)) return;
@@ -61,6 +62,8 @@ void DragOut::poll() {
   for (Report& r : reports) {
     if (auto* save = std::get_if<SaveInto>(&r)) {
       save_into(save->folder);
+    } else if (auto* refused = std::get_if<PlaceRefused>(&r)) {
+      if (hooks_.tell) hooks_.tell("drag_out_refused", std::move(refused->named));
     } else if (std::holds_alternative<FilesWanted>(r)) {
       take_copies_out();
     } else {
@@ -93,6 +96,7 @@ void DragOut::take_copies_out() {
   auto folder = copies_.new_folder();
   if (!folder) {
     if (drag_) drag_->provide_files({});
+    if (hooks_.tell) hooks_.tell("drag_out_failed", folder.error());
     return;
   }
   ExtractOptions request;
@@ -145,7 +149,10 @@ bool DragOut::prepare_copies_at_drop(platform::FileDragHandlers& handlers) {
     return false;
   }
   auto folder = copies_.new_folder();
-  if (!folder) return false;
+  if (!folder) {
+    if (hooks_.tell) hooks_.tell("drag_out_failed", folder.error());
+    return false;
+  }
   at_drop_folder_ = *folder;
   for (const std::string& row : outermost(rows_)) handlers.planned_files.push_back(*folder / platform::path_from_utf8(row));
   handlers.files_now = [this] { return copies_now(); };

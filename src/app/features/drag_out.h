@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -27,10 +28,13 @@ class DragOut {
   struct Hooks {
     // Starts the window system's drag; none when it cannot.
     std::function<std::unique_ptr<platform::FileDrag>(std::string save_name, platform::FileDragHandlers)> begin;
-    // Wakes the frame loop, from any thread.
-    std::function<void()> wake;
+    // Gives what wakes the frame loop from any thread, for as long as the
+    // process runs (the drag's thread may report after we are gone).
+    std::function<std::function<void()>()> waker;
     // Asks for the archive's password (stored with the archive once given).
     std::function<void()> ask_password;
+    // Tells the user: the message key, and a line after it.
+    std::function<void(std::string_view key, std::string detail)> tell;
     // Shows the lines of a run that took copies out with problems.
     std::function<void(const ExtractOutcome&)> show_problems;
     // The window system needs the files before the drop ends (Windows):
@@ -64,9 +68,12 @@ class DragOut {
   struct SaveInto {
     std::filesystem::path folder;
   };
+  struct PlaceRefused {
+    std::string named;
+  };
   struct FilesWanted {};
   struct Ended {};
-  using Report = std::variant<SaveInto, FilesWanted, Ended>;
+  using Report = std::variant<SaveInto, PlaceRefused, FilesWanted, Ended>;
   struct Inbox {
     std::mutex lock;
     std::vector<Report> reports;

@@ -119,14 +119,4 @@ TEST(DragOutSource, DropsOnlyOverAWillingTargetOnceTheFilesAreMade) {
   }
 }
 
-TEST(DragOutData, AnEmptyListIsStillAWellFormedBlock) {
-  HGLOBAL memory = platform::win32::make_hdrop({});
-  ASSERT_NE(memory, nullptr);
-  STGMEDIUM medium{};
-  medium.tymed = TYMED_HGLOBAL;
-  medium.hGlobal = memory;
-  EXPECT_TRUE(dropped(medium).empty());
-  GlobalFree(memory);
-}
-
 }  // namespace

@@ -37,6 +37,8 @@ int drag_error_handler(Display* display, XErrorEvent* error) {
   return g_previous_handler ? g_previous_handler(display, error) : 0;
 }
 
+constexpr unsigned int kGrabMask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+
 // A target that asked for the files after the drop waits this long at most.
 constexpr auto kFilesWait = 120s;
 
@@ -101,7 +103,9 @@ class XdndDrag final : public FileDrag {
   Display* display_ = nullptr;
   Window root_ = 0;
   Window source_ = 0;
-  Cursor cursor_ = 0;
+  Cursor cursor_ = 0;          // over a target that takes the drop
+  Cursor refused_cursor_ = 0;  // anywhere else
+  bool shows_accepted_ = false;
   Atoms atoms_{};
   Time time_ = CurrentTime;
   bool grabbed_ = false;
@@ -138,6 +142,7 @@ bool XdndDrag::open() {
   XSetSelectionOwner(display_, atoms_.selection, source_, time_);
   if (XGetSelectionOwner(display_, atoms_.selection) != source_) return false;
   cursor_ = XCreateFontCursor(display_, XC_hand2);
+  refused_cursor_ = XCreateFontCursor(display_, XC_circle);
   return grab();
 }
 
@@ -148,6 +153,7 @@ void XdndDrag::close() {
   for (const XSelectionRequestEvent& request : waiting_) refuse(request);
   waiting_.clear();
   if (cursor_) XFreeCursor(display_, cursor_);
+  if (refused_cursor_) XFreeCursor(display_, refused_cursor_);
   if (source_) XDestroyWindow(display_, source_);
   XSync(display_, False);
   g_drag_display = nullptr;
@@ -173,8 +179,8 @@ bool XdndDrag::grab() {
   // Our window let go of the pointer just before; the server may not have
   // seen that yet.
   for (int attempt = 0; attempt < 50 && !stop_; ++attempt) {
-    const int pointer = XGrabPointer(display_, root_, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
-                                     GrabModeAsync, GrabModeAsync, None, cursor_, CurrentTime);
+    const int pointer = XGrabPointer(display_, root_, False, kGrabMask, GrabModeAsync, GrabModeAsync, None,
+                                     refused_cursor_, CurrentTime);
     if (pointer == GrabSuccess) {
       grabbed_ = true;
       // Escape cancels; without the keyboard the drag still works.
@@ -353,6 +359,7 @@ void XdndDrag::answer(const XSelectionRequestEvent& request, xdnd::Machine& mach
       const std::filesystem::path folder = xdnd::checked_save_folder(uri, host);
       save_reply_ = folder.empty() ? "E" : "S";
       if (!folder.empty() && handlers_.save_into) handlers_.save_into(folder);
+      if (folder.empty() && handlers_.place_refused) handlers_.place_refused(uri.substr(0, 512));
     }
     reply(request, atoms_.text_plain, 8, save_reply_->data(), 1);
   } else if (request.target == atoms_.uri_list) {
@@ -463,6 +470,13 @@ DragEnd XdndDrag::drag() {
     }
     serve_waiting_requests(machine);
     send(machine.tick(Clock::now()));
+    // The pointer says whether letting go here would drop.
+    const bool accepted = machine.accepted() && machine.target().has_value();
+    if (grabbed_ && accepted != shows_accepted_) {
+      shows_accepted_ = accepted;
+      XChangeActivePointerGrab(display_, kGrabMask, accepted ? cursor_ : refused_cursor_, CurrentTime);
+      XFlush(display_);
+    }
     if (machine.released_pointer()) {
       ungrab();
       release_origin();
