@@ -3,7 +3,8 @@
 # (xdnd-drop-target), under Xvfb with xdotool: a direct-save target gets the
 # files in the folder it names, one without direct save a list of copies
 # that exist when it reads it; a URI naming another host, no absolute path or
-# a path through a link gets "E" and nothing is written; a target that never
+# a path through a link gets "E", is said, and nothing is written, nor before
+# the drop for a target that asks early; a target that never
 # answers and Escape leave the program free to go on.
 source "$(dirname "$0")/window_session.bash" "$1"
 cd "$work"
@@ -99,6 +100,22 @@ for uri in "file://elsewhere.example$(uri_of "$dest/x" | sed 's|^file://||')" \
   keys Escape  # the notice that nothing was written
 done
 [ ! -e "$work/dest/x" ] && [ ! -e "$work/x" ] || { echo "a file was written for a hostile place"; exit 1; }
+
+# A target that asks where to save before the drop is refused until then.
+target --early --direct-save "$(uri_of "$dest/top.txt")"
+select_rows $row_top
+xdotool mousemove 200 $row_top mousedown 1
+sleep 0.4
+for x in 230 600 1150 1200; do xdotool mousemove "$x" 300; sleep 0.2; done
+said "early-direct-save none"
+sleep 1
+[ -z "$(ls -A "$dest")" ] || { echo "something was written before the drop"; exit 1; }
+xdotool mouseup 1
+said "direct-save S"
+for _ in $(seq 50); do [ -f "$dest/top.txt" ] && break; sleep 0.2; done
+[ "$(cat "$dest/top.txt")" = top ] || { echo "the drop after an early ask wrote nothing"; exit 1; }
+rm "$dest/top.txt"
+keys Return
 
 # A target that never answers, then Escape in the middle of a drag: the
 # program goes on (the next drag works) and writes nothing.

@@ -6,6 +6,8 @@
 //   direct-save <reply>    the source's answer: S, E or F, or "none"
 //   uri <uri> present|missing   one line of the list, and whether that file
 //                          is there; "uri-list none" when refused
+//   early-direct-save <reply>   with --early: the answer to a direct save
+//                          asked for at the first position, before any drop
 // --silent answers nothing at all (a dead target); --geometry X,Y,W,H.
 // Gives up after a minute without a drop.
 #include <X11/Xatom.h>
@@ -99,10 +101,12 @@ std::string local_path(const std::string& uri) {
 int main(int argc, char** argv) {
   std::string save_uri;
   bool silent = false;
+  bool early = false;
   int x = 0, y = 0, w = 200, h = 200;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--direct-save") && i + 1 < argc) save_uri = argv[++i];
     else if (!std::strcmp(argv[i], "--silent")) silent = true;
+    else if (!std::strcmp(argv[i], "--early")) early = true;
     else if (!std::strcmp(argv[i], "--geometry") && i + 1 < argc) std::sscanf(argv[++i], "%d,%d,%d,%d", &x, &y, &w, &h);
   }
   display = XOpenDisplay(nullptr);
@@ -152,6 +156,14 @@ int main(int argc, char** argv) {
       }
       say(line);
     } else if (client.message_type == position && !silent) {
+      if (early && offers_direct_save && !save_uri.empty()) {
+        early = false;
+        XChangeProperty(display, source, direct_save, atom("text/plain"), 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(save_uri.data()), static_cast<int>(save_uri.size()));
+        std::string reply;
+        say(convert(selection, direct_save, static_cast<Time>(client.data.l[3]), reply) ? "early-direct-save " + reply
+                                                                                        : "early-direct-save none");
+      }
       send(source, status, 1, 0, 0, static_cast<long>(copy));
     } else if (client.message_type == drop && !silent) {
       const auto time = static_cast<Time>(client.data.l[2]);

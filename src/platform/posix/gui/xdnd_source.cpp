@@ -341,6 +341,11 @@ void XdndDrag::answer(const XSelectionRequestEvent& request, xdnd::Machine& mach
     const Atom offered[] = {atoms_.targets, atoms_.direct_save, atoms_.uri_list};
     reply(request, XA_ATOM, 32, offered, 3);
   } else if (request.target == atoms_.direct_save) {
+    if (!machine.dropped()) {
+      // Nothing is written anywhere before the user lets go over a target.
+      refuse(request);
+      return;
+    }
     if (!save_reply_) {
       // The target wrote where it wants the file into our window's property.
       Atom type = None;
