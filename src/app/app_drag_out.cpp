@@ -17,6 +17,7 @@ DragOut::Hooks App::drag_hooks() {
       if (archive) archive->password = std::move(password);
     });
   };
+  hooks.idle = [this] { return !busy(); };
   hooks.tell = [this](std::string_view key, std::string detail) {
     show_error(std::string(tr(settings.lang, key)) + "\n" + detail);
   };

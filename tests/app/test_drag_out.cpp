@@ -11,6 +11,8 @@
 
 #include "app_fixture.h"
 #include "engine/archive_fixture.h"
+#include "hostile/fault_fixture.h"
+#include "platform/scoped_env.h"
 
 namespace {
 
@@ -147,6 +149,24 @@ TEST_F(DragOutTest, APlaceThatIsNotALocalFolderIsSaidAndNothingRuns) {
   EXPECT_NE(notice->find("file://elsewhere/tmp/x"), std::string::npos);
 }
 
+TEST_F(DragOutTest, CancellingAQuestionBeforeTheCopiesTellsTheTargetAtOnce) {
+  fixture::python(dir_.path(), "import zipfile\nwith zipfile.ZipFile('risky.zip', 'w') as z:\n"
+                               "    z.writestr('setup.exe', 'MZ')\n");
+  App& app = make_app();
+  app.start_open_job(dir_ / "risky.zip", OpenFollowUp::Browse, std::nullopt);
+  finish_job();
+  ASSERT_TRUE(app.archive);
+  drag({"setup.exe"});
+  from_drag_thread([&] { script_->handlers.files_wanted(); });
+  ASSERT_TRUE(app.modals.find<WarningWindow>());
+  app.drag_out.poll();
+  EXPECT_FALSE(script_->provided);
+  app.modals.answer_top(WindowAnswer{WindowChoice::Cancel}, Clock::now());
+  app.drag_out.poll();
+  ASSERT_TRUE(script_->provided);
+  EXPECT_TRUE(script_->provided->empty());
+}
+
 TEST_F(DragOutTest, OneFileIsOfferedUnderItsOwnName) {
   open();
   drag({"top.txt"});
@@ -162,6 +182,33 @@ TEST_F(DragOutTest, AFailedRunOffersNothing) {
   finish_job();
   ASSERT_TRUE(script_->provided);
   EXPECT_TRUE(script_->provided->empty());
+}
+
+TEST_F(DragOutTest, APrivateFolderThatFillsUpOffersNothingAndSaysWhy) {
+  fault::Tmpfs runtime{1 << 20};
+  SKIP_UNLESS_MOUNTED(runtime);
+  ScopedEnv env("XDG_RUNTIME_DIR", runtime.path().string());
+  std::string noise(3 << 20, '\0');
+  std::uint32_t state = 7;
+  for (char& c : noise) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+  fs::create_directories(dir_ / "in");
+  fixture::write_file(dir_ / "in" / "big.bin", noise);
+  fixture::seven_zip(dir_ / "in", dir_ / "big.7z", "big.bin", "-mx=0");
+  App& app = make_app();
+  app.start_open_job(dir_ / "big.7z", OpenFollowUp::Browse, std::nullopt);
+  finish_job();
+  ASSERT_TRUE(app.archive);
+  drag({"big.bin"});
+  from_drag_thread([&] { script_->handlers.files_wanted(); });
+  // The room is judged first; going on anyway meets the full disk.
+  ASSERT_TRUE(app.modals.find<WarningWindow>());
+  app.modals.answer_top(WindowAnswer{WindowChoice::ExtractAnyway}, Clock::now());
+  ASSERT_TRUE(app.running);
+  finish_job();
+  ASSERT_TRUE(script_->provided);
+  EXPECT_TRUE(script_->provided->empty());
+  ASSERT_TRUE(app.modals.find<ResultWindow>());
+  EXPECT_FALSE(open_window<ResultWindow>(app).summary.errors.empty());
 }
 
 TEST_F(DragOutTest, OnePressStartsOneDragAndNothingStartsWithoutASelection) {

@@ -59,6 +59,11 @@ void DragOut::poll() {
     std::lock_guard lock(inbox_->lock);
     reports.swap(inbox_->reports);
   }
+  // The warning or the overwrite question was cancelled: the target hears so now.
+  if (copies_pending_ && reports.empty() && hooks_.idle && hooks_.idle()) {
+    copies_pending_ = false;
+    if (drag_) drag_->provide_files({});
+  }
   for (Report& r : reports) {
     if (auto* save = std::get_if<SaveInto>(&r)) {
       save_into(save->folder);
@@ -104,10 +109,12 @@ void DragOut::take_copies_out() {
   request.selection = items_;
   request.password = archive_->password;
   request.destination_picked = true;
+  copies_pending_ = true;
   flow_.check(std::move(request), job_kind::DragOut{*folder, rows_});
 }
 
 void DragOut::copies_done(const job_event::Extracted& event, const job_kind::DragOut& kind) {
+  copies_pending_ = false;
   const ExtractOutcome& outcome = event.outcome;
   const bool whole = !outcome.cancelled && outcome.errors.empty() && !outcome.wrong_password;
   if (drag_) drag_->provide_files(whole ? offered_paths(kind.folder, kind.rows) : std::vector<std::filesystem::path>{});

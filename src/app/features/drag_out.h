@@ -33,6 +33,9 @@ class DragOut {
     std::function<std::function<void()>()> waker;
     // Asks for the archive's password (stored with the archive once given).
     std::function<void()> ask_password;
+    // No job runs and no window is open: copies asked for and not being
+    // made were given up at a question.
+    std::function<bool()> idle;
     // Tells the user: the message key, and a line after it.
     std::function<void(std::string_view key, std::string detail)> tell;
     // Shows the lines of a run that took copies out with problems.
@@ -97,4 +100,5 @@ class DragOut {
   std::vector<std::uint32_t> items_;
   std::vector<std::string> rows_;
   std::filesystem::path at_drop_folder_;
+  bool copies_pending_ = false;
 };
