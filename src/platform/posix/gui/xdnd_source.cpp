@@ -418,9 +418,11 @@ void XdndDrag::handle(XEvent& event, xdnd::Machine& machine) {
   const auto now = Clock::now();
   switch (event.type) {
     case MotionNotify: {
-      // Only the newest position matters.
-      while (XCheckTypedEvent(display_, MotionNotify, &event)) {
-      }
+      // Only the newest of the positions in a row matters; a release
+      // after one is still handled where it happened.
+      XEvent next;
+      while (XPending(display_) > 0 && XPeekEvent(display_, &next) == 1 && next.type == MotionNotify)
+        XNextEvent(display_, &event);
       time_ = event.xmotion.time;
       send(machine.pointer_at(target_at(event.xmotion.x_root, event.xmotion.y_root), event.xmotion.x_root,
                               event.xmotion.y_root, now));
