@@ -90,6 +90,8 @@ void DragOut::save_into(const std::filesystem::path& folder) {
   request.overwrite = Overwrite::Replace;
   // The folder is open in front of the user already.
   request.open_folder_after = false;
+  // It was checked to be reached without links; the run holds it to that.
+  request.destination_picked = true;
   flow_.check(std::move(request));
 }
 
