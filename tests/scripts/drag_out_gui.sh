@@ -7,6 +7,7 @@
 # the drop for a target that asks early; a target that never
 # answers and Escape leave the program free to go on.
 source "$(dirname "$0")/window_session.bash" "$1"
+export HERE="$here"
 cd "$work"
 mkdir -p in/docs
 echo readme > in/docs/readme.txt
@@ -43,6 +44,19 @@ drag_to_target() {  # drag_to_target Y: from that row onto the target, and let g
   for x in 230 300 600 900 1150 1200; do xdotool mousemove "$x" 300; sleep 0.2; done
   sleep 0.4
   xdotool mouseup 1
+}
+is_selected() {  # is_selected Y: that row is drawn selected (the dark theme's blue)
+  shot row
+  python3 - "$work/row.png" "$1" <<'PY'
+import sys, os
+sys.path.insert(0, os.environ["HERE"])
+from png_check import read_png
+_, _, rows = read_png(sys.argv[1])
+y = int(sys.argv[2])
+if tuple(rows[y][300 * 4:300 * 4 + 3]) != (33, 57, 93):
+    print("row at", y, "is not selected")
+    sys.exit(1)
+PY
 }
 uri_of() { python3 -c 'import sys, urllib.parse; print("file://" + urllib.parse.quote(sys.argv[1]))' "$1"; }
 
@@ -83,6 +97,43 @@ grep '^uri ' "$work/target.out" | grep -q '/Relat%C3%B3rio%20%C3%B1.txt present$
   grep '^uri ' "$work/target.out" | grep -q '/docs present$' ||
   { echo "the list does not hold the copies"; cat "$work/target.out"; exit 1; }
 if grep '^uri ' "$work/target.out" | grep -v ' present$'; then echo "a listed copy is missing"; exit 1; fi
+
+# A press on a row whose release a window took (the overwrite question
+# above) is forgotten: the next click on that row is one click.
+keys Escape
+xdotool mousemove 200 $row_top mousedown 1
+sleep 0.4
+xdotool mouseup 1
+sleep 0.4
+xdotool mousemove 5 5
+sleep 1
+is_selected $row_top
+
+# Onto our own window: not a target of its own drags. The browser stays as
+# it was, with no window over it (the header and the empty part of the table
+# are compared; the selection may differ).
+xdotool mousemove 5 5
+sleep 1
+shot before_self
+xdotool mousemove 200 $row_top mousedown 1
+sleep 0.4
+for x in 230 400 600; do xdotool mousemove "$x" 500; sleep 0.2; done
+xdotool mouseup 1
+sleep 0.4
+xdotool mousemove 5 5
+sleep 1.5
+shot after_self
+python3 - "$work/before_self.png" "$work/after_self.png" <<'PY'
+import sys, os
+sys.path.insert(0, os.environ["HERE"])
+from png_check import read_png
+_, _, a = read_png(sys.argv[1])
+_, _, b = read_png(sys.argv[2])
+region = lambda rows: [bytes(r) for r in rows[60:115] + rows[400:650]]
+if region(a) != region(b):
+    print("a drop on our own window changed the screen")
+    sys.exit(1)
+PY
 
 # Hostile places: nothing is written anywhere.
 dest="$work/dest"

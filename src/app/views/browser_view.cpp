@@ -252,11 +252,12 @@ void item_row(const BrowserState& browser, BrowserEntry entry, const BrowserColu
   ImGuiStorage* pressed = ImGui::GetStateStorage();
   const ImGuiID id = ImGui::GetID("##row");
   if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) {
-    if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left))
+    const bool twice = ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
+    // Set on every press: a press whose release a window took is forgotten.
+    pressed->SetBool(id, !twice && browser.is_selected(entry));
+    if (twice)
       input.opened = entry;
-    else if (browser.is_selected(entry))
-      pressed->SetBool(id, true);
-    else
+    else if (!browser.is_selected(entry))
       input.clicked = entry;
   }
   const ImGuiIO& io = ImGui::GetIO();
