@@ -93,6 +93,7 @@ void App::frame() {
   apply_start_mode();
   drain_job_events();
   show_desktop_failures();
+  drag_out.poll();
   start_next_extract_here();
   if (services_.host) {
     drag_hovering = services_.host->files_hovering();

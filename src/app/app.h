@@ -23,6 +23,7 @@
 #include "app/features/archive_on_screen.h"
 #include "app/features/archive_stack.h"
 #include "app/features/compress_flow.h"
+#include "app/features/drag_out.h"
 #include "app/features/edit_flow.h"
 #include "app/features/extract_flow.h"
 #include "app/features/opened_copies.h"
@@ -77,6 +78,12 @@ struct AppServices {
   std::function<std::expected<void, std::string>()> uninstall_context_menu;
   // Puts text on the clipboard.
   std::function<void(const std::string&)> set_clipboard;
+  // Starts a drag of files out of the window (platform/file_drag.h); none
+  // when the window system has none.
+  std::function<std::unique_ptr<platform::FileDrag>(std::string save_name, platform::FileDragHandlers)>
+      start_file_drag;
+  // It needs the dragged files before the drop ends (platform/file_drag.h).
+  bool files_at_drop = false;
   // The desktop's light or dark preference, for a first start; none when
   // it does not say.
   std::function<std::optional<bool>()> desktop_prefers_dark;
@@ -242,6 +249,8 @@ class App final : public FrameClient {
   EditFlow edit;
   // Items taken out to be looked at, and offered back once changed.
   OpenedCopies opened_copies{modals, archive, edit};
+  // Rows dragged out onto a file manager or the desktop.
+  DragOut drag_out{archive, extract_flow, opened_copies, drag_hooks()};
   // The compress screen's choosers, formats and start, over the form.
   CompressFlow compress_flow;
   // Theme, language, defaults, history, the file-manager menu; saved at once.
@@ -258,6 +267,7 @@ class App final : public FrameClient {
   void load_engine_status();
   ExtractFlow::Hooks extract_hooks();
   EditFlow::Hooks edit_hooks();
+  DragOut::Hooks drag_hooks();
   CompressFlow::Hooks compress_hooks();
   static Preferences::Hooks preference_hooks(const AppServices& services);
   void draw();

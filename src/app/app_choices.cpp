@@ -85,6 +85,7 @@ App::RowMenuStep App::act_on(const BrowserChoice& choice) {
   }
   if (choice.clicked) browser.click(*choice.clicked, choice.click_how);
   if (choice.opened) open_entry(*choice.opened);
+  if (choice.drag_press) drag_out.start(archive->browser, *choice.drag_press);
   RowMenuStep menu = RowMenuStep::Drawn;
   if (choice.menu) {
     // The menu acts on the selection; a row outside it becomes the selection.

@@ -62,6 +62,8 @@ void App::handle_event(JobEvent event) {
           const JobKind kind = end_job().value_or(job_kind::Extract{});
           if (const auto* item = std::get_if<job_kind::OpenItem>(&kind))
             finish_opening_item(e, *item);
+          else if (const auto* dragged = std::get_if<job_kind::DragOut>(&kind))
+            drag_out.copies_done(e, *dragged);
           else
             handle_extracted(e);
         } else if constexpr (std::is_same_v<Event, job_event::Tested>) {

@@ -37,6 +37,13 @@ AppServices desktop_services(MainWindow& window) {
     if (auto removed = uninstall_context_menu(); !removed) return removed;
     return uninstall_program_icons(platform::data_home());
   };
+  services.start_file_drag = [&window](std::string save_name, platform::FileDragHandlers handlers)
+      -> std::unique_ptr<platform::FileDrag> {
+    const std::uintptr_t origin = window.hand_over_pointer();
+    if (origin == 0) return nullptr;
+    return platform::start_file_drag(origin, std::move(save_name), std::move(handlers));
+  };
+  services.files_at_drop = platform::file_drag_needs_files_at_drop();
   services.desktop_prefers_dark = [] { return platform::desktop_prefers_dark(); };
   services.set_clipboard = [](const std::string& text) { ImGui::SetClipboardText(text.c_str()); };
   return services;

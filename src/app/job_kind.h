@@ -4,8 +4,10 @@
 // jobs know nothing of what the interface does next.
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 // What follows a successful open. BrowseInside opens an archive taken out
 // of the one on screen, one level deeper.
@@ -24,6 +26,11 @@ struct OpenItem {
   bool with_default_app = false;  // false: an archive opens in the browser
   std::filesystem::path folder;   // the private folder it goes to
 };
+// Copies of dragged rows taken out to a private folder for a drop target.
+struct DragOut {
+  std::filesystem::path folder;
+  std::vector<std::string> rows;  // the dragged rows' paths in the archive
+};
 struct Compress {};
 struct Edit {};
 // The compress form's size estimate, number `request` of the form's: in the
@@ -35,7 +42,7 @@ struct Estimate {
 }  // namespace job_kind
 
 using JobKind = std::variant<job_kind::Open, job_kind::Test, job_kind::Extract, job_kind::OpenItem,
-                             job_kind::Compress, job_kind::Edit, job_kind::Estimate>;
+                             job_kind::Compress, job_kind::Edit, job_kind::Estimate, job_kind::DragOut>;
 
 // Where a job runs: the one job the progress window shows and the screens
 // wait for, or the one in the background that nobody waits for.
@@ -55,6 +62,7 @@ inline std::string_view first_phase(const JobKind& kind) {
     std::string_view operator()(const job_kind::Compress&) const { return "compressing"; }
     std::string_view operator()(const job_kind::Edit&) const { return "editing"; }
     std::string_view operator()(const job_kind::Estimate&) const { return "estimating"; }
+    std::string_view operator()(const job_kind::DragOut&) const { return "extracting"; }
   };
   return std::visit(Phase{}, kind);
 }

@@ -37,6 +37,11 @@ class WindowHost {
   // to `done` on the interface thread.
   virtual void request_capture(std::function<void(CapturedImage)> done) = 0;
 
+  // Lets go of the pointer the window holds while a button is down, so that
+  // a drag out of it can take the pointer; gives the window system's id of
+  // the window, 0 where there is no drag out of it.
+  virtual std::uintptr_t hand_over_pointer() { return 0; }
+
   // Closes the window after the current frame, without asking the client.
   virtual void close() = 0;
 };

@@ -1188,6 +1188,15 @@ constexpr std::array kRows = {
     "Abrir os textos",
     "Open the texts",
     "Abrir los textos"},
+  // Rows dragged out of the browser onto a file manager or the desktop.
+  MessageRow{"drag_out_failed",
+    "Não foi possível tirar do arquivo compactado os itens arrastados.",
+    "The dragged items could not be taken out of the archive.",
+    "No se pudieron sacar del archivo comprimido los elementos arrastrados."},
+  MessageRow{"drag_out_refused",
+    "O destino indicou um lugar que não é uma pasta deste computador; nada foi gravado.",
+    "The drop target named a place that is not a folder on this computer; nothing was written.",
+    "El destino indicó un lugar que no es una carpeta de este equipo; no se escribió nada."},
   // Engine results: one row per error code, worded for the person reading
   // the result. {name} parts are the values the engine reports.
   MessageRow{"e_need_password", "senha necessária", "password required", "se necesita contraseña"},

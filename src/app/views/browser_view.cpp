@@ -36,6 +36,7 @@ struct TableInput {
   std::optional<SortColumn> sort;
   std::optional<BrowserColumnWidths> columns;  // an edge dragged this frame
   bool columns_settled = false;                // and let go
+  bool drag = false;                           // selected rows dragged beyond the threshold
 };
 
 std::string label(Lang lang, std::string_view key) { return std::string(tr(lang, key)); }
@@ -277,12 +278,26 @@ void item_row(const BrowserState& browser, BrowserEntry entry, const BrowserColu
   ImGui::InvisibleButton("##row", ImVec2(width, kBrowserRowHeight),
                          ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
   const bool hovered = ImGui::IsItemHovered();
+  // A press on a selected row may start a drag of the whole selection, so
+  // it selects only on release, and only when it was not dragged.
+  ImGuiStorage* pressed = ImGui::GetStateStorage();
+  const ImGuiID id = ImGui::GetID("##row");
   if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) {
-    if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left))
+    const bool twice = ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
+    // Set on every press: a press whose release a window took is forgotten.
+    pressed->SetBool(id, !twice && browser.is_selected(entry));
+    if (twice)
       input.opened = entry;
-    else
+    else if (!browser.is_selected(entry))
       input.clicked = entry;
   }
+  const ImGuiIO& io = ImGui::GetIO();
+  const bool dragged = io.MouseDragMaxDistanceSqr[0] >= io.MouseDragThreshold * io.MouseDragThreshold;
+  if (ImGui::IsItemDeactivated() && pressed->GetBool(id)) {
+    pressed->SetBool(id, false);
+    if (!dragged) input.clicked = entry;
+  }
+  if (ImGui::IsItemActive() && dragged && browser.is_selected(entry)) input.drag = true;
   if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) input.menu = entry;
   ImGui::PopID();
 
@@ -457,6 +472,7 @@ BrowserChoice draw_browser_view(OpenArchive& open, const BrowserScreenShown& sho
   }
   choice.opened = input.opened;
   choice.menu = input.menu;
+  if (input.drag) choice.drag_press = ImGui::GetIO().MouseClickedTime[0];
   return choice;
 }
 

@@ -113,6 +113,8 @@ struct BrowserChoice {
   SelectHow click_how = SelectHow::Plain;
   std::optional<BrowserEntry> opened;  // double click
   std::optional<BrowserEntry> menu;    // right click
+  // Selected rows dragged out; the press it began with, to tell presses apart.
+  std::optional<double> drag_press;
   std::optional<std::string> name_encoding;
   // A column edge dragged: the widths now, and whether the drag has ended.
   std::optional<BrowserColumnWidths> columns;

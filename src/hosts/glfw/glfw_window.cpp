@@ -1,6 +1,8 @@
 // The window on Linux: GLFW with an OpenGL 3.3 context and Dear ImGui's GLFW
 // backend.
 #include <GLFW/glfw3.h>
+#define GLFW_EXPOSE_NATIVE_X11
+#include <GLFW/glfw3native.h>
 #include <imgui.h>
 #include <backends/imgui_impl_glfw.h>
 
@@ -37,6 +39,7 @@ class GlfwWindow final : public MainWindow {
   ~GlfwWindow() override;
 
   float pixel_scale() const override;
+  std::uintptr_t hand_over_pointer() override;
 
  private:
   GlfwWindow() = default;
@@ -109,6 +112,16 @@ void GlfwWindow::follow_scale_change() {
   // frame (refresh_fonts), the rest is drawn at the new framebuffer scale.
   set_device_size(hosts::rescaled({fb_w, fb_h}, before, scale));
   apply_size_limits();
+}
+
+// The button press gave our connection the pointer; a drag out takes it
+// with a connection of its own (platform/posix/gui/xdnd_source.cpp).
+std::uintptr_t GlfwWindow::hand_over_pointer() {
+  Display* display = glfwGetX11Display();
+  if (!display || screenshot_) return 0;
+  XUngrabPointer(display, CurrentTime);
+  XSync(display, False);
+  return static_cast<std::uintptr_t>(glfwGetX11Window(window_));
 }
 
 // Screen coordinates per logical pixel: the content scale where screen

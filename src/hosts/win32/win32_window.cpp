@@ -52,9 +52,12 @@ std::vector<std::filesystem::path> dropped_files(IDataObject* data) {
   return paths;
 }
 
+// Files, and not a drag out of this very program (platform/win32/gui/file_drop_data.h).
 bool carries_files(IDataObject* data) {
   FORMATETC format{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
-  return data && data->QueryGetData(&format) == S_OK;
+  FORMATETC ours{static_cast<CLIPFORMAT>(RegisterClipboardFormatW(L"Ulmora Zip drag out")), nullptr, DVASPECT_CONTENT,
+                 -1, TYMED_HGLOBAL};
+  return data && data->QueryGetData(&format) == S_OK && data->QueryGetData(&ours) != S_OK;
 }
 
 // The window's drop target: hovering files show the drop overlay, dropped
@@ -93,7 +96,7 @@ class DropTarget final : public IDropTarget {
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD, POINTL, DWORD* effect) override {
-    auto paths = dropped_files(data);
+    auto paths = carries_files(data) ? dropped_files(data) : std::vector<std::filesystem::path>{};
     *effect = paths.empty() ? DROPEFFECT_NONE : DROPEFFECT_COPY;
     report_(false, std::move(paths));
     return S_OK;
@@ -177,6 +180,12 @@ class Win32Window final : public MainWindow {
   ~Win32Window() override;
 
   float pixel_scale() const override;
+  // The toolkit holds the mouse while a button is down; DoDragDrop takes it.
+  std::uintptr_t hand_over_pointer() override {
+    if (screenshot_ || !window_) return 0;
+    ReleaseCapture();
+    return reinterpret_cast<std::uintptr_t>(window_);
+  }
 
  private:
   Win32Window() = default;
