@@ -157,7 +157,7 @@ void App::handle_opened(job_event::Opened& event, OpenFollowUp follow_up) {
     case OpenFollowUp::BrowseInside:
       break;
     case OpenFollowUp::ExtractOptions:
-      extract_flow.open_form(std::nullopt);
+      if (!extract_flow.resume_after_listing(archive->path)) extract_flow.open_form(std::nullopt);
       break;
     case OpenFollowUp::ExtractHere:
       if (archive->any_encrypted && !archive->password) {

@@ -183,4 +183,24 @@ TEST_F(ExtractOnce, WhatIsNotATarIsOpenedTheUsualWay) {
   expect_no_staging();
 }
 
+TEST_F(ExtractOnce, TheFormIsAnsweredOnceWhenTheTarballCannotBeReadOnce) {
+  fixture::write_file(dir_ / "notes", "just text\n");
+  ASSERT_TRUE(fixture::run("cd " + fixture::quote(dir_.path().string()) + " && gzip notes && mv notes.gz plain.tar.gz"));
+  make_app();
+  pickers_->answers.push_back({dir_ / "plain.tar.gz"});
+  app_->choose_archive(true);
+  ASSERT_TRUE(app_->modals.find<ExtractOptionsWindow>());
+  open_window<ExtractOptionsWindow>(*app_).form.destination = (dir_ / "new/place").string();
+  app_->modals.answer_top(WindowAnswer{WindowChoice::Ok}, Clock::now());
+  finish_job();  // the one pass finds no tar
+  ASSERT_TRUE(app_->running);
+  EXPECT_EQ(app_->running->phase_key, "opening");
+  finish_job();
+  EXPECT_FALSE(app_->modals.find<ExtractOptionsWindow>()) << "the form is not asked again";
+  ASSERT_TRUE(app_->running);
+  finish_job();
+  EXPECT_EQ(fixture::read_file(dir_ / "new/place/notes"), "just text\n");
+  expect_no_staging();
+}
+
 }  // namespace

@@ -21,7 +21,32 @@ std::filesystem::path proposed_folder(const std::filesystem::path& archive, cons
   return nested ? folder.parent_path() : folder;
 }
 
+// The form's proposed folder, kept: with the listing known now, the same
+// rule as the form's for a listed archive (its own top folder is not nested).
+ExtractOptions keep_proposed_folder(ExtractOptions request, const std::filesystem::path& archive,
+                                    const Listing& items) {
+  if (request.destination_picked) {
+    const std::filesystem::path proposed = proposed_folder(archive, items);
+    if (proposed == archive.parent_path()) {
+      request.destination = proposed;
+      request.destination_picked = false;
+    }
+  }
+  return request;
+}
+
 }  // namespace
+
+bool ExtractFlow::resume_after_listing(const std::filesystem::path& archive) {
+  if (!after_listing_ || after_listing_->archive != archive || !archive_) {
+    after_listing_.reset();
+    return false;
+  }
+  ExtractOptions request = keep_proposed_folder(std::move(*after_listing_->request), archive, archive_->items());
+  after_listing_.reset();
+  check(std::move(request));
+  return true;
+}
 
 void ExtractFlow::open_form(std::optional<std::vector<std::uint32_t>> selection) {
   if (!archive_) return;
@@ -159,22 +184,15 @@ void ExtractFlow::staged(const job_event::Staged& event) {
   plan_.reset();
   if (!event.staged) {
     // Not a tarball read once (or too big for the room left): the usual way,
-    // whose checks say what is wrong.
-    return hooks_.open(plan.archive, plan.request ? OpenFollowUp::ExtractOptions : OpenFollowUp::ExtractHere);
+    // whose checks say what is wrong. The form was answered already.
+    const OpenFollowUp follow_up = plan.request ? OpenFollowUp::ExtractOptions : OpenFollowUp::ExtractHere;
+    if (plan.request) after_listing_ = std::move(plan);
+    return hooks_.open(after_listing_ ? after_listing_->archive : plan.archive, follow_up);
   }
   if (hooks_.remember) hooks_.remember(plan.archive);
   ExtractOptions request;
   if (plan.request) {
-    request = std::move(*plan.request);
-    // The proposed folder, kept: with the listing known now, the same rule
-    // as the form's for a listed archive (its own top folder is not nested).
-    if (request.destination_picked) {
-      const std::filesystem::path proposed = proposed_folder(plan.archive, event.staged->items);
-      if (proposed == plan.archive.parent_path()) {
-        request.destination = proposed;
-        request.destination_picked = false;
-      }
-    }
+    request = keep_proposed_folder(std::move(*plan.request), plan.archive, event.staged->items);
   } else {
     request.destination = extract_here_destination(plan.archive, event.staged->items);
     request.destination_picked = request.destination != plan.archive.parent_path();

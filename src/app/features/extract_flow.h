@@ -58,6 +58,10 @@ class ExtractFlow {
   void open_form_for_file(const std::filesystem::path& archive);
   // The end of the staging job.
   void staged(const job_event::Staged& event);
+  // The listing of `archive` arrived for the form: true when the form was
+  // filled already (a tarball that could not be read once) and its request
+  // goes on to the usual checks.
+  bool resume_after_listing(const std::filesystem::path& archive);
 
  private:
   // What a staging job is for: extract here, or the request the form made.
@@ -77,4 +81,6 @@ class ExtractFlow {
   const std::optional<OpenArchive>& archive_;
   Hooks hooks_;
   std::optional<StagingPlan> plan_;
+  // The form's request, waiting for the usual listing.
+  std::optional<StagingPlan> after_listing_;
 };
