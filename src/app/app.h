@@ -171,7 +171,7 @@ class App final : public FrameClient {
   std::string automatic_name_encoding() const;
 
   // --- archive browser and its windows (app_browser.cpp, app_windows.cpp) -----
-  // The extract options for the selected items, hidden ones included; a
+  // The extract options for the selected items (all of them in view); a
   // selected folder with everything under it.
   void extract_selected();
   // "Extract here" of the row menu: the selection, beside the archive.
