@@ -1031,6 +1031,12 @@ constexpr std::array kRows = {
     "Arquivo compactado {format}",
     "{format} archive",
     "Archivo comprimido {format}"},
+  // Keyboard: the header's way home from the browser, and Back's shortcut.
+  MessageRow{"home", "Início", "Home", "Inicio"},
+  MessageRow{"shortcut_back",
+    "Pasta anterior (Alt+←)",
+    "Previous folder (Alt+←)",
+    "Carpeta anterior (Alt+←)"},
   // Engine results: one row per error code, worded for the person reading
   // the result. {name} parts are the values the engine reports.
   MessageRow{"e_need_password", "senha necessária", "password required", "se necesita contraseña"},

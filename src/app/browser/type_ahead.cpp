@@ -27,8 +27,12 @@ bool one_character_repeated(std::string_view text) {
 std::optional<std::size_t> TypeAhead::find(std::string_view typed, Clock::time_point now, std::size_t count,
                                            std::optional<std::size_t> from,
                                            const std::function<std::string_view(std::size_t)>& name) {
+  if (prefix_.empty() || now - last_ > kReset) {
+    prefix_.clear();
+    // A space belongs to a name only once one is being typed.
+    while (!typed.empty() && typed.front() == ' ') typed.remove_prefix(1);
+  }
   if (typed.empty()) return std::nullopt;
-  if (prefix_.empty() || now - last_ > kReset) prefix_.clear();
   last_ = now;
   prefix_ += base::lower_case(typed);
   if (count == 0) return std::nullopt;

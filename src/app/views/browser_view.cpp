@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/fonts.h"
+#include "app/tab_order.h"
 #include "app/theme.h"
 #include "app/ui.h"
 #include "app/views/browser_layout.h"
@@ -205,6 +206,7 @@ std::optional<SortColumn> table_header(ImDrawList* list, const BrowserColumns& c
     ImGui::PushID(static_cast<int>(area.column));
     if (ImGui::InvisibleButton("##sort", ImVec2(area.to - area.from, kBrowserHeaderHeight))) clicked = area.column;
     if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+    if (last_item_shows_focus()) draw_focus_ring(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), 4.0f);
     ImGui::PopID();
   }
   return clicked;
@@ -231,13 +233,16 @@ std::string upper_ascii(std::string_view text) {
   return upper;
 }
 
-// One row; reports clicks and double clicks.
+// One row; reports clicks and double clicks. `tab_stop`: the list's one
+// stop for Tab.
 void item_row(const BrowserState& browser, BrowserEntry entry, const BrowserColumns& columns, float width, Lang lang,
-              const Palette& colours, TableInput& input) {
+              const Palette& colours, bool tab_stop, TableInput& input) {
   const ImVec2 min = ImGui::GetCursorScreenPos();
   ImGui::PushID(static_cast<int>(entry));
+  push_tab_stop(tab_stop);
   ImGui::InvisibleButton("##row", ImVec2(width, kBrowserRowHeight),
                          ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
+  pop_tab_stop();
   const bool hovered = ImGui::IsItemHovered();
   if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) {
     if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left))
@@ -351,7 +356,9 @@ TableInput table_card(BrowserState& browser, Lang lang, const Palette& colours) 
   browser.set_page_rows(static_cast<std::size_t>(rows_height / kBrowserRowHeight));
   ImGui::SetCursorScreenPos(ImVec2(inner.x, rows_top));
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0.0f, 0.0f));
-  if (ImGui::BeginChild("items", ImVec2(width, rows_height), false, ImGuiWindowFlags_NoBackground)) {
+  // Flattened: Tab and the arrows reach the rows from the controls above.
+  if (ImGui::BeginChild("items", ImVec2(width, rows_height), false,
+                        ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NavFlattened)) {
     if (browser.take_scroll_request()) {
       if (const auto row = browser.cursor_row()) {
         const float top = static_cast<float>(*row) * kBrowserRowHeight;
@@ -367,17 +374,27 @@ TableInput table_card(BrowserState& browser, Lang lang, const Palette& colours) 
       space(12.0f);
       text_coloured(label(lang, why), colours.muted);
     }
+    // Tab stops once in the list: at the cursor row when in view, else at
+    // the first row in view.
+    const auto first_in_view = static_cast<std::size_t>(ImGui::GetScrollY() / kBrowserRowHeight);
+    const auto last_in_view = static_cast<std::size_t>((ImGui::GetScrollY() + rows_height) / kBrowserRowHeight);
+    const auto cursor = browser.cursor_row();
+    const std::size_t stop = cursor && *cursor >= first_in_view && *cursor <= last_in_view ? *cursor : first_in_view;
     ImGuiListClipper clipper;
     clipper.Begin(static_cast<int>(browser.rows().size()), kBrowserRowHeight);
     while (clipper.Step()) {
       for (int row = clipper.DisplayStart; row < clipper.DisplayEnd; ++row) {
-        item_row(browser, browser.rows()[static_cast<std::size_t>(row)], columns, row_width, lang, colours, input);
+        const auto at = static_cast<std::size_t>(row);
+        item_row(browser, browser.rows()[at], columns, row_width, lang, colours, at == stop, input);
       }
     }
     clipper.End();
   }
   ImGui::EndChild();
   ImGui::PopStyleVar();
+  // The list has the keyboard: a ring around it, the cursor row inside.
+  if (TabOrder::control_focused() && TabOrder::focus_in_child("items"))
+    draw_focus_ring(ImVec2(inner.x, rows_top), ImVec2(inner.x + width, rows_top + rows_height), 4.0f);
 
   // The card takes exactly the space that was left, so the screen never scrolls.
   ImGui::SetCursorScreenPos(min);

@@ -82,7 +82,7 @@ void draw_inputs_card(const CompressForm& form, Lang lang, float column_width, c
   if (ImGui::Button(("+ " + std::string(tr(lang, "add_folder"))).c_str())) choice.add_folder = true;
   card_rule(content, colours.border);
 
-  ImGui::BeginChild("srcs", ImVec2(content, most));
+  ImGui::BeginChild("srcs", ImVec2(content, most), false, ImGuiWindowFlags_NavFlattened);  // Tab goes through
   const auto& inputs = form.inputs();
   if (inputs.empty()) {
     space(30.0f);
@@ -108,7 +108,7 @@ void draw_inputs_card(const CompressForm& form, Lang lang, float column_width, c
 void draw_options_card(CompressForm& form, const CompressScreenShown& shown, float column_width,
                        const Palette& colours, CompressChoice& choice) {
   const Lang lang = shown.look.lang;
-  ImGui::BeginChild("opts", ImVec2(column_width, 0.0f));
+  ImGui::BeginChild("opts", ImVec2(column_width, 0.0f), false, ImGuiWindowFlags_NavFlattened);  // Tab goes through
   const float content = std::max(column_width - 14.0f - 34.0f, 100.0f);
   begin_card(column_width - 14.0f, content, {colours.card, colours.border, 16.0f, 14.0f});
   draw_options_panel(form, shown, content, choice);
