@@ -47,7 +47,7 @@ void App::handle_keys(Clock::time_point now) {
   // is then the window's default answer, and the home screen puts the
   // keyboard on its first card.
   if (screen != keyed_screen_ || modals.top() != keyed_window_) {
-    TabOrder::forget_focus(screen != keyed_screen_);
+    tab_order_.forget_focus(screen != keyed_screen_);
     keyed_screen_ = screen;
     keyed_window_ = modals.top();
   }

@@ -28,6 +28,16 @@ void show_ring() {
 
 void TabOrder::begin_frame() {
   ImGuiContext& g = *GImGui;
+  if (new_screen_) {
+    // The screen's panel has the keyboard, on none of its controls yet.
+    if (ImGuiWindow* screen = ImGui::FindWindowByName(kPanels[1])) {
+      if (g.NavWindow == nullptr || g.NavWindow->RootWindow == screen || g.NavWindow->RootWindow->Name == std::string_view(kPanels[0])) {
+        ImGui::FocusWindow(screen);
+        g.NavId = 0;
+      }
+      new_screen_ = false;
+    }
+  }
   // Where Tab landed shows the ring; the toolkit hides it for a field.
   if (g.NavJustMovedToId != 0 && g.NavId == g.NavJustMovedToId && g.NavInputSource == ImGuiInputSource_Keyboard)
     show_ring();
@@ -76,12 +86,8 @@ void TabOrder::end_frame() {
 }
 
 void TabOrder::forget_focus(bool new_screen) {
-  ImGuiContext& g = *GImGui;
-  g.NavDisableHighlight = true;
-  if (new_screen && g.NavWindow != nullptr && std::string_view(g.NavWindow->RootWindow->Name) == kPanels[1]) {
-    ImGui::FocusWindow(g.NavWindow->RootWindow);
-    g.NavId = 0;
-  }
+  GImGui->NavDisableHighlight = true;
+  new_screen_ = new_screen_ || new_screen;
 }
 
 bool TabOrder::control_focused() {

@@ -15,8 +15,8 @@ class TabOrder {
   void end_frame();
 
   // Hides the ring; `new_screen` also lets go of the control the screen
-  // before had, so Tab starts at the top of the new one.
-  static void forget_focus(bool new_screen);
+  // before had, so Tab starts at the top of the new one (once it is drawn).
+  void forget_focus(bool new_screen);
   // A control shows the focus ring: the keys are its own (Enter and Space
   // press it, the arrows move to its neighbours).
   static bool control_focused();
@@ -35,6 +35,7 @@ class TabOrder {
   // frame starts on the other one, at its first stop (+1) or last (-1).
   int next_panel_dir_ = 0;
   bool pushed_ = false;
+  bool new_screen_ = true;  // the first frame starts on the screen too
 };
 
 // Whether the items drawn until pop_tab_stop() are Tab stops (a list is one
