@@ -116,7 +116,13 @@ bool TabOrder::focus_in_child(const char* name) {
 
 void TabOrder::drop_arrow_moves() {
   ImGuiContext& g = *GImGui;
-  if (g.NavMoveSubmitted && g.NavMoveDir != ImGuiDir_None) ImGui::NavMoveRequestCancel();
+  if (!g.NavMoveSubmitted || g.NavMoveDir == ImGuiDir_None) return;
+  ImGui::NavMoveRequestCancel();
+  // A move from no control would also put the ring on the first one.
+  if (g.NavInitRequestFromMove) {
+    g.NavInitRequest = g.NavInitRequestFromMove = false;
+    g.NavDisableHighlight = true;
+  }
 }
 
 void push_tab_stop(bool stop) { ImGui::PushItemFlag(ImGuiItemFlags_NoTabStop, !stop); }

@@ -212,7 +212,7 @@ TEST(BrowserState, TheSelectionHoldsOnlyRowsInView) {
       {"click a folder", [](BrowserState& b) { b.click(row(b, "big"), SelectHow::Plain); }, {0, 1, 2}},
       {"enter it (a double click's end)", [](BrowserState& b) { enter(b, "big"); }, {}},
       {"click a file inside", [](BrowserState& b) { b.click(row(b, "1.txt"), SelectHow::Plain); }, {0}},
-      {"up", [](BrowserState& b) { b.go_up(); }, {}},
+      {"up: the folder left is the selection", [](BrowserState& b) { b.go_up(); }, {0, 1, 2}},
       {"two files at the top",
        [](BrowserState& b) {
          b.click(row(b, "top.txt"), SelectHow::Plain);
@@ -229,7 +229,7 @@ TEST(BrowserState, TheSelectionHoldsOnlyRowsInView) {
       {"everything at the top", [](BrowserState& b) { b.select_all(); }, {0, 1, 2, 3, 4, 5, 6}},
       {"a path bar click", [keep](BrowserState& b) { b.open_folder(keep); }, {}},
       {"a file there", [](BrowserState& b) { b.click(row(b, "b.txt"), SelectHow::Plain); }, {4}},
-      {"back", [](BrowserState& b) { b.go_back(); }, {}},
+      {"back: on the folder left", [](BrowserState& b) { b.go_back(); }, {3, 4}},
       {"forward", [](BrowserState& b) { b.go_forward(); }, {}},
       {"the folder on screen clicked again", [keep](BrowserState& b) {
          b.click(row(b, "a.txt"), SelectHow::Plain);
@@ -423,6 +423,7 @@ TEST(BrowserState, TypingANameGoesToTheNextRowThatStartsSo) {
       {"á", 7000, "Ábaco"},
       {"BS", 7100, "ábside"},  // several letters in one frame
       {"Z", 9000, "zeta"},     // folders too
+      {" ", 11000, "zeta"},    // a space starts no name
   };
   for (const auto& step : steps) {
     browser.type_ahead(step.typed, t0 + Ms(step.at_ms));

@@ -163,10 +163,12 @@ void BrowserState::show_folder(std::uint32_t folder) {
   anchor_.reset();
   type_ahead_.reset();
   rebuild_rows();
-  if (!filtering() && row_of(folder_entry(left))) {
-    cursor_ = anchor_ = folder_entry(left);
-    scroll_to_cursor_ = true;
-  }
+  land_on(left);
+}
+
+void BrowserState::land_on(std::uint32_t left) {
+  if (filtering()) return;
+  if (const auto row = row_of(folder_entry(left))) move_cursor_to(*row, SelectHow::Plain);
 }
 
 bool BrowserState::go_back() {
@@ -191,11 +193,7 @@ bool BrowserState::go_up() {
   if (folder_ == FolderTree::kRoot || flat_) return false;
   const std::uint32_t left = folder_;
   open_folder(tree_.folder(left).parent);
-  // The cursor lands on the folder just left, as file managers do.
-  if (!filtering()) {
-    cursor_ = anchor_ = folder_entry(left);
-    scroll_to_cursor_ = true;
-  }
+  land_on(left);
   return true;
 }
 

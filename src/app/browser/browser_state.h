@@ -147,9 +147,11 @@ class BrowserState {
   void rebuild_rows();
   // Drops selected entries that are no row now.
   void keep_selection_in_view();
-  // Shows `folder` without touching the history; the cursor lands on the
-  // folder just left when it is a row there, as file managers do.
+  // Shows `folder` without touching the history.
   void show_folder(std::uint32_t folder);
+  // The cursor and the selection on the folder just left when it is a row
+  // here, as file managers do.
+  void land_on(std::uint32_t left);
   // The history of `before` in this state's tree; folders gone are dropped.
   void take_history(const BrowserState& before, bool by_path);
   // The flat list, the sort, the filter and the page size of `before`.
