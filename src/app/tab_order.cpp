@@ -77,8 +77,11 @@ void TabOrder::end_frame() {
   // Still looking at the end of the frame: the Tab went past the panel's
   // last stop (or before its first), and would go round inside it.
   if (tab_dir_ == 0 || !g.NavMoveSubmitted || !g.NavMoveScoringItems) return;
-  ImGuiWindow* next = other_panel(g.NavWindow);
-  if (next == nullptr || next->Hidden) return;
+  // Forward, the control Tab left was found when the count stopped at 1;
+  // otherwise it is gone (the rows changed) and Tab starts over in the panel.
+  const bool gone = tab_dir_ > 0 && g.NavTabbingCounter != 1;
+  ImGuiWindow* next = gone ? (g.NavWindow ? g.NavWindow->RootWindow : nullptr) : other_panel(g.NavWindow);
+  if (next == nullptr || next->Hidden || other_panel(next) == nullptr) return;
   ImGui::NavMoveRequestCancel();
   ImGui::FocusWindow(next);
   g.NavId = 0;

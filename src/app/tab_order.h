@@ -32,7 +32,8 @@ class TabOrder {
   // A Tab pressed this frame: +1 forward, -1 back, 0 none.
   int tab_dir_ = 0;
   // The Tab went past the last stop of the header or the screen: the next
-  // frame starts on the other one, at its first stop (+1) or last (-1).
+  // frame starts on the other one, at its first stop (+1) or last (-1);
+  // on the same one when the control Tab left is gone.
   int next_panel_dir_ = 0;
   bool pushed_ = false;
   bool new_screen_ = true;  // the first frame starts on the screen too
