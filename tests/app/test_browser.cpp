@@ -73,6 +73,30 @@ TEST_F(Browser, ExtractSelectedTakesOnlyWhatIsHighlighted) {
   EXPECT_EQ(open_window<ExtractOptionsWindow>(*app_).form.selection, (std::vector<std::uint32_t>{0}));
 }
 
+// Back (the header's button, Alt+Left) goes through the folders visited and
+// then home; Forward (Alt+Right) from home returns to the archive still open.
+TEST_F(Browser, BackGoesThroughTheFoldersVisitedThenHome) {
+  show({"docs/a.txt", "src/b.txt"});
+  app_->open_entry(row("docs"));
+  app_->go_back();
+  EXPECT_EQ(app_->screen, Screen::Browser);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"docs", "src"}));
+  app_->go_forward();
+  EXPECT_EQ(shown(), (std::vector<std::string>{"a.txt"}));
+  app_->go_back();
+  app_->go_back();
+  EXPECT_EQ(app_->screen, Screen::Home);
+  ASSERT_TRUE(app_->archive) << "Back leaves the archive open";
+  app_->go_forward();
+  EXPECT_EQ(app_->screen, Screen::Browser);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"docs", "src"}));
+
+  // From the compress screen Back is the way home.
+  app_->screen = Screen::Compress;
+  app_->go_back();
+  EXPECT_EQ(app_->screen, Screen::Home);
+}
+
 TEST_F(Browser, ASelectedFolderExtractsEverythingUnderIt) {
   show({"docs/", "docs/a.txt", "docs/deep/b.txt", "other.txt", "docs2/c.txt"});
   app_->archive->browser.click(row("docs"), SelectHow::Plain);
