@@ -96,7 +96,9 @@ void App::handle_keys(Clock::time_point now) {
   else if (pressed(kKeyF1)) use_shortcut(Shortcut::About);
   else if (alt && repeated(ImGuiKey_LeftArrow)) go_back();
   else if (alt && repeated(ImGuiKey_RightArrow)) go_forward();
-  else if (list_has_keys) handle_browser_keys(now);
+  else if (browsing && ctrl && pressed('F')) archive->browser.request_filter_focus();
+  // The filter field keeps Escape however the keyboard got there.
+  else if (list_has_keys || (browsing && io.WantTextInput)) handle_browser_keys(now);
   else if (press_control) TabOrder::press_focused();
 }
 
@@ -105,9 +107,13 @@ void App::end_keys() { tab_order_.end_frame(); }
 void App::handle_browser_keys(Clock::time_point now) {
   const ImGuiIO& io = ImGui::GetIO();
   BrowserState& browser = archive->browser;
-  // The filter field has the keys; Escape empties it.
+  // The filter field has the keys; Escape empties it and gives them back
+  // to the list.
   if (io.WantTextInput) {
-    if (pressed(ImGuiKey_Escape)) browser.set_filter({});
+    if (pressed(ImGuiKey_Escape)) {
+      browser.set_filter({});
+      tab_order_.forget_focus(false);
+    }
     return;
   }
   const bool ctrl = (io.KeyCtrl || io.KeySuper) && !io.KeyAlt;
@@ -137,8 +143,6 @@ void App::handle_browser_keys(Clock::time_point now) {
     browser.toggle_at_cursor();
   } else if (ctrl && pressed('A')) {
     browser.select_all();
-  } else if (ctrl && pressed('F')) {
-    browser.request_filter_focus();
   } else if (edit.editable() && pressed(ImGuiKey_Delete)) {
     if (browser.selected_count() > 0) edit.delete_selected();
   } else if (edit.editable() && pressed(kKeyF2)) {

@@ -3,7 +3,8 @@
 # cursor row, Enter opens a folder, Backspace goes back up with the cursor on
 # the folder just left, Escape clears the selection; letters typed jump to a
 # name; Alt+Left and Alt+Right go back and forward through the folders
-# visited; Tab leaves the list for the controls and comes back to it.
+# visited; Tab leaves the list for the controls and Escape gives it back;
+# Escape empties the filter that Ctrl+F went to.
 # Pictures are taken with xwd and compared with each other.
 SESSION_DARK=false source "$(dirname "$0")/window_session.bash" "$1"
 # same A B / differ A B: the window's middle (the path bar and the table).
@@ -90,6 +91,20 @@ shot tabbed_down
 keys Escape Down
 shot list_again
 compare differ tabbed_down list_again
+
+# Ctrl+F puts the keys in the filter; Escape there empties it.
+keys ctrl+f
+xdotool type --delay 80 zzz
+sleep 1
+shot filtered
+compare differ list_again filtered
+keys Escape
+shot unfiltered
+compare differ filtered unfiltered
+# and the list has the keys again.
+keys Up
+shot list_keys_back
+compare differ unfiltered list_keys_back
 keys ctrl+q
 ended
 echo "browser gui: ok"
