@@ -38,9 +38,10 @@ void TabOrder::begin_frame() {
       new_screen_ = false;
     }
   }
-  // Where Tab landed shows the ring; the toolkit hides it for a field.
-  if (g.NavJustMovedToId != 0 && g.NavId == g.NavJustMovedToId && g.NavInputSource == ImGuiInputSource_Keyboard)
-    show_ring();
+  // Where Tab landed shows the ring (the toolkit hides it for a field, and
+  // for the one control of a window, where Tab lands again).
+  const bool moved = g.NavJustMovedToId != 0 && g.NavId == g.NavJustMovedToId;
+  if (g.NavId != 0 && (tab_dir_ != 0 || moved) && g.NavInputSource == ImGuiInputSource_Keyboard) show_ring();
 
   tab_dir_ = 0;
   const bool tabbing = g.NavMoveSubmitted && (g.NavMoveFlags & ImGuiNavMoveFlags_Tabbing) != 0 &&

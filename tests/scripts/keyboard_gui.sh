@@ -76,7 +76,8 @@ grep -q 'locked.7z' "$work/config/ulmora-zip/0.2/settings.json" || { echo "the r
 keys F1
 keys Tab
 shot about
-colours about has:2f81f7:"OK button and focus ring"
+colours about has:2f81f7:"OK button"
+python3 "$here/focus_ring.py" "$work/about.png" 250,380,620,240  # below the logo
 keys Escape
 shot closed
 # The shortcuts act only without a window: quitting proves About closed.
