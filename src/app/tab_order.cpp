@@ -31,7 +31,8 @@ void TabOrder::begin_frame() {
   if (new_screen_) {
     // The screen's panel has the keyboard, on none of its controls yet.
     if (ImGuiWindow* screen = ImGui::FindWindowByName(kPanels[1])) {
-      if (g.NavWindow == nullptr || g.NavWindow->RootWindow == screen || g.NavWindow->RootWindow->Name == std::string_view(kPanels[0])) {
+      // Not when a window over the screens has it.
+      if (g.NavWindow == nullptr || other_panel(g.NavWindow) != nullptr) {
         ImGui::FocusWindow(screen);
         g.NavId = 0;
       }
