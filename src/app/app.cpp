@@ -110,6 +110,7 @@ void App::frame() {
     services_.host->redraw_after(std::chrono::milliseconds(sweeping ? 33 : 100));
   }
   draw_windows();
+  end_keys();
   settle_windows();
   handle_screenshot();
   // Text fields blink their caret; nothing else needs time to pass.

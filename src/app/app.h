@@ -31,6 +31,7 @@
 #include "app/preferences/preferences.h"
 #include "app/running_job.h"
 #include "app/screenshot.h"
+#include "app/tab_order.h"
 #include "app/views/views.h"
 #include "hosts/window_host.h"
 #include "app/opened_copy.h"
@@ -121,8 +122,10 @@ class App final : public FrameClient {
   void schedule_estimate(Clock::time_point now);
   // Speed and fraction of the running job.
   void update_progress(Clock::time_point now);
-  // Enter, Escape and the shortcuts of this frame (reads the toolkit's keys).
+  // Tab, Enter, Escape and the shortcuts of this frame (reads the toolkit's
+  // keys), before the frame is drawn; end_keys() after it.
   void handle_keys(Clock::time_point now);
+  void end_keys();
   // Keeps frames coming while a window that opened or changed settles.
   void settle_windows();
 
@@ -183,7 +186,7 @@ class App final : public FrameClient {
   std::string automatic_name_encoding() const;
 
   // --- archive browser and its windows (app_browser.cpp, app_windows.cpp) -----
-  // The extract options for the selected items, hidden ones included; a
+  // The extract options for the selected items (all of them in view); a
   // selected folder with everything under it.
   void extract_selected();
   // "Extract here" of the row menu: the selection, beside the archive.
@@ -194,8 +197,13 @@ class App final : public FrameClient {
   // The selected rows' paths in the archive, one per line, on the clipboard.
   void copy_selected_paths();
   void show_properties(BrowserEntry entry);
-  // The keys the browser takes while no window is open (app_keys.cpp).
-  void handle_browser_keys();
+  // The keys the browser's list takes while no window is open (app_keys.cpp).
+  void handle_browser_keys(Clock::time_point now);
+  // Back (the header's button, Alt+Left): the folder visited before, else
+  // out of an inner archive, else the home screen. Forward (Alt+Right): the
+  // folder left by Back, or from the home screen the archive still open.
+  void go_back();
+  void go_forward();
 
   // --- what the screens and windows call -----------------------------------
   // A job is running or a window is open: screens ignore clicks.
@@ -300,4 +308,8 @@ class App final : public FrameClient {
   int settle_frames_ = 0;
   bool events_handled_ = false;
   bool list_was_open_ = false;
+  // What the keyboard was last on, to start afresh when it changes.
+  TabOrder tab_order_;
+  Screen keyed_screen_ = Screen::Home;
+  const ModalWindow* keyed_window_ = nullptr;
 };

@@ -18,11 +18,12 @@ void App::act_on(const HomeChoice& choice) {
 }
 
 HeaderBarShown App::header_bar_shown() const {
-  return HeaderBarShown{look(), screen == Screen::Home, busy(), engine.version};
+  return HeaderBarShown{look(), screen == Screen::Home, busy(), engine.version, screen == Screen::Browser};
 }
 
 void App::act_on(const HeaderChoice& choice) {
   if (busy()) return;
+  if (choice.go_back) go_back();
   if (choice.go_home) go_home();
   if (choice.language) preferences.set_language(*choice.language);
   if (choice.switch_theme) preferences.set_dark(!settings.dark);

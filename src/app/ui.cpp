@@ -154,6 +154,8 @@ bool primary_button(const char* label, ImVec2 size, float bold_size) {
   ImGui::PushStyleColor(ImGuiCol_Text, accent::white);
   if (bold_size > 0.0f) ImGui::PushFont(bold(bold_size));
   const bool pressed = ImGui::Button(label, size);
+  // The primary button is a window's default answer: where the keyboard starts.
+  ImGui::SetItemDefaultFocus();
   if (bold_size > 0.0f) ImGui::PopFont();
   ImGui::PopStyleColor(4);
   return pressed;

@@ -1197,6 +1197,12 @@ constexpr std::array kRows = {
     "O destino indicou um lugar que não é uma pasta deste computador; nada foi gravado.",
     "The drop target named a place that is not a folder on this computer; nothing was written.",
     "El destino indicó un lugar que no es una carpeta de este equipo; no se escribió nada."},
+  // Keyboard: the header's way home from the browser, and Back's shortcut.
+  MessageRow{"home", "Início", "Home", "Inicio"},
+  MessageRow{"shortcut_back",
+    "Pasta anterior (Alt+←)",
+    "Previous folder (Alt+←)",
+    "Carpeta anterior (Alt+←)"},
   // Engine results: one row per error code, worded for the person reading
   // the result. {name} parts are the values the engine reports.
   MessageRow{"e_need_password", "senha necessária", "password required", "se necesita contraseña"},

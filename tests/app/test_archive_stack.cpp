@@ -56,6 +56,31 @@ TEST(ArchiveStack, InnerArchivesStackUpAndUpAtTheTopBacksOut) {
   EXPECT_FALSE(current);
 }
 
+TEST(ArchiveStack, BackRetracesTheFoldersThenBacksOutOfAnInnerArchive) {
+  std::optional<OpenArchive> current;
+  ArchiveStack stack(current);
+  stack.show(archive("/a/outer.7z", {"docs/inner.zip", "docs/x.txt"}), false);
+  current->browser.open_folder(folder_named(current->browser, "docs"));
+  stack.show(archive("/tmp/x/inner.zip", {"sub/c.txt"}), true);
+  current->browser.open_folder(folder_named(current->browser, "sub"));
+  EXPECT_TRUE(stack.can_go_back());
+
+  EXPECT_TRUE(stack.go_back());
+  EXPECT_EQ(current->path, "/tmp/x/inner.zip");
+  EXPECT_EQ(current->browser.current_folder(), FolderTree::kRoot);
+  EXPECT_TRUE(stack.go_forward());
+  EXPECT_EQ(current->browser.tree().path(current->browser.current_folder()), "sub");
+  EXPECT_TRUE(stack.go_back());
+  EXPECT_TRUE(stack.go_back()) << "before the inner archive's first folder: out to the outer one";
+  EXPECT_EQ(current->path, "/a/outer.7z");
+  EXPECT_EQ(current->browser.tree().path(current->browser.current_folder()), "docs") << "where it was left";
+  EXPECT_TRUE(stack.go_back());
+  EXPECT_EQ(current->browser.current_folder(), FolderTree::kRoot);
+  EXPECT_FALSE(stack.can_go_back());
+  EXPECT_FALSE(stack.go_back()) << "nothing before: the caller goes home";
+  EXPECT_TRUE(current) << "the archive stays open";
+}
+
 TEST(ArchiveStack, APathBarClickReturnsToThatLevelAndFolder) {
   std::optional<OpenArchive> current;
   ArchiveStack stack(current);

@@ -49,18 +49,52 @@ class Browser : public AppTest {
   void filter(const std::string& text) { app_->archive->browser.set_filter(text); }
 };
 
-TEST_F(Browser, SelectedItemsHiddenByTheFilterAreStillExtracted) {
+// Extract selected takes what is highlighted, never rows out of view: the
+// folder a double click selected and then entered, or rows a filter hides.
+TEST_F(Browser, ExtractSelectedTakesOnlyWhatIsHighlighted) {
   show({"keep/a.txt", "keep/b.txt", "other/c.txt"});
-  app_->archive->browser.set_flat(true);
-  app_->archive->browser.click(row("keep/a.txt"), SelectHow::Plain);
-  app_->archive->browser.click(row("other/c.txt"), SelectHow::Toggle);
+  BrowserState& browser = app_->archive->browser;
+  browser.click(row("keep"), SelectHow::Plain);
+  app_->open_entry(row("keep"));
+  EXPECT_EQ(shown(), (std::vector<std::string>{"a.txt", "b.txt"}));
+  EXPECT_EQ(browser.selected_count(), 0u);
+  app_->extract_selected();
+  EXPECT_FALSE(app_->modals.find<ExtractOptionsWindow>()) << "nothing selected, nothing to extract";
+
+  browser.set_flat(true);
+  browser.click(row("keep/a.txt"), SelectHow::Plain);
+  browser.click(row("other/c.txt"), SelectHow::Toggle);
   filter("keep");
   EXPECT_EQ(shown(), (std::vector<std::string>{"keep/a.txt", "keep/b.txt"}));
-  EXPECT_EQ(app_->archive->browser.selected_count(), 2u);
+  EXPECT_EQ(browser.selected_count(), 1u);
   app_->extract_selected();
   ASSERT_TRUE(app_->modals.find<ExtractOptionsWindow>());
-  EXPECT_EQ(open_window<ExtractOptionsWindow>(*app_).form.selected_count, 2u);
-  EXPECT_EQ(open_window<ExtractOptionsWindow>(*app_).form.selection, (std::vector<std::uint32_t>{0, 2}));
+  EXPECT_EQ(open_window<ExtractOptionsWindow>(*app_).form.selected_count, 1u);
+  EXPECT_EQ(open_window<ExtractOptionsWindow>(*app_).form.selection, (std::vector<std::uint32_t>{0}));
+}
+
+// Back (the header's button, Alt+Left) goes through the folders visited and
+// then home; Forward (Alt+Right) from home returns to the archive still open.
+TEST_F(Browser, BackGoesThroughTheFoldersVisitedThenHome) {
+  show({"docs/a.txt", "src/b.txt"});
+  app_->open_entry(row("docs"));
+  app_->go_back();
+  EXPECT_EQ(app_->screen, Screen::Browser);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"docs", "src"}));
+  app_->go_forward();
+  EXPECT_EQ(shown(), (std::vector<std::string>{"a.txt"}));
+  app_->go_back();
+  app_->go_back();
+  EXPECT_EQ(app_->screen, Screen::Home);
+  ASSERT_TRUE(app_->archive) << "Back leaves the archive open";
+  app_->go_forward();
+  EXPECT_EQ(app_->screen, Screen::Browser);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"docs", "src"}));
+
+  // From the compress screen Back is the way home.
+  app_->screen = Screen::Compress;
+  app_->go_back();
+  EXPECT_EQ(app_->screen, Screen::Home);
 }
 
 TEST_F(Browser, ASelectedFolderExtractsEverythingUnderIt) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -196,23 +198,51 @@ TEST(BrowserState, ClicksSelectAsTheRulesSay) {
   }
 }
 
-TEST(BrowserState, SelectionSurvivesSortingNavigationAndTheFilter) {
-  BrowserState browser = listing(Names{"keep/a.txt", "keep/b.txt", "other/c.txt", "top.txt"});
-  enter(browser, "keep");
-  browser.click(row(browser, "b.txt"), SelectHow::Plain);
-  browser.go_up();
-  browser.click(row(browser, "top.txt"), SelectHow::Toggle);
-  browser.sort_by(SortColumn::Size);
-  browser.sort_by(SortColumn::Name);
-  browser.sort_by(SortColumn::Name);
-  browser.set_filter("other");
-  EXPECT_EQ(shown(browser), (Names{"other/c.txt"}));
-  EXPECT_EQ(browser.selected_count(), 2u) << "hidden rows stay selected and counted";
-  EXPECT_EQ(browser.selected_items(), (Indices{1, 3}));
-  browser.set_flat(true);
-  browser.set_filter("");
-  EXPECT_TRUE(browser.is_selected(row(browser, "keep/b.txt")));
-  EXPECT_TRUE(browser.is_selected(row(browser, "top.txt")));
+// What the count says is what is highlighted: a move that hides rows takes
+// them out of the selection, so nothing unseen is extracted.
+TEST(BrowserState, TheSelectionHoldsOnlyRowsInView) {
+  BrowserState browser = listing(Names{"big/1.txt", "big/2.txt", "big/sub/3.txt", "keep/a.txt", "keep/b.txt",
+                                       "top.txt", "other.md"});
+  const auto keep = *browser.folder_to_open(row(browser, "keep"));
+  const struct {
+    const char* move;
+    std::function<void(BrowserState&)> act;
+    Indices selected;
+  } moves[] = {
+      {"click a folder", [](BrowserState& b) { b.click(row(b, "big"), SelectHow::Plain); }, {0, 1, 2}},
+      {"enter it (a double click's end)", [](BrowserState& b) { enter(b, "big"); }, {}},
+      {"click a file inside", [](BrowserState& b) { b.click(row(b, "1.txt"), SelectHow::Plain); }, {0}},
+      {"up: the folder left is the selection", [](BrowserState& b) { b.go_up(); }, {0, 1, 2}},
+      {"two files at the top",
+       [](BrowserState& b) {
+         b.click(row(b, "top.txt"), SelectHow::Plain);
+         b.click(row(b, "other.md"), SelectHow::Toggle);
+       },
+       {5, 6}},
+      {"sorting keeps it", [](BrowserState& b) { b.sort_by(SortColumn::Size); }, {5, 6}},
+      {"a filter hiding one", [](BrowserState& b) { b.set_filter("TOP"); }, {5}},
+      {"the filter cleared", [](BrowserState& b) { b.set_filter(""); }, {5}},
+      {"the flat list keeps what it shows", [](BrowserState& b) { b.set_flat(true); }, {5}},
+      {"a deep file added", [](BrowserState& b) { b.click(row(b, "keep/a.txt"), SelectHow::Toggle); }, {3, 5}},
+      {"a filter showing only it", [](BrowserState& b) { b.set_filter("keep/"); }, {3}},
+      {"back to the top folder", [](BrowserState& b) { b.set_filter(""); b.set_flat(false); }, {}},
+      {"everything at the top", [](BrowserState& b) { b.select_all(); }, {0, 1, 2, 3, 4, 5, 6}},
+      {"a path bar click", [keep](BrowserState& b) { b.open_folder(keep); }, {}},
+      {"a file there", [](BrowserState& b) { b.click(row(b, "b.txt"), SelectHow::Plain); }, {4}},
+      {"back: on the folder left", [](BrowserState& b) { b.go_back(); }, {3, 4}},
+      {"forward", [](BrowserState& b) { b.go_forward(); }, {}},
+      {"the folder on screen clicked again", [keep](BrowserState& b) {
+         b.click(row(b, "a.txt"), SelectHow::Plain);
+         b.open_folder(keep);
+       }, {3}},
+  };
+  for (const auto& move : moves) {
+    move.act(browser);
+    EXPECT_EQ(browser.selected_items(), move.selected) << move.move;
+    std::size_t highlighted = 0;
+    for (BrowserEntry entry : browser.rows()) highlighted += browser.is_selected(entry) ? 1 : 0;
+    EXPECT_EQ(browser.selected_count(), highlighted) << move.move << ": the count is what is highlighted";
+  }
 }
 
 TEST(BrowserState, ASelectedFolderStandsForEverythingUnderIt) {
@@ -222,9 +252,11 @@ TEST(BrowserState, ASelectedFolderStandsForEverythingUnderIt) {
   EXPECT_EQ(browser.selected_items(), (Indices{0, 1, 2})) << "not docs2, whose name only starts the same";
   browser.click(row(browser, "implied"), SelectHow::Plain);
   EXPECT_EQ(browser.selected_items(), (Indices{3, 4}));
-  enter(browser, "implied");
-  browser.click(row(browser, "x"), SelectHow::Toggle);
-  EXPECT_EQ(browser.selected_items(), (Indices{3, 4})) << "a folder inside a selected one adds nothing twice";
+  browser.click(row(browser, "docs"), SelectHow::Plain);
+  browser.set_filter("docs/");
+  browser.click(row(browser, "docs/a.txt"), SelectHow::Toggle);
+  EXPECT_EQ(browser.selected_items(), (Indices{0, 1, 2})) << "an item inside a selected folder adds nothing twice";
+  browser.set_filter("");
 
   // The folder's own item and the folder are one selection in both views.
   browser.clear_selection();
@@ -301,7 +333,7 @@ TEST(BrowserState, TheCursorMovesSelectsAndExtendsLikeAFileManager) {
   browser.set_filter("r1");
   EXPECT_TRUE(browser.clear_filter_or_selection());
   EXPECT_EQ(browser.filter(), "");
-  EXPECT_EQ(browser.selected_count(), 7u);
+  EXPECT_EQ(browser.selected_count(), 1u) << "the rows the filter hid left the selection";
   EXPECT_TRUE(browser.clear_filter_or_selection());
   EXPECT_EQ(browser.selected_count(), 0u);
   EXPECT_FALSE(browser.clear_filter_or_selection());
@@ -315,6 +347,91 @@ TEST(BrowserState, GoingUpPutsTheCursorOnTheFolderJustLeft) {
   EXPECT_EQ(browser.entry_name(*browser.cursor()), "b");
   browser.move_cursor(CursorMove::Down, SelectHow::Plain);
   EXPECT_EQ(browser.entry_name(*browser.cursor()), "c");
+}
+
+TEST(BrowserState, BackAndForwardRetraceTheFoldersVisited) {
+  BrowserState browser = listing(Names{"a/b/c/1.txt", "a/2.txt", "d/3.txt"});
+  const auto folder_of = [&](const char* path) { return *browser.tree().find(path); };
+  const std::uint32_t d = folder_of("d");
+  const struct {
+    const char* move;
+    std::function<bool(BrowserState&)> act;
+    bool moved;
+    const char* folder;
+    const char* cursor;  // "" for none
+    bool can_back, can_forward;
+  } moves[] = {
+      {"nothing to go back to", [](BrowserState& b) { return b.go_back(); }, false, "", "", false, false},
+      {"enter a", [](BrowserState& b) { enter(b, "a"); return true; }, true, "a", "", true, false},
+      {"enter b", [](BrowserState& b) { enter(b, "b"); return true; }, true, "a/b", "", true, false},
+      {"up counts as a step", [](BrowserState& b) { return b.go_up(); }, true, "a", "b", true, false},
+      {"back into b", [](BrowserState& b) { return b.go_back(); }, true, "a/b", "", true, true},
+      {"back to a, on the folder left", [](BrowserState& b) { return b.go_back(); }, true, "a", "b", true, true},
+      {"back to the top", [](BrowserState& b) { return b.go_back(); }, true, "", "a", false, true},
+      {"at the start", [](BrowserState& b) { return b.go_back(); }, false, "", "a", false, true},
+      {"forward to a", [](BrowserState& b) { return b.go_forward(); }, true, "a", "", true, true},
+      {"a path bar click forgets what was ahead", [d](BrowserState& b) { b.open_folder(d); return true; }, true,
+       "d", "", true, false},
+      {"nothing ahead", [](BrowserState& b) { return b.go_forward(); }, false, "d", "", true, false},
+      {"the folder on screen again is no step", [d](BrowserState& b) { b.open_folder(d); return b.go_back(); }, true,
+       "a", "", true, true},
+      {"back to the top, on the folder left", [](BrowserState& b) { return b.go_back(); }, true, "", "a", false, true},
+  };
+  for (const auto& move : moves) {
+    EXPECT_EQ(move.act(browser), move.moved) << move.move;
+    EXPECT_EQ(browser.tree().path(browser.current_folder()), move.folder) << move.move;
+    const std::string cursor = browser.cursor() ? std::string(browser.entry_name(*browser.cursor())) : "";
+    EXPECT_EQ(cursor, move.cursor) << move.move;
+    EXPECT_EQ(browser.can_go_back(), move.can_back) << move.move;
+    EXPECT_EQ(browser.can_go_forward(), move.can_forward) << move.move;
+  }
+
+  // Read again after a change (an edit), the history keeps the folders still
+  // there and drops the rest.
+  BrowserState visited = listing(Names{"a/b/c/1.txt", "a/2.txt", "d/3.txt"});
+  enter(visited, "d");
+  visited.go_up();
+  enter(visited, "a");
+  enter(visited, "b");
+  BrowserState changed = listing(Names{"a/b/c/1.txt", "a/2.txt"});
+  changed.keep_place_of(visited);
+  EXPECT_EQ(changed.tree().path(changed.current_folder()), "a/b");
+  ASSERT_TRUE(changed.go_back());
+  EXPECT_EQ(changed.tree().path(changed.current_folder()), "a");
+  ASSERT_TRUE(changed.go_back());
+  EXPECT_EQ(changed.tree().path(changed.current_folder()), "") << "d is gone: its step with it";
+  EXPECT_FALSE(changed.go_back());
+}
+
+TEST(BrowserState, TypingANameGoesToTheNextRowThatStartsSo) {
+  BrowserState browser = listing(Names{"alpha", "Beta", "beta2", "Bravo", "charlie", "Ábaco", "ábside", "zeta/x"});
+  using Ms = std::chrono::milliseconds;
+  const TypeAhead::Clock::time_point t0{};
+  const struct {
+    const char* typed;
+    int at_ms;
+    const char* cursor;
+  } steps[] = {
+      {"b", 0, "Beta"},        // case folded, from the top without a cursor
+      {"b", 200, "beta2"},     // the same letter again: the next one
+      {"b", 400, "Bravo"},
+      {"b", 600, "Beta"},      // and round
+      {"c", 2000, "charlie"},  // after a pause: a new start
+      {"b", 3500, "Beta"},     // round past the end
+      {"r", 3700, "Bravo"},    // "br": the first row from the cursor on
+      {"x", 5000, "Bravo"},    // no name starts so: the cursor stays
+      {"á", 7000, "Ábaco"},
+      {"BS", 7100, "ábside"},  // several letters in one frame
+      {"Z", 9000, "zeta"},     // folders too
+      {" ", 11000, "zeta"},    // a space starts no name
+  };
+  for (const auto& step : steps) {
+    browser.type_ahead(step.typed, t0 + Ms(step.at_ms));
+    ASSERT_TRUE(browser.cursor()) << step.typed;
+    EXPECT_EQ(browser.entry_name(*browser.cursor()), step.cursor) << "typed " << step.typed << " at " << step.at_ms;
+    EXPECT_TRUE(browser.is_selected(*browser.cursor())) << "the row found is the selection";
+    EXPECT_EQ(browser.selected_count(), 1u);
+  }
 }
 
 TEST(BrowserState, MarksProgramsAndPathsThatLeaveTheDestination) {

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The browser in the real window, driven by the keyboard under Xvfb: the
 # cursor row, Enter opens a folder, Backspace goes back up with the cursor on
-# the folder just left, Escape clears the selection. Pictures are taken with
-# xwd and compared with each other.
+# the folder just left, Escape clears the selection; letters typed jump to a
+# name; Alt+Left and Alt+Right go back and forward through the folders
+# visited; Tab leaves the list for the controls and Escape gives it back;
+# Escape empties the filter that Ctrl+F went to.
+# Pictures are taken with xwd and compared with each other.
 SESSION_DARK=false source "$(dirname "$0")/window_session.bash" "$1"
 # same A B / differ A B: the window's middle (the path bar and the table).
 compare() {
@@ -50,6 +53,58 @@ compare same cursor back_again
 keys Escape
 shot cleared
 compare differ cursor cleared
+
+# Type-ahead: "t" goes to top.txt, as End does; "d" to docs, as Home does.
+keys End
+shot last
+keys t
+shot typed_t
+compare same last typed_t
+keys d
+shot typed_d
+compare same cursor typed_d
+
+# Back and forward: into docs, then guide; Alt+Left twice comes back to the
+# top with the cursor on docs, Alt+Right goes into docs again.
+keys Return
+shot in_docs
+keys Down Return
+keys alt+Left
+shot back_in_docs
+keys alt+Left
+shot back_at_top
+compare same cursor back_at_top
+keys alt+Right
+shot forward_in_docs
+compare differ back_at_top forward_in_docs
+# Forward from docs into guide, and back again to docs as it was.
+keys alt+Right alt+Left
+shot docs_again
+compare same back_in_docs docs_again
+
+# Tab takes the keys from the list to a control; with the ring there, Down
+# no longer moves the list's cursor; Escape gives the keys back to the list.
+keys Tab
+shot tabbed
+keys Down
+shot tabbed_down
+keys Escape Down
+shot list_again
+compare differ tabbed_down list_again
+
+# Ctrl+F puts the keys in the filter; Escape there empties it.
+keys ctrl+f
+xdotool type --delay 80 zzz
+sleep 1
+shot filtered
+compare differ list_again filtered
+keys Escape
+shot unfiltered
+compare differ filtered unfiltered
+# and the list has the keys again.
+keys Up
+shot list_keys_back
+compare differ unfiltered list_keys_back
 keys ctrl+q
 ended
 echo "browser gui: ok"

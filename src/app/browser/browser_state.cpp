@@ -48,6 +48,7 @@ void BrowserState::keep_view_of(const BrowserState& before) {
   }
   cursor_ = before.cursor_ ? same_entry(before, *before.cursor_) : std::nullopt;
   anchor_ = before.anchor_ ? same_entry(before, *before.anchor_) : std::nullopt;
+  take_history(before, false);
   rebuild_rows();
   scroll_to_cursor_ = cursor_.has_value();
 }
@@ -62,7 +63,29 @@ void BrowserState::keep_place_of(const BrowserState& before) {
     }
   }
   take_view_settings(before);
+  take_history(before, true);
   rebuild_rows();
+}
+
+void BrowserState::take_history(const BrowserState& before, bool by_path) {
+  const auto same_folder = [&](std::uint32_t folder) -> std::optional<std::uint32_t> {
+    if (by_path) return tree_.find(before.tree_.path(folder));
+    const auto same = same_entry(before, folder_entry(folder));
+    if (!same || !is_folder_entry(*same)) return std::nullopt;
+    return entry_id(*same);
+  };
+  const auto take = [&](const std::vector<std::uint32_t>& from, std::vector<std::uint32_t>& to) {
+    to.clear();
+    for (std::uint32_t folder : from) {
+      // Two steps in a row to one folder are one.
+      const auto same = same_folder(folder);
+      if (same && (to.empty() || to.back() != *same)) to.push_back(*same);
+    }
+    // The nearest step is the folder on screen: no step.
+    while (!to.empty() && to.back() == folder_) to.pop_back();
+  };
+  take(before.back_, back_);
+  take(before.forward_, forward_);
 }
 
 void BrowserState::take_view_settings(const BrowserState& before) {
@@ -118,22 +141,59 @@ std::optional<BrowserEntry> BrowserState::same_entry(const BrowserState& before,
 
 void BrowserState::open_folder(std::uint32_t folder) {
   if (folder >= tree_.folder_count()) return;
+  if (folder != folder_) {
+    constexpr std::size_t kLongest = 256;  // steps remembered
+    back_.push_back(folder_);
+    if (back_.size() > kLongest) back_.erase(back_.begin());
+    forward_.clear();
+  }
   folder_ = folder;
   flat_ = false;
   cursor_.reset();
   anchor_.reset();
+  type_ahead_.reset();
   rebuild_rows();
+}
+
+void BrowserState::show_folder(std::uint32_t folder) {
+  const std::uint32_t left = folder_;
+  folder_ = folder;
+  flat_ = false;
+  cursor_.reset();
+  anchor_.reset();
+  type_ahead_.reset();
+  rebuild_rows();
+  land_on(left);
+}
+
+void BrowserState::land_on(std::uint32_t left) {
+  if (filtering()) return;
+  if (const auto row = row_of(folder_entry(left))) move_cursor_to(*row, SelectHow::Plain);
+}
+
+bool BrowserState::go_back() {
+  if (back_.empty()) return false;
+  forward_.push_back(folder_);
+  const std::uint32_t folder = back_.back();
+  back_.pop_back();
+  show_folder(folder);
+  return true;
+}
+
+bool BrowserState::go_forward() {
+  if (forward_.empty()) return false;
+  back_.push_back(folder_);
+  const std::uint32_t folder = forward_.back();
+  forward_.pop_back();
+  show_folder(folder);
+  return true;
 }
 
 bool BrowserState::go_up() {
   if (folder_ == FolderTree::kRoot || flat_) return false;
   const std::uint32_t left = folder_;
   open_folder(tree_.folder(left).parent);
-  // The cursor lands on the folder just left, as file managers do.
-  if (!filtering()) {
-    cursor_ = anchor_ = folder_entry(left);
-    scroll_to_cursor_ = true;
-  }
+  land_on(left);
   return true;
 }
 
@@ -186,6 +246,23 @@ void BrowserState::rebuild_rows() {
   }
   sort_by_name();
   sort_rows();
+  keep_selection_in_view();
+}
+
+void BrowserState::keep_selection_in_view() {
+  if (selected_count_ == 0) return;
+  std::vector<bool> item_shown(item_selected_.size(), false);
+  std::vector<bool> folder_shown(folder_selected_.size(), false);
+  for (BrowserEntry entry : by_name_) {
+    const BrowserEntry key = selection_key(entry);
+    (is_folder_entry(key) ? folder_shown : item_shown)[entry_id(key)] = true;
+  }
+  for (std::uint32_t id = 0; id < folder_selected_.size(); ++id) {
+    if (folder_selected_[id] && !folder_shown[id]) set_key(folder_entry(id), false);
+  }
+  for (std::uint32_t position = 0; position < item_selected_.size(); ++position) {
+    if (item_selected_[position] && !item_shown[position]) set_key(item_entry(position), false);
+  }
 }
 
 // Folders first, each side in its order, holding only the folders aside
@@ -479,6 +556,13 @@ void BrowserState::move_cursor(CursorMove move, SelectHow how) {
     }
   }
   move_cursor_to(row, how);
+}
+
+void BrowserState::type_ahead(std::string_view typed, TypeAhead::Clock::time_point now) {
+  const std::vector<BrowserEntry>& shown = rows();
+  const auto row = type_ahead_.find(typed, now, shown.size(), cursor_row(),
+                                    [&](std::size_t at) { return entry_name(shown[at]); });
+  if (row) move_cursor_to(*row, SelectHow::Plain);
 }
 
 void BrowserState::toggle_at_cursor() {

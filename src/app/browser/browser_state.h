@@ -1,9 +1,10 @@
 #pragma once
 // The archive on screen as the browser shows it: the listing and its folder
 // tree, the folder in view (or the flat list), the sort order, the filter,
-// the selection and the keyboard cursor. Rows are entries of the tree, so
-// nothing is copied per row; the selection is kept per item and per folder,
-// so it survives sorting, navigation and the filter.
+// the selection, the keyboard cursor and the folders visited. Rows are
+// entries of the tree, so nothing is copied per row; the selection is kept
+// per item and per folder, so it survives sorting, but it holds only rows in
+// view: what the count says is what is highlighted, and what gets extracted.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "app/browser/folder_tree.h"
+#include "app/browser/type_ahead.h"
 #include "engine/open_archive.h"
 
 enum class SortColumn : std::uint8_t { Name, Type, Size, Packed, Modified };
@@ -53,9 +55,16 @@ class BrowserState {
 
   // --- where the user is -------------------------------------------------------------
   std::uint32_t current_folder() const { return folder_; }
+  // Each of these leaves the folder for another one, remembered for Back.
   void open_folder(std::uint32_t folder);
   // false at the top already.
   bool go_up();
+  // The folders visited before and after this one (Alt+Left, Alt+Right);
+  // false when there is none.
+  bool go_back();
+  bool go_forward();
+  bool can_go_back() const { return !back_.empty(); }
+  bool can_go_forward() const { return !forward_.empty(); }
   // The flat list: every item with its whole path.
   bool flat() const { return flat_; }
   void set_flat(bool flat);
@@ -83,13 +92,14 @@ class BrowserState {
   // --- filter ------------------------------------------------------------------------
   const std::string& filter() const { return filter_; }
   // Searches every item's path; an empty text shows the folder again. The
-  // rows are rebuilt only when the lower-cased text changes.
+  // rows are rebuilt only when the lower-cased text changes; rows it hides
+  // leave the selection.
   void set_filter(std::string text);
   bool filtering() const { return !filtered_for_.empty(); }
 
   // --- selection ---------------------------------------------------------------------
   bool is_selected(BrowserEntry entry) const;
-  // Selected rows, hidden ones included.
+  // Selected rows; all of them are in view.
   std::size_t selected_count() const { return selected_count_; }
   void click(BrowserEntry entry, SelectHow how);
   // Every row in view, and nothing else.
@@ -115,6 +125,9 @@ class BrowserState {
   bool take_scroll_request() { return std::exchange(scroll_to_cursor_, false); }
   // Escape: the filter first, then the selection; false when neither was set.
   bool clear_filter_or_selection();
+  // Letters typed in the list: the cursor (and the selection) to the next
+  // row whose name starts with them.
+  void type_ahead(std::string_view typed, TypeAhead::Clock::time_point now);
   // Ctrl+F: the view puts the keyboard in the filter field once.
   void request_filter_focus() { focus_filter_ = true; }
   bool take_filter_focus() { return std::exchange(focus_filter_, false); }
@@ -132,6 +145,15 @@ class BrowserState {
 
  private:
   void rebuild_rows();
+  // Drops selected entries that are no row now.
+  void keep_selection_in_view();
+  // Shows `folder` without touching the history.
+  void show_folder(std::uint32_t folder);
+  // The cursor and the selection on the folder just left when it is a row
+  // here, as file managers do.
+  void land_on(std::uint32_t left);
+  // The history of `before` in this state's tree; folders gone are dropped.
+  void take_history(const BrowserState& before, bool by_path);
   // The flat list, the sort, the filter and the page size of `before`.
   void take_view_settings(const BrowserState& before);
   // by_name_ in natural name order, folders first.
@@ -157,6 +179,8 @@ class BrowserState {
   std::uint64_t total_packed_ = 0;
 
   std::uint32_t folder_ = FolderTree::kRoot;
+  std::vector<std::uint32_t> back_;     // oldest first
+  std::vector<std::uint32_t> forward_;  // the next one last
   bool flat_ = false;
   SortColumn sort_column_ = SortColumn::Name;
   bool sort_ascending_ = true;
@@ -176,4 +200,5 @@ class BrowserState {
   std::size_t page_rows_ = 20;
   bool scroll_to_cursor_ = false;
   bool focus_filter_ = false;
+  TypeAhead type_ahead_;
 };

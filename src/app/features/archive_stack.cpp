@@ -33,3 +33,11 @@ void ArchiveStack::return_to(std::size_t level, std::uint32_t folder) {
   while (outer_.size() > level) close();
   if (current_) current_->browser.open_folder(folder);
 }
+
+bool ArchiveStack::go_back() {
+  if (!current_) return false;
+  if (current_->browser.go_back()) return true;
+  return inside() && close();
+}
+
+bool ArchiveStack::go_forward() { return current_ && current_->browser.go_forward(); }

@@ -22,6 +22,13 @@ class ArchiveStack {
   bool close();
   // Up one folder; at the top of an inner archive, back out to the outer one.
   void go_up();
+  // The folder visited before this one (Alt+Left, the Back button); before
+  // the first folder of an inner archive, back out to the outer one. false
+  // when there was nothing to go back to.
+  bool go_back();
+  // The folder left by going back (Alt+Right); false when there is none.
+  bool go_forward();
+  bool can_go_back() const { return (current_ && current_->browser.can_go_back()) || inside(); }
   // Back out to the archive `level` steps from the outermost (0) and into
   // one of its folders: a click on an outer part of the path bar.
   void return_to(std::size_t level, std::uint32_t folder);

@@ -11,6 +11,7 @@
 
 #include "app/browser/item_type.h"
 #include "app/fonts.h"
+#include "app/tab_order.h"
 #include "app/theme.h"
 #include "app/ui.h"
 #include "app/views/browser_layout.h"
@@ -251,6 +252,7 @@ std::optional<SortColumn> table_header(ImDrawList* list, const BrowserColumns& c
     ImGui::PushID(static_cast<int>(area.column));
     if (ImGui::InvisibleButton("##sort", ImVec2(area.to - area.from, kBrowserHeaderHeight))) clicked = area.column;
     if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+    if (last_item_shows_focus()) draw_focus_ring(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), 4.0f);
     ImGui::PopID();
   }
   return clicked;
@@ -271,12 +273,15 @@ void draw_link_icon(ImDrawList* list, ImVec2 min, float side, ImU32 colour) {
 
 // One row; reports clicks and double clicks. `packed_per_item`: false for
 // an archive packed as one stream, whose items have no packed size.
+// `tab_stop`: the list's one stop for Tab.
 void item_row(const BrowserState& browser, BrowserEntry entry, const BrowserColumns& columns, float width,
-              bool packed_per_item, Lang lang, const Palette& colours, TableInput& input) {
+              bool packed_per_item, Lang lang, const Palette& colours, bool tab_stop, TableInput& input) {
   const ImVec2 min = ImGui::GetCursorScreenPos();
   ImGui::PushID(static_cast<int>(entry));
+  push_tab_stop(tab_stop);
   ImGui::InvisibleButton("##row", ImVec2(width, kBrowserRowHeight),
                          ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
+  pop_tab_stop();
   const bool hovered = ImGui::IsItemHovered();
   // A press on a selected row may start a drag of the whole selection, so
   // it selects only on release, and only when it was not dragged.
@@ -407,7 +412,9 @@ TableInput table_card(BrowserState& browser, const BrowserColumnWidths& widths, 
   browser.set_page_rows(static_cast<std::size_t>(rows_height / kBrowserRowHeight));
   ImGui::SetCursorScreenPos(ImVec2(inner.x, rows_top));
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0.0f, 0.0f));
-  if (ImGui::BeginChild("items", ImVec2(width, rows_height), false, ImGuiWindowFlags_NoBackground)) {
+  // Flattened: Tab and the arrows reach the rows from the controls above.
+  if (ImGui::BeginChild("items", ImVec2(width, rows_height), false,
+                        ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NavFlattened)) {
     if (browser.take_scroll_request()) {
       if (const auto row = browser.cursor_row()) {
         const float top = static_cast<float>(*row) * kBrowserRowHeight;
@@ -424,18 +431,27 @@ TableInput table_card(BrowserState& browser, const BrowserColumnWidths& widths, 
       space(12.0f);
       text_coloured(label(lang, why), colours.muted);
     }
+    // Tab stops once in the list: at the cursor row when in view, else at
+    // the first row in view.
+    const auto first_in_view = static_cast<std::size_t>(ImGui::GetScrollY() / kBrowserRowHeight);
+    const auto last_in_view = static_cast<std::size_t>((ImGui::GetScrollY() + rows_height) / kBrowserRowHeight);
+    const auto cursor = browser.cursor_row();
+    const std::size_t stop = cursor && *cursor >= first_in_view && *cursor <= last_in_view ? *cursor : first_in_view;
     ImGuiListClipper clipper;
     clipper.Begin(static_cast<int>(browser.rows().size()), kBrowserRowHeight);
     while (clipper.Step()) {
       for (int row = clipper.DisplayStart; row < clipper.DisplayEnd; ++row) {
-        item_row(browser, browser.rows()[static_cast<std::size_t>(row)], columns, row_width, packed_per_item, lang,
-                 colours, input);
+        const auto at = static_cast<std::size_t>(row);
+        item_row(browser, browser.rows()[at], columns, row_width, packed_per_item, lang, colours, at == stop, input);
       }
     }
     clipper.End();
   }
   ImGui::EndChild();
   ImGui::PopStyleVar();
+  // The list has the keyboard: a ring around it, the cursor row inside.
+  if (TabOrder::control_focused() && TabOrder::focus_in_child("items"))
+    draw_focus_ring(ImVec2(inner.x, rows_top), ImVec2(inner.x + width, rows_top + rows_height), 4.0f);
 
   // The card takes exactly the space that was left, so the screen never scrolls.
   ImGui::SetCursorScreenPos(min);

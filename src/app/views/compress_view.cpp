@@ -85,7 +85,7 @@ void draw_inputs_card(const CompressForm& form, Lang lang, float column_width, c
   const float most =
       std::max(bottom - ImGui::GetCursorScreenPos().y - 14.0f, 120.0f);
 
-  ImGui::BeginChild("srcs", ImVec2(content, most));
+  ImGui::BeginChild("srcs", ImVec2(content, most), false, ImGuiWindowFlags_NavFlattened);  // Tab goes through
   const auto& inputs = form.inputs();
   if (inputs.empty()) {
     space(30.0f);
@@ -177,7 +177,7 @@ void draw_options_column(CompressForm& form, const CompressScreenShown& shown, f
   begin_card(column_width, content, {colours.card, colours.border, 16.0f, kMargin});
   // The child reaches into the card's right margin, where its scroll bar goes.
   ImGui::BeginChild("opts", ImVec2(content + kMargin * 0.5f + 6.0f, options_height), false,
-                    ImGuiWindowFlags_NoBackground);
+                    ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NavFlattened);  // Tab goes through
   draw_options_panel(form, shown, content - style.ScrollbarSize + 6.0f, choice);
   ImGui::EndChild();
   card_rule(content, colours.border);

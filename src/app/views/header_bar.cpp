@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/fonts.h"
+#include "app/tab_order.h"
 #include "app/theme.h"
 #include "app/ui.h"
 #include "app/views/views.h"
@@ -23,6 +24,8 @@ void draw_identity(const HeaderBarShown& shown, const Palette& colours, HeaderCh
   if (ImGui::InvisibleButton("logo", ImVec2(kLogoSide, kLogoSide))) choice.go_home = true;
   if (ImGui::IsItemHovered() && !shown.greyed) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
   draw_logo(ImGui::GetWindowDrawList(), top_left, kLogoSide);
+  if (last_item_shows_focus())
+    draw_focus_ring(top_left, ImVec2(top_left.x + kLogoSide, top_left.y + kLogoSide), 15.0f * kLogoSide / 64.0f);
 
   ImDrawList* list = ImGui::GetWindowDrawList();
   constexpr float kNameSize = 19.0f;
@@ -45,6 +48,8 @@ void draw_actions(const HeaderBarShown& shown, HeaderChoice& choice) {
   const Lang lang = shown.look.lang;
   const bool home = shown.on_home;
   const std::string back = std::string("←  ") + std::string(tr(lang, "back"));
+  const std::string home_label(tr(lang, "home"));
+  const bool show_home = shown.in_browser;
   const std::string theme(tr(lang, shown.look.dark ? "theme_light" : "theme_dark"));
   const std::string settings(tr(lang, "settings"));
   const std::string about(tr(lang, "about"));
@@ -53,6 +58,7 @@ void draw_actions(const HeaderBarShown& shown, HeaderChoice& choice) {
   float total = kLanguageWidth + button_width(theme) + button_width(settings) +
                 button_width(about) + 3.0f * gap;
   if (!home) total += button_width(back) + gap;
+  if (show_home) total += button_width(home_label) + gap;
 
   const float frame = ImGui::GetFrameHeight();
   ImGui::SameLine();
@@ -60,7 +66,12 @@ void draw_actions(const HeaderBarShown& shown, HeaderChoice& choice) {
                              ImGui::GetStyle().WindowPadding.y + (kLogoSide - frame) * 0.5f));
   ImGui::BeginDisabled(shown.greyed);
   if (!home) {
-    if (ImGui::Button(back.c_str())) choice.go_home = true;
+    if (ImGui::Button(back.c_str())) choice.go_back = true;
+    if (show_home && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", std::string(tr(lang, "shortcut_back")).c_str());
+    ImGui::SameLine();
+  }
+  if (show_home) {
+    if (ImGui::Button(home_label.c_str())) choice.go_home = true;
     ImGui::SameLine();
   }
   ImGui::SetNextItemWidth(kLanguageWidth);

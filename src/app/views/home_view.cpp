@@ -10,6 +10,7 @@
 
 #include "settings/settings.h"
 #include "app/fonts.h"
+#include "app/tab_order.h"
 #include "app/theme.h"
 #include "app/ui.h"
 #include "app/views/home_layout.h"
@@ -41,7 +42,11 @@ bool draw_card(const CardSpec& card, int id, ImVec2 min, float width, Lang lang,
   ImGui::PushID(id);
   const bool clicked = ImGui::InvisibleButton("card", ImVec2(width, kCardHeight));
   ImGui::PopID();
-  const bool hovered = ImGui::IsItemHovered();
+  // The screen opens with the keyboard on its first card.
+  if (id == 0 && window_focused_without_control()) focus_last_item();
+  const bool focused = last_item_shows_focus();
+  // The toolkit reports the focused control as hovered: the ring shows it.
+  const bool hovered = ImGui::IsItemHovered() && !focused;
   if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
   if (hovered && id != 1) ImGui::SetTooltip("%s", std::string(tr(lang, id == 0 ? "shortcut_compress" : "shortcut_open")).c_str());
 
@@ -49,6 +54,7 @@ bool draw_card(const CardSpec& card, int id, ImVec2 min, float width, Lang lang,
   const ImVec2 max(min.x + width, min.y + kCardHeight);
   list->AddRectFilled(min, max, hovered ? colours.card_hover : colours.card, 18.0f);
   list->AddRect(min, max, hovered ? card.accent : colours.border, 18.0f, 0, hovered ? 2.0f : 1.0f);
+  if (focused) draw_focus_ring(min, max, 18.0f);
 
   const float centre_x = min.x + width * 0.5f;
   const ImVec2 disc(centre_x, min.y + 62.0f);
@@ -129,7 +135,9 @@ RecentChoice draw_recent_card(const Settings& settings, const CardRowLayout& lay
     const float row_height = std::max(ImGui::GetFrameHeight(), 20.0f) + ImGui::GetStyle().ItemSpacing.y;
     const float most = std::max(ImGui::GetContentRegionAvail().y - 8.0f - 14.0f, 90.0f);
     const float wanted = row_height * static_cast<float>(history.size());
-    ImGui::BeginChild("recent_list", ImVec2(content, std::min(wanted, most)));
+    // Flattened: Tab goes through its rows as through the screen's.
+    ImGui::BeginChild("recent_list", ImVec2(content, std::min(wanted, most)), false,
+                      ImGuiWindowFlags_NavFlattened);
     ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(0, 0, 0, 0));
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, colours.card_hover);
     ImGui::PushStyleColor(ImGuiCol_ButtonActive, colours.card_hover);

@@ -16,6 +16,7 @@
 #include "app/fonts.h"
 #include "app/preferences/cores_setting.h"
 #include "app/split_size.h"
+#include "app/tab_order.h"
 #include "app/theme.h"
 #include "app/ui.h"
 #include "app/views/card_rule.h"
@@ -149,6 +150,7 @@ void draw_presets(const CompressForm& form, Lang lang, const Palette& colours, f
     ImGui::PushID(static_cast<int>(p));
     const bool clicked = ImGui::InvisibleButton("preset", ImVec2(width, kHeight));
     ImGui::PopID();
+    const bool focused = last_item_shows_focus();
     if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
 
     const ImVec2 max(min.x + width, min.y + kHeight);
@@ -160,6 +162,7 @@ void draw_presets(const CompressForm& form, Lang lang, const Palette& colours, f
       list->AddRectFilled(min, max, colours.card, 10.0f);
       list->AddRect(min, max, colours.border, 10.0f, 0, 1.0f);
     }
+    if (focused) draw_focus_ring(min, max, 10.0f);
     const float centre_x = min.x + width * 0.5f;
     const float middle = min.y + kHeight * 0.5f;
     draw_text_centred(list, bold(kTitleSize), kTitleSize, centre_x, middle - 9.0f - kTitleSize * 0.5f, colours.text,
@@ -326,7 +329,8 @@ void draw_cores(CompressForm& form, std::uint32_t logical_processors, Lang lang,
   int threads = std::clamp(static_cast<int>(form.thread_count()), 1, most);
   // The value stands beside the slider: with few cores the grab is wide
   // and would cover it.
-  if (ImGui::SliderInt("##threads", &threads, 1, most, "")) {
+  // No text entry: Tab would turn the slider into an empty field.
+  if (ImGui::SliderInt("##threads", &threads, 1, most, "", ImGuiSliderFlags_NoInput | ImGuiSliderFlags_AlwaysClamp)) {
     form.set_thread_count(static_cast<std::uint32_t>(threads), logical_processors);
   }
   ImGui::SameLine();

@@ -42,8 +42,11 @@ struct HeaderBarShown {
   bool on_home = true;
   bool greyed = false;
   std::string engine_version;
+  // In the browser, Back goes to the folder before and Home beside it home.
+  bool in_browser = false;
 };
 struct HeaderChoice {
+  bool go_back = false;
   bool go_home = false;
   std::optional<Lang> language;
   bool switch_theme = false;

@@ -100,7 +100,7 @@ std::optional<WindowAnswer> ResultWindow::draw(const ModalLook& look) {
     // Many parts scroll inside the window, so its buttons stay in view.
     const float row = 2.0f * ImGui::GetTextLineHeightWithSpacing() + 2.0f;
     const float height = std::min(220.0f, row * static_cast<float>(summary.digests.size()) + 8.0f);
-    ImGui::BeginChild("digests", ImVec2(content, height), false);
+    ImGui::BeginChild("digests", ImVec2(content, height), false, ImGuiWindowFlags_NavFlattened);  // Tab goes through
     for (std::size_t i = 0; i < summary.digests.size(); ++i) {
       const auto& digest = summary.digests[i];
       ImGui::PushID(static_cast<int>(i));

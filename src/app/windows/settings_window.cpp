@@ -67,7 +67,9 @@ std::optional<WindowAnswer> SettingsWindow::draw(const ModalLook& look) {
   label(text(lang, "threads"));
   ImGui::SameLine();
   ImGui::SetNextItemWidth(200.0f);
-  const bool threads_moved = ImGui::SliderInt("##threads", &threads, 1, processors, "");
+  // No text entry: Tab would turn the slider into an empty field.
+  const bool threads_moved = ImGui::SliderInt("##threads", &threads, 1, processors, "",
+                                              ImGuiSliderFlags_NoInput | ImGuiSliderFlags_AlwaysClamp);
   ImGui::SameLine();
   label(std::to_string(threads));
   if (uses_all_cores(static_cast<std::uint32_t>(threads), shown_.logical_processors)) {

@@ -305,6 +305,7 @@ LRESULT Win32Window::handle(UINT message, WPARAM w, LPARAM l) {
     case WM_MOUSEWHEEL:
     case WM_KEYDOWN:
     case WM_KEYUP:
+    case WM_SYSKEYDOWN: case WM_SYSKEYUP:  // Alt+Left, Alt+Right
     case WM_CHAR:
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
