@@ -20,6 +20,14 @@ namespace fault {
 
 namespace fs = std::filesystem;
 
+// `size` bytes that no compressor shrinks, the same for the same seed.
+inline std::string noise(std::size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string bytes(size, '\0');
+  for (char& c : bytes) c = static_cast<char>(random());
+  return bytes;
+}
+
 // A tmpfs of `bytes` (and, when given, room for only `inodes` files and
 // folders) mounted on a fresh folder, unmounted when it goes. Where
 // mounting is not allowed (no root, no CAP_SYS_ADMIN, a container without

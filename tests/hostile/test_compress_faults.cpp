@@ -22,14 +22,9 @@
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-namespace {
+using fault::noise;
 
-std::string noise(std::size_t size, unsigned seed) {
-  std::mt19937 random(seed);
-  std::string bytes(size, '\0');
-  for (char& c : bytes) c = static_cast<char>(random());
-  return bytes;
-}
+namespace {
 
 CompressOptions options_for(const std::string& format) {
   CompressOptions options;

@@ -13,14 +13,9 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+using fault::noise;
 
-std::string noise(std::size_t size, unsigned seed) {
-  std::mt19937 random(seed);
-  std::string bytes(size, '\0');
-  for (char& c : bytes) c = static_cast<char>(random());
-  return bytes;
-}
+namespace {
 
 bool mentions(const std::vector<std::string>& lines, const std::string& text) {
   for (const auto& line : lines)

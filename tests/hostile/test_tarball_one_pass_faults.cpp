@@ -18,14 +18,9 @@ using one_pass::leftovers;
 using one_pass::said;
 using one_pass::tree_of;
 
-namespace {
+using fault::noise;
 
-std::string noise(std::size_t size, unsigned seed) {
-  std::mt19937 random(seed);
-  std::string bytes(size, '\0');
-  for (char& c : bytes) c = static_cast<char>(random());
-  return bytes;
-}
+namespace {
 
 std::vector<std::string> names_in(const fs::path& folder) {
   std::vector<std::string> names;

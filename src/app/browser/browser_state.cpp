@@ -171,20 +171,17 @@ void BrowserState::land_on(std::uint32_t left) {
   if (const auto row = row_of(folder_entry(left))) move_cursor_to(*row, SelectHow::Plain);
 }
 
-bool BrowserState::go_back() {
-  if (back_.empty()) return false;
-  forward_.push_back(folder_);
-  const std::uint32_t folder = back_.back();
-  back_.pop_back();
-  show_folder(folder);
-  return true;
-}
+bool BrowserState::go_back() { return step_history(back_, forward_); }
 
-bool BrowserState::go_forward() {
-  if (forward_.empty()) return false;
-  back_.push_back(folder_);
-  const std::uint32_t folder = forward_.back();
-  forward_.pop_back();
+bool BrowserState::go_forward() { return step_history(forward_, back_); }
+
+// Back and forward are one move in opposite directions: the folder left
+// goes on the other stack.
+bool BrowserState::step_history(std::vector<std::uint32_t>& from, std::vector<std::uint32_t>& to) {
+  if (from.empty()) return false;
+  to.push_back(folder_);
+  const std::uint32_t folder = from.back();
+  from.pop_back();
   show_folder(folder);
   return true;
 }
