@@ -3,18 +3,22 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "engine/base_folder.h"
 #include "platform/path_text.h"
 
 ExistingFiles find_existing(const Listing& items, const Selection& selection,
                             const std::filesystem::path& destination,
-                            std::span<const platform::FileIdentity> inputs, std::size_t named) {
+                            std::span<const platform::FileIdentity> inputs, std::size_t named,
+                            std::string_view base_folder) {
   std::unordered_set<std::uint32_t> chosen;
   if (selection) chosen.insert(selection->begin(), selection->end());
   ExistingFiles found;
   for (const ArchiveItem& item : items) {
     if (item.is_dir || item.special != SpecialKind::None || (selection && !chosen.contains(item.index))) continue;
+    const auto written = written_below(item.path, false, base_folder);
+    if (!written) continue;
     std::filesystem::path path = destination;
-    for (const auto& component : written_name(item.path, false).components) path /= platform::path_from_utf8(component);
+    for (const auto& component : written->components) path /= platform::path_from_utf8(component);
     const auto status = platform::file_status(path, false);
     if (!status || status->kind == platform::FileKind::Directory) continue;
     if (std::find(inputs.begin(), inputs.end(), status->identity) != inputs.end()) continue;

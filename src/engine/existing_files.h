@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/listing.h"
@@ -28,7 +29,9 @@ struct ExistingFiles {
 };
 
 // What count_existing counts (anything but a folder at a file's place, the
-// run's own inputs left out), naming the first `named`.
+// run's own inputs left out), naming the first `named`; with `base_folder`,
+// by the paths below it.
 ExistingFiles find_existing(const Listing& items, const Selection& selection,
                             const std::filesystem::path& destination,
-                            std::span<const platform::FileIdentity> inputs, std::size_t named);
+                            std::span<const platform::FileIdentity> inputs, std::size_t named,
+                            std::string_view base_folder = {});
