@@ -14,7 +14,9 @@
 #include "platform/file_status.h"
 
 struct ExistingFile {
-  std::string item_path;  // in the archive
+  // In the archive; below the base folder when the run has one, as the
+  // user saw it.
+  std::string item_path;
   std::uint64_t archive_size = 0;
   std::uint64_t archive_modified = 0;  // FILETIME units, 0 when unknown
   std::uint64_t disk_size = 0;

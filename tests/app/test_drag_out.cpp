@@ -143,7 +143,7 @@ TEST_F(DragOutTest, RowsDraggedFromAFolderLandByThePathsShownInIt) {
   const PendingOverwrite& asked = open_window<OverwriteWindow>(*app_).pending;
   EXPECT_EQ(asked.existing, 1u);
   ASSERT_EQ(asked.named.size(), 1u);
-  EXPECT_EQ(asked.named[0].item_path, "docs/readme.txt");
+  EXPECT_EQ(asked.named[0].item_path, "readme.txt");
   app_->modals.answer_top(WindowAnswer{WindowChoice::Replace}, Clock::now());
   finish_job();
   EXPECT_EQ(fixture::read_file(dir_ / "Desk" / "readme.txt"), "readme");

@@ -84,7 +84,7 @@ TEST_F(BaseFolderRun, TheWarningAndTheOverwriteQuestionJudgeThePathsBelowTheFold
   const auto existing = find_existing(archive->items, std::nullopt, dir / "out", {}, 5, "docs");
   EXPECT_EQ(existing.count, 1u);
   ASSERT_EQ(existing.first.size(), 1u);
-  EXPECT_EQ(existing.first[0].item_path, "docs/readme.txt");
+  EXPECT_EQ(existing.first[0].item_path, "readme.txt") << "named as the folder showed it";
   EXPECT_EQ(count_existing(archive->items, std::nullopt, dir / "out", {}, "docs"), 1u);
   EXPECT_EQ(count_existing(archive->items, std::nullopt, dir / "out"), 0u) << "whole paths meet nothing there";
 }
