@@ -90,3 +90,43 @@ TEST_F(BaseFolderRun, TheWarningAndTheOverwriteQuestionJudgeThePathsBelowTheFold
 }
 
 }  // namespace
+
+namespace {
+
+// Names that climb, start at the root or use the other separator, below the
+// folder: whatever is left is written inside the destination or not at all.
+TEST(BaseFolderHostile, WhatIsLeftOfAHostileNameStaysInsideTheDestination) {
+  fixture::TempDir dir;
+  fixture::python(dir.path(), R"(
+import zipfile
+with zipfile.ZipFile("h.zip", "w") as z:
+    for name in ["docs/../../escape.txt", "docs/sub/../../../deep.txt", "/docs/abs.txt",
+                 "docs\\..\\..\\win.txt", "./docs/./dot.txt", "docs/..", "docs//twice.txt"]:
+        z.writestr(name, b"x")
+    link = zipfile.ZipInfo("docs/root")
+    link.external_attr = (0o120777 << 16)
+    z.writestr(link, b"/etc")
+    climb = zipfile.ZipInfo("docs/sub/up")
+    climb.external_attr = (0o120777 << 16)
+    z.writestr(climb, b"../../top.txt")
+)");
+  auto archive = open_archive(dir / "h.zip", std::nullopt);
+  ASSERT_TRUE(archive.has_value());
+  fs::create_directories(dir / "place/out");
+  const auto outcome = run_extract(*archive, std::nullopt, dir / "place/out", false, std::nullopt, Overwrite::Replace,
+                                   std::make_shared<JobControl>(), false, 1, "docs");
+  std::vector<std::string> written;
+  for (const auto& entry : fs::recursive_directory_iterator(dir / "place")) {
+    written.push_back(fs::relative(entry.path(), dir / "place").generic_string());
+  }
+  std::ranges::sort(written);
+  // A file named ".." gets a visible name; a backslash is an ordinary character here.
+  std::vector<std::string> expected{"out",     "out/abs.txt",      "out/dot.txt",   "out/escape.txt", "out/_..",
+                                    "out/sub", "out/sub/deep.txt", "out/twice.txt", "out/..\\..\\win.txt"};
+  std::ranges::sort(expected);
+  EXPECT_EQ(written, expected);
+  // The two links lead out from where they would stand: refused, with a line each.
+  EXPECT_EQ(outcome.errors.size(), 2u) << (outcome.errors.empty() ? "" : pt_lines(outcome.errors)[0]);
+}
+
+}  // namespace
