@@ -9,6 +9,7 @@ set(windows_tests
   base/test_text.cpp base/test_utf8.cpp hosts/test_ui_scale.cpp
   engine/test_archive_error.cpp engine/test_compress_formats.cpp engine/test_extract_names.cpp engine/test_compress_options.cpp
   engine/test_password_rules.cpp engine/test_update_callback.cpp engine/test_extract_parallel_plan.cpp
+  engine/test_base_folder_paths.cpp
   sevenzip/test_text.cpp
   i18n/test_messages.cpp settings/test_explorer_registration.cpp settings/test_settings_json.cpp
   sevenzip/test_com_object.cpp)

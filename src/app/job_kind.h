@@ -29,7 +29,8 @@ struct OpenItem {
 // Copies of dragged rows taken out to a private folder for a drop target.
 struct DragOut {
   std::filesystem::path folder;
-  std::vector<std::string> rows;  // the dragged rows' paths in the archive
+  // The dragged rows' paths below the folder they were shown in.
+  std::vector<std::string> rows;
 };
 struct Compress {};
 struct Edit {};

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/listing.h"
@@ -13,7 +14,9 @@
 #include "platform/file_status.h"
 
 struct ExistingFile {
-  std::string item_path;  // in the archive
+  // In the archive; below the base folder when the run has one, as the
+  // user saw it.
+  std::string item_path;
   std::uint64_t archive_size = 0;
   std::uint64_t archive_modified = 0;  // FILETIME units, 0 when unknown
   std::uint64_t disk_size = 0;
@@ -28,7 +31,9 @@ struct ExistingFiles {
 };
 
 // What count_existing counts (anything but a folder at a file's place, the
-// run's own inputs left out), naming the first `named`.
+// run's own inputs left out), naming the first `named`; with `base_folder`,
+// by the paths below it.
 ExistingFiles find_existing(const Listing& items, const Selection& selection,
                             const std::filesystem::path& destination,
-                            std::span<const platform::FileIdentity> inputs, std::size_t named);
+                            std::span<const platform::FileIdentity> inputs, std::size_t named,
+                            std::string_view base_folder = {});

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/archive_problems.h"
+#include "engine/base_folder.h"
 #include "engine/destination_check.h"
 #include "engine/extract_callback.h"
 #include "engine/extract_file_callback.h"
@@ -39,12 +40,15 @@ std::vector<platform::FileIdentity> input_identities(const std::filesystem::path
   return identities;
 }
 
-ExtractOutcome run_extract(OpenedArchive& archive, const std::optional<std::vector<std::uint32_t>>& selection,
+ExtractOutcome run_extract(OpenedArchive& archive, const std::optional<std::vector<std::uint32_t>>& asked,
                            const std::filesystem::path& destination, bool test,
                            const std::optional<std::string>& password, Overwrite overwrite,
-                           std::shared_ptr<JobControl> job, bool destination_picked, std::uint32_t workers) {
+                           std::shared_ptr<JobControl> job, bool destination_picked, std::uint32_t workers,
+                           const std::string& base_folder) {
   if (auto refused = refuse_destination(destination, test)) return std::move(*refused);
   if (!job) job = std::make_shared<JobControl>();
+  const std::optional<std::vector<std::uint32_t>> selection =
+      base_folder.empty() ? asked : std::optional(inside_base_folder(archive.items, asked, base_folder));
   if (workers != 1) {
     std::optional<std::vector<std::uint32_t>> sorted = selection;
     if (sorted) {
@@ -53,7 +57,7 @@ ExtractOutcome run_extract(OpenedArchive& archive, const std::optional<std::vect
     }
     if (const auto shares = parallel_shares(archive, sorted, workers); !shares.empty()) {
       return run_extract_parallel(archive, shares, sorted, destination, test, password, overwrite, job,
-                                  destination_picked);
+                                  destination_picked, base_folder);
     }
   }
   ExtractCallback::Settings settings;
@@ -69,6 +73,7 @@ ExtractOutcome run_extract(OpenedArchive& archive, const std::optional<std::vect
     target.destination = destination;
     target.overwrite = overwrite;
     target.root_no_follow = destination_picked;
+    target.base_folder = base_folder;
     target.download_mark = platform::read_download_mark(archive.path);
     target.inputs = input_identities(archive.path, archive.other_parts);
     callback = make_com<FileExtractCallback>(std::move(settings), std::move(target));

@@ -32,6 +32,10 @@ struct ExtractOptions {
   // How many workers may share the items (the cores setting; 0: one per
   // hardware thread).
   std::uint32_t workers = 0;
+  // Items dragged from a folder of the browser: the archive folder they are
+  // shown in, whose part of each path is left out ("docs/a.txt" is written
+  // as "a.txt"); items not below it are not part of the run. Empty: whole paths.
+  std::string base_folder;
 };
 
 // `errors`: one line per failed item, and the run's own failure (a full disk,
@@ -55,12 +59,13 @@ struct ExtractOutcome : RunOutcome {
 // written over. A full disk stops the run with a line saying how many files
 // were not written. Items that decode on their own (zip, a 7z of several
 // blocks) are shared out between up to `workers` workers (0: one per
-// hardware thread) with the same result as one.
+// hardware thread) with the same result as one. `base_folder` is
+// ExtractOptions' own.
 ExtractOutcome run_extract(OpenedArchive& archive, const std::optional<std::vector<std::uint32_t>>& selection,
                            const std::filesystem::path& destination, bool test,
                            const std::optional<std::string>& password, Overwrite overwrite,
                            std::shared_ptr<JobControl> job, bool destination_picked = false,
-                           std::uint32_t workers = 0);
+                           std::uint32_t workers = 0, const std::string& base_folder = {});
 
 // Which files the archive at `archive` is read from (it, the rest of its
 // numbered volume set, and `other_parts`), as the file system knows them: a

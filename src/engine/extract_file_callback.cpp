@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "engine/base_folder.h"
 #include "engine/engine_streams.h"
 #include "engine/safety.h"
 #include "platform/file_io.h"
@@ -51,12 +52,18 @@ HRESULT FileExtractCallback::open_output(const std::optional<ArchiveItem>& found
     return S_OK;
   }
   const bool is_dir = found && found->is_dir;
-  const WrittenName written = written_name(path, is_dir);
-  auto components = written.components;
+  // Hard links name their targets by the whole path: the key stays whole.
+  const WrittenName whole = written_name(path, is_dir);
+  const std::string archive_key = joined(whole.components);
+  const auto written = target_.base_folder.empty() ? std::optional(whole)
+                                                   : written_below(path, is_dir, target_.base_folder);
+  // Not below the base folder: never part of the run.
+  if (!written) return S_OK;
+  auto components = written->components;
   // A folder cleaned to nothing is the destination itself.
   if (components.empty()) return S_OK;
-  output_.archive_key = joined(components);
-  output_.name_changed = written.changed;
+  output_.archive_key = archive_key;
+  output_.name_changed = written->changed;
   if (is_dir) return open_folder(std::move(components), found, path);
 
   const bool is_link = found && found->is_symlink;

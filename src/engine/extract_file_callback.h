@@ -52,6 +52,8 @@ class FileExtractCallback final : public ExtractCallback {
     platform::Attributes download_mark;
     // The destination was picked by the program: a link there is not followed.
     bool root_no_follow = false;
+    // Each item is written by its path below this archive folder.
+    std::string base_folder;
     // The files the run reads (the archive and its parts): never written over.
     std::vector<platform::FileIdentity> inputs;
     // The destination is a private staging folder nobody else sees: files

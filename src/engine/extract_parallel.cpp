@@ -110,7 +110,8 @@ ExtractOutcome run_extract_parallel(OpenedArchive& archive, const std::vector<st
                                     const std::optional<std::vector<std::uint32_t>>& selection,
                                     const std::filesystem::path& destination, bool test,
                                     const std::optional<std::string>& password, Overwrite overwrite,
-                                    std::shared_ptr<JobControl> job, bool destination_picked) {
+                                    std::shared_ptr<JobControl> job, bool destination_picked,
+                                    const std::string& base_folder) {
   const std::optional<std::string> run_password = password ? password : archive.password;
   ExtractLedger ledger(job);
   auto progress = std::make_shared<RunProgress>(job, shares.size());
@@ -120,6 +121,7 @@ ExtractOutcome run_extract_parallel(OpenedArchive& archive, const std::vector<st
     target.destination = destination;
     target.overwrite = overwrite;
     target.root_no_follow = destination_picked;
+    target.base_folder = base_folder;
     target.download_mark = platform::read_download_mark(archive.path);
     target.inputs = input_identities(archive.path, archive.other_parts);
     auto root = open_destination_root(destination, destination_picked);

@@ -28,4 +28,5 @@ ExtractOutcome run_extract_parallel(OpenedArchive& archive, const std::vector<st
                                     const std::optional<std::vector<std::uint32_t>>& selection,
                                     const std::filesystem::path& destination, bool test,
                                     const std::optional<std::string>& password, Overwrite overwrite,
-                                    std::shared_ptr<JobControl> job, bool destination_picked);
+                                    std::shared_ptr<JobControl> job, bool destination_picked,
+                                    const std::string& base_folder = {});

@@ -92,7 +92,8 @@ void start_extract_job(std::shared_ptr<JobChannel> channel, std::shared_ptr<Shar
     {
       std::lock_guard lock(archive->lock);
       outcome = run_extract(archive->archive, options.selection, options.destination, false, options.password,
-                            options.overwrite, job, options.destination_picked, options.workers);
+                            options.overwrite, job, options.destination_picked, options.workers,
+                            options.base_folder);
     }
     archive.reset();
     channel->send(job_event::Extracted{std::move(outcome), std::move(options)});

@@ -6,6 +6,7 @@
 #include <utility>
 #include <unordered_set>
 
+#include "engine/base_folder.h"
 #include "engine/link_rules.h"
 #include "platform/file_status.h"
 #include "platform/path_text.h"
@@ -95,16 +96,20 @@ bool escapes_destination(std::string_view path, NameRules rules) {
   return std::any_of(pieces.begin(), pieces.end(), [](std::string_view piece) { return piece == ".."; });
 }
 
-std::vector<SuspiciousItem> find_suspicious(const Listing& items, const Selection& selection) {
+std::vector<SuspiciousItem> find_suspicious(const Listing& items, const Selection& selection,
+                                            std::string_view base_folder) {
   const auto set = selection_set(selection);
   std::vector<SuspiciousItem> found;
   for (const auto& item : items) {
     if (!selected(selection, set, item.index)) continue;
+    const auto below = below_base_folder(item.path, base_folder);
+    if (!below) continue;
     const bool risky = is_risky_item(item);
+    // The stored path is judged whole: a hostile name stays one.
     const bool traversal = escapes_destination(item.path);
     // A zip or 7z link's target is only known once its data is read.
     const bool link_outside =
-        item.is_symlink && !item.link_target.empty() && !link_stays_inside(item.path, item.link_target);
+        item.is_symlink && !item.link_target.empty() && !link_stays_inside(*below, item.link_target);
     if (risky || traversal || link_outside) found.push_back({std::string(item.path), item.index, risky, traversal, link_outside});
   }
   return found;
@@ -217,13 +222,15 @@ std::filesystem::path safe_relative_path(std::string_view item_path, NameRules r
 
 std::uint64_t count_existing(const Listing& items, const Selection& selection,
                              const std::filesystem::path& destination,
-                             std::span<const platform::FileIdentity> inputs) {
+                             std::span<const platform::FileIdentity> inputs, std::string_view base_folder) {
   const auto set = selection_set(selection);
   std::uint64_t count = 0;
   for (const auto& item : items) {
     if (item.is_dir || item.special != SpecialKind::None || !selected(selection, set, item.index)) continue;
+    const auto written = written_below(item.path, false, base_folder);
+    if (!written) continue;
     std::filesystem::path path = destination;
-    for (const auto& component : written_name(item.path, false).components) path /= platform::path_from_utf8(component);
+    for (const auto& component : written->components) path /= platform::path_from_utf8(component);
     // Whatever the run would replace, skip or rename: a file, a link, a FIFO,
     // a socket or a device; a folder there makes the item fail instead.
     const auto status = platform::file_status(path, false);

@@ -56,7 +56,10 @@ bool is_risky_item(const ArchiveItem& item);
 // A leading separator, a drive ("C:") or a ".." component. With Windows
 // rules a backslash separates parts too; elsewhere only "/".
 bool escapes_destination(std::string_view path, NameRules rules = kNativeNameRules);
-std::vector<SuspiciousItem> find_suspicious(const Listing& items, const Selection& selection);
+// With `base_folder` (ExtractOptions'), a link is judged from where it is
+// written: below the destination by its path below that folder.
+std::vector<SuspiciousItem> find_suspicious(const Listing& items, const Selection& selection,
+                                            std::string_view base_folder = {});
 
 // Control characters become "_"; with Windows rules also < > : " | ? *.
 std::string sanitize_component(std::string_view text, NameRules rules = kNativeNameRules);
@@ -81,10 +84,10 @@ std::filesystem::path safe_relative_path(std::string_view item_path, NameRules r
 // Entries other than folders (files, links, FIFOs, sockets, devices) at the
 // paths an extraction would write files to. An input of the run there (the
 // archive itself) is never replaced, so it is not counted: that item goes to
-// a new name.
+// a new name. With `base_folder`, the paths below it are judged, as written.
 std::uint64_t count_existing(const Listing& items, const Selection& selection,
                              const std::filesystem::path& destination,
-                             std::span<const platform::FileIdentity> inputs = {});
+                             std::span<const platform::FileIdentity> inputs = {}, std::string_view base_folder = {});
 
 using NameTaken = std::function<bool(const std::string&)>;
 

@@ -58,6 +58,7 @@ class DragOutTest : public AppTest {
     fixture::write_file(dir_ / "in" / "top.txt", "top");
     fixture::write_file(dir_ / "in" / "Relatório.txt", "relatório");
     fixture::write_file(dir_ / "in" / "docs" / "readme.txt", "readme");
+    fixture::write_file(dir_ / "in" / "docs" / "sub" / "deep.txt", "deep");
     fixture::seven_zip(dir_ / "in", dir_ / "tree.7z", "top.txt Relatório.txt docs", extra_arguments);
     App& app = make_app();
     app.start_open_job(dir_ / "tree.7z", OpenFollowUp::Browse, std::nullopt);
@@ -74,6 +75,14 @@ class DragOutTest : public AppTest {
         browser.click(entry, SelectHow::Toggle);
     }
     app_->drag_out.start(browser, press);
+  }
+
+  // Opens a folder of the archive in the browser, as a double click does.
+  void show_folder(std::string_view path) {
+    BrowserState& browser = app_->archive->browser;
+    const auto folder = browser.tree().find(path);
+    ASSERT_TRUE(folder);
+    browser.open_folder(*folder);
   }
 
   // The drag's thread reports; the next frame acts.
@@ -117,6 +126,47 @@ TEST_F(DragOutTest, DirectSaveExtractsIntoTheNamedFolderWithTheUsualQuestions) {
   EXPECT_EQ(fixture::read_file(dir_ / "Desk" / "docs" / "readme.txt"), "readme");
   EXPECT_TRUE(app_->modals.find<ResultWindow>());
   EXPECT_TRUE(opened_folders_.empty());
+}
+
+// What the user sees in a folder is what lands on the desktop: docs/ is
+// not made there, and the question counts the files by those paths.
+TEST_F(DragOutTest, RowsDraggedFromAFolderLandByThePathsShownInIt) {
+  open();
+  show_folder("docs");
+  fs::create_directories(dir_ / "Desk" / "docs");
+  fixture::write_file(dir_ / "Desk" / "readme.txt", "mine");
+  fixture::write_file(dir_ / "Desk" / "docs" / "readme.txt", "not in the way");
+  drag({"readme.txt", "sub"});
+  from_drag_thread([&] { script_->handlers.save_into(dir_ / "Desk"); });
+
+  ASSERT_TRUE(app_->modals.find<OverwriteWindow>());
+  const PendingOverwrite& asked = open_window<OverwriteWindow>(*app_).pending;
+  EXPECT_EQ(asked.existing, 1u);
+  ASSERT_EQ(asked.named.size(), 1u);
+  EXPECT_EQ(asked.named[0].item_path, "readme.txt");
+  app_->modals.answer_top(WindowAnswer{WindowChoice::Replace}, Clock::now());
+  finish_job();
+  EXPECT_EQ(fixture::read_file(dir_ / "Desk" / "readme.txt"), "readme");
+  EXPECT_EQ(fixture::read_file(dir_ / "Desk" / "sub" / "deep.txt"), "deep");
+  EXPECT_EQ(fixture::read_file(dir_ / "Desk" / "docs" / "readme.txt"), "not in the way");
+  EXPECT_FALSE(fs::exists(dir_ / "Desk" / "docs" / "sub"));
+  EXPECT_FALSE(fs::exists(dir_ / "Desk" / "top.txt"));
+}
+
+TEST_F(DragOutTest, CopiesOfRowsFromAFolderAreOfferedAtTheTopOfThePrivateFolder) {
+  open();
+  show_folder("docs/sub");
+  drag({"deep.txt"});
+  EXPECT_EQ(script_->save_name, "deep.txt");
+  from_drag_thread([&] { script_->handlers.files_wanted(); });
+  ASSERT_TRUE(app_->running);
+  finish_job();
+  ASSERT_TRUE(script_->provided);
+  ASSERT_EQ(script_->provided->size(), 1u);
+  const fs::path copy = (*script_->provided)[0];
+  EXPECT_EQ(copy.filename(), fs::path("deep.txt"));
+  EXPECT_EQ(fixture::read_file(copy), "deep");
+  EXPECT_EQ(std::distance(fs::directory_iterator(copy.parent_path()), fs::directory_iterator()), 1);
 }
 
 TEST_F(DragOutTest, ATargetThatWantsFilesGetsPrivateCopiesOfTheDraggedRows) {
@@ -260,6 +310,21 @@ TEST_F(DragOutAtDrop, TheCopiesAreMadeAtTheDropWherePlanned) {
   EXPECT_FALSE(app_->running);
   EXPECT_EQ(fixture::read_file(planned[0]), "relatório");
   EXPECT_EQ(fixture::read_file(planned[1] / "readme.txt"), "readme");
+}
+
+TEST_F(DragOutAtDrop, CopiesFromAFolderAreMadeAtTheDropWherePlanned) {
+  open();
+  show_folder("docs");
+  drag({"sub", "readme.txt"});
+  const std::vector<fs::path> planned = script_->handlers.planned_files;
+  ASSERT_EQ(planned.size(), 2u);
+  EXPECT_EQ(planned[0].filename(), fs::path("readme.txt"));
+  EXPECT_EQ(planned[1].filename(), fs::path("sub"));
+  EXPECT_EQ(planned[0].parent_path(), planned[1].parent_path());
+  EXPECT_EQ(script_->handlers.files_now(), planned);
+  EXPECT_EQ(fixture::read_file(planned[0]), "readme");
+  EXPECT_EQ(fixture::read_file(planned[1] / "deep.txt"), "deep");
+  EXPECT_FALSE(fs::exists(planned[0].parent_path() / "docs"));
 }
 
 TEST_F(DragOutAtDrop, ASelectionTheWarningWouldStopGoesThroughTheForm) {

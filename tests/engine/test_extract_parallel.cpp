@@ -5,11 +5,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <ctime>
 #include <map>
 #include <set>
 
 #include "engine/archive_fixture.h"
+#include "engine/base_folder.h"
 #include "engine/error_lines.h"
 #include "engine/extract.h"
 #include "engine/extract_parallel.h"
@@ -126,6 +128,27 @@ TEST_F(ParallelExtract, ZipGivesTheTreeAndOutcomeOfOneWorker) {
   const auto tested_many = extract(*archive, ".", 4, Overwrite::Replace, std::nullopt, true);
   expect_same_outcome(tested_one, tested_many);
   EXPECT_EQ(tested_many.files_ok, one.files_ok);
+}
+
+// Rows dragged from the folder d1: its items by their path below it, the
+// name given twice and the cleaned name as on one worker, nothing else.
+TEST_F(ParallelExtract, ABaseFolderGivesTheTreeOfOneWorker) {
+  make_zip();
+  auto archive = open_archive(dir / "a.zip", std::nullopt);
+  ASSERT_TRUE(archive.has_value());
+  const auto below_d1 = [&](const fs::path& to, std::uint32_t workers) {
+    return run_extract(*archive, std::nullopt, to, false, std::nullopt, Overwrite::Replace,
+                       std::make_shared<JobControl>(), false, workers, "d1");
+  };
+  ASSERT_GE(parallel_shares(*archive, inside_base_folder(archive->items, std::nullopt, "d1"), 4).size(), 2u);
+  const auto one = below_d1(dir / "one", 1);
+  const auto many = below_d1(dir / "many", 4);
+  expect_same_outcome(one, many);
+  const auto tree = tree_of(dir / "one");
+  EXPECT_EQ(tree_of(dir / "many"), tree);
+  EXPECT_EQ(tree.size(), 51u) << "50 files of d1 and the name given twice, under a free name";
+  EXPECT_TRUE(tree.contains("f001.txt"));
+  EXPECT_TRUE(std::ranges::none_of(tree, [](const auto& entry) { return entry.first.find('/') != std::string::npos; }));
 }
 
 TEST_F(ParallelExtract, SevenZipWithManyBlocksGivesTheTreeAndOutcomeOfOneWorker) {

@@ -5,12 +5,15 @@
 # that exist when it reads it; a URI naming another host, no absolute path or
 # a path through a link gets "E", is said, and nothing is written, nor before
 # the drop for a target that asks early; a target that never
-# answers and Escape leave the program free to go on.
+# answers and Escape leave the program free to go on; rows dragged from
+# inside a folder land by the paths that folder shows.
 source "$(dirname "$0")/window_session.bash" "$1"
 export HERE="$here"
 cd "$work"
 mkdir -p in/docs
 echo readme > in/docs/readme.txt
+mkdir -p in/docs/sub
+echo deep > in/docs/sub/deep.txt
 echo top > in/top.txt
 echo relatório > "in/Relatório ñ.txt"
 (cd in && 7z a -bd -y "$work/tree.7z" docs top.txt "Relatório ñ.txt" > /dev/null)
@@ -190,6 +193,30 @@ said "direct-save S"
 for _ in $(seq 50); do [ -f "$dest/top.txt" ] && break; sleep 0.2; done
 [ "$(cat "$dest/top.txt")" = top ] || { echo "the drag after the dead target and Escape did not work"; exit 1; }
 keys Return
+
+# From inside docs/: its rows land as shown there, without docs/ around them.
+xdotool mousemove 200 $row_docs click --repeat 2 --delay 80 1
+sleep 1
+shot in_docs
+row_sub=234 row_readme=260
+saved="$work/Guardado ñ"
+mkdir -p "$saved"
+target --direct-save "$(uri_of "$saved/readme.txt")"
+select_rows $row_readme $row_sub
+drag_to_target $row_readme
+said "direct-save S"
+for _ in $(seq 50); do [ -f "$saved/sub/deep.txt" ] && [ -f "$saved/readme.txt" ] && break; sleep 0.2; done
+[ "$(cat "$saved/readme.txt")" = readme ] && [ "$(cat "$saved/sub/deep.txt")" = deep ] && [ ! -e "$saved/docs" ] ||
+  { echo "rows dragged from docs/ did not land as shown"; find "$saved"; exit 1; }
+sleep 0.5
+keys Return
+target
+select_rows $row_sub
+drag_to_target $row_sub
+for _ in $(seq 100); do grep -q '^uri ' "$work/target.out" && break; sleep 0.1; done
+uris=$(grep '^uri ' "$work/target.out")
+[ "$(echo "$uris" | wc -l)" = 1 ] && echo "$uris" | grep -q '/sub present$' && ! echo "$uris" | grep -q '/docs/sub' ||
+  { echo "the list does not hold the copy of sub at the top of the private folder"; cat "$work/target.out"; exit 1; }
 keys ctrl+q
 ended
 echo "drag out: ok"

@@ -4,8 +4,20 @@
 #include <set>
 #include <system_error>
 
+#include "engine/base_folder.h"
 #include "engine/safety.h"
 #include "platform/path_text.h"
+
+namespace {
+
+// Where the run writes a row's file or folder in `folder`.
+std::filesystem::path written_path(const std::filesystem::path& folder, const std::string& row) {
+  std::filesystem::path path = folder;
+  for (const std::string& component : written_name(row, false).components) path /= platform::path_from_utf8(component);
+  return path;
+}
+
+}  // namespace
 
 DragOut::DragOut(std::optional<OpenArchive>& archive, ExtractFlow& flow, OpenedCopies& copies, Hooks hooks)
     : archive_(archive), flow_(flow), copies_(copies), hooks_(std::move(hooks)) {}
@@ -24,11 +36,15 @@ void DragOut::start(const BrowserState& browser, double press) {
     if (hooks_.ask_password) hooks_.ask_password();
     return;
   }
+  // The flat list and a filter's results show whole paths.
+  base_folder_ = browser.rows_show_paths() ? std::string() : browser.tree().path(browser.current_folder());
   rows_.clear();
   for (BrowserEntry entry : entries) {
-    rows_.emplace_back(is_folder_entry(entry) ? browser.tree().path(entry_id(entry))
-                                              : browser.items().path(entry_id(entry)));
+    const std::string row = is_folder_entry(entry) ? browser.tree().path(entry_id(entry))
+                                                   : std::string(browser.items().path(entry_id(entry)));
+    if (const auto below = below_base_folder(row, base_folder_)) rows_.emplace_back(*below);
   }
+  if (rows_.empty()) return;
   items_ = browser.selected_items();
   dragged_from_ = archive_->shared;
   // A direct-save target proposes a file under this name; we keep only its folder.
@@ -92,6 +108,7 @@ void DragOut::save_into(const std::filesystem::path& folder) {
   request.open_folder_after = false;
   // It was checked to be reached without links; the run holds it to that.
   request.destination_picked = true;
+  request.base_folder = base_folder_;
   flow_.check(std::move(request));
 }
 
@@ -111,6 +128,7 @@ void DragOut::take_copies_out() {
   request.selection = items_;
   request.password = archive_->password;
   request.destination_picked = true;
+  request.base_folder = base_folder_;
   copies_pending_ = true;
   flow_.check(std::move(request), job_kind::DragOut{*folder, rows_});
 }
@@ -143,7 +161,7 @@ std::vector<std::filesystem::path> DragOut::offered_paths(const std::filesystem:
                                                           const std::vector<std::string>& rows) {
   std::vector<std::filesystem::path> offered;
   for (const std::string& row : outermost(rows)) {
-    const std::filesystem::path path = folder / platform::path_from_utf8(row);
+    const std::filesystem::path path = written_path(folder, row);
     std::error_code error;
     if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) offered.push_back(path);
   }
@@ -153,7 +171,7 @@ std::vector<std::filesystem::path> DragOut::offered_paths(const std::filesystem:
 // Inside the drag no window can ask anything: a selection the warning would
 // stop goes through the extract form instead, and no drag starts.
 bool DragOut::prepare_copies_at_drop(platform::FileDragHandlers& handlers) {
-  if (!find_suspicious(archive_->items(), items_).empty()) {
+  if (!find_suspicious(archive_->items(), items_, base_folder_).empty()) {
     flow_.open_form(items_);
     return false;
   }
@@ -163,7 +181,7 @@ bool DragOut::prepare_copies_at_drop(platform::FileDragHandlers& handlers) {
     return false;
   }
   at_drop_folder_ = *folder;
-  for (const std::string& row : outermost(rows_)) handlers.planned_files.push_back(*folder / platform::path_from_utf8(row));
+  for (const std::string& row : outermost(rows_)) handlers.planned_files.push_back(written_path(*folder, row));
   handlers.files_now = [this] { return copies_now(); };
   return true;
 }
@@ -174,7 +192,7 @@ std::vector<std::filesystem::path> DragOut::copies_now() {
   {
     std::lock_guard lock(dragged_from_->lock);
     outcome = run_extract(dragged_from_->archive, items_, at_drop_folder_, false, archive_->password,
-                          Overwrite::Replace, std::make_shared<JobControl>(), true);
+                          Overwrite::Replace, std::make_shared<JobControl>(), true, 0, base_folder_);
   }
   if ((!outcome.errors.empty() || !outcome.warnings.empty()) && hooks_.show_problems) hooks_.show_problems(outcome);
   const bool whole = !outcome.cancelled && outcome.errors.empty() && !outcome.wrong_password;

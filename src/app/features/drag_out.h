@@ -59,9 +59,10 @@ class DragOut {
   void copies_done(const job_event::Extracted& event, const job_kind::DragOut& kind);
   bool dragging() const { return drag_ != nullptr; }
 
-  // The paths offered for the dragged rows: each row's own file or folder
-  // in `folder`, a row inside another dragged row left to it, missing ones
-  // (left out at the warning, or not written) left out.
+  // The paths offered for the dragged rows (their paths below the folder
+  // they were shown in): each row's own file or folder in `folder`, as
+  // extraction writes it, a row inside another dragged row left to it,
+  // missing ones (left out at the warning, or not written) left out.
   static std::vector<std::filesystem::path> offered_paths(const std::filesystem::path& folder,
                                                           const std::vector<std::string>& rows);
   // The rows not inside another dragged row, in order.
@@ -98,6 +99,9 @@ class DragOut {
   // What the drag carries, as it was when it started.
   std::shared_ptr<SharedArchive> dragged_from_;
   std::vector<std::uint32_t> items_;
+  // The archive folder the rows were shown in ("" for whole paths), and
+  // the rows' paths below it: what the user saw is what is written.
+  std::string base_folder_;
   std::vector<std::string> rows_;
   std::filesystem::path at_drop_folder_;
   bool copies_pending_ = false;

@@ -101,7 +101,7 @@ ExtractOptions ExtractFlow::request_from(ExtractForm form) {
 void ExtractFlow::check(ExtractOptions request, JobKind kind) {
   if (!archive_) return;
   const OpenArchive& archive = *archive_;
-  auto flagged = find_suspicious(archive.items(), request.selection);
+  auto flagged = find_suspicious(archive.items(), request.selection, request.base_folder);
   auto space = space_shortfall(archive.items(), request.selection, request.destination);
   if (!flagged.empty() || space) {
     modals_.open<WarningWindow>(PendingWarning{std::move(request), std::move(flagged), space},
@@ -118,7 +118,7 @@ void ExtractFlow::ask_overwrite(ExtractOptions request, JobKind kind) {
   const OpenArchive& archive = *archive_;
   if (request.ask_overwrite) {
     auto existing = find_existing(archive.items(), request.selection, request.destination,
-                                  input_identities(archive.path), kOverwriteNamed);
+                                  input_identities(archive.path), kOverwriteNamed, request.base_folder);
     if (existing.count > 0) {
       modals_.open<OverwriteWindow>(PendingOverwrite{std::move(request), existing.count, std::move(existing.first)},
                                    [this, kind](ExtractOptions chosen) { hooks_.start(std::move(chosen), kind); });
