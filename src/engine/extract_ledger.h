@@ -149,7 +149,8 @@ class ExtractLedger {
     bool wrong_password = false;
     std::atomic<bool> disk_full{false};
     std::atomic<bool> halted{false};
-    std::set<std::uint32_t> settled;
+    // By item index: a bit an item, where a tree of them took 40 bytes.
+    std::vector<bool> settled;
     std::unordered_set<std::string> written;
     std::unordered_set<std::string> claimed;
     bool keep_written_as = false;
