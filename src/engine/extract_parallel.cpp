@@ -183,6 +183,9 @@ ExtractOutcome run_extract_parallel(OpenedArchive& archive, const std::vector<st
             set_decoder_threads(*workers[at].reopened->get(), decoder_threads);
           }
           if (workers[at].reopened && *workers[at].reopened) run(at, workers[at].reopened->get());
+          // Its directory and decoder go as soon as its share is done, not
+          // when the slowest worker is.
+          workers[at].reopened.reset();
         } catch (...) {
           workers[at].result = E_OUTOFMEMORY;
         }
