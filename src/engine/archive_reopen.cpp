@@ -7,6 +7,7 @@
 #include "engine/source_reader.h"
 #include "sevenzip/com_object.h"
 #include "sevenzip/engine_library.h"
+#include "sevenzip/prop_variant.h"
 
 using namespace sevenzip;
 
@@ -51,4 +52,13 @@ std::optional<ReopenedArchive> reopen_archive(const OpenedArchive& archive, cons
   std::uint32_t count = 0;
   if (handle->GetNumberOfItems(&count) != S_OK || count != archive.items.size()) return std::nullopt;
   return reopened;
+}
+
+bool set_decoder_threads(IInArchive& handle, std::uint32_t threads) {
+  auto setter = ComPtr<IInArchive>::share(&handle).query<ISetProperties>();
+  if (!setter) return false;
+  const wchar_t* name = L"mt";
+  PropVariant value = PropVariant::from_u32(std::max<std::uint32_t>(1, threads));
+  const PROPVARIANT raw = value.raw();
+  return setter->SetProperties(&name, &raw, 1) == S_OK;
 }

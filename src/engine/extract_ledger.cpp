@@ -73,12 +73,14 @@ void ExtractLedger::note_wrong_password() {
 
 void ExtractLedger::settle(std::uint32_t index, bool written) {
   std::lock_guard lock(book_->lock);
-  if (written || !book_->disk_full.load()) book_->settled.insert(index);
+  if (!written && book_->disk_full.load()) return;
+  if (index >= book_->settled.size()) book_->settled.resize(std::size_t{index} + 1);
+  book_->settled[index] = true;
 }
 
 void ExtractLedger::unsettle(std::uint32_t index) {
   std::lock_guard lock(book_->lock);
-  book_->settled.erase(index);
+  if (index < book_->settled.size()) book_->settled[index] = false;
 }
 
 std::uint64_t ExtractLedger::files_not_reached(const Listing& items,
@@ -86,7 +88,7 @@ std::uint64_t ExtractLedger::files_not_reached(const Listing& items,
   std::lock_guard lock(book_->lock);
   std::uint64_t count = 0;
   for (const ArchiveItem& candidate : items) {
-    if (candidate.is_dir || book_->settled.contains(candidate.index)) continue;
+    if (candidate.is_dir || (candidate.index < book_->settled.size() && book_->settled[candidate.index])) continue;
     if (selection && !std::binary_search(selection->begin(), selection->end(), candidate.index)) continue;
     ++count;
   }

@@ -149,13 +149,20 @@ class ExtractLedger {
     bool wrong_password = false;
     std::atomic<bool> disk_full{false};
     std::atomic<bool> halted{false};
-    std::set<std::uint32_t> settled;
+    // By item index: a bit an item, where a tree of them took 40 bytes.
+    std::vector<bool> settled;
     std::unordered_set<std::string> written;
     std::unordered_set<std::string> claimed;
     bool keep_written_as = false;
     std::unordered_map<std::string, std::vector<std::string>> written_as;
     std::unordered_map<std::string, std::string> link_targets;
-    std::set<std::pair<std::uint64_t, std::uint64_t>> written_ids;
+    // A hashed node is half a tree's: one for every file a run writes.
+    struct IdentityHash {
+      std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& id) const {
+        return std::hash<std::uint64_t>{}(id.second * 0x9E3779B97F4A7C15ull ^ id.first);
+      }
+    };
+    std::unordered_set<std::pair<std::uint64_t, std::uint64_t>, IdentityHash> written_ids;
     FreeNames free_names;
   };
 

@@ -89,15 +89,21 @@ std::uint32_t workers_within_memory(const std::vector<DecoderNeed>& needs) {
 }
 
 std::uint32_t workers_for_archive_memory(std::uint64_t items, std::uint64_t decoder) {
-  // Measured on zip and 7z: the engine's directory is about 150-200 bytes an
-  // item; a one-worker run about 400 an item (our listing and what the run
-  // remembers) over some 12 MiB.
-  constexpr std::uint64_t kWorkerBase = 5u << 20;
-  constexpr std::uint64_t kDirectoryPerItem = 200;
+  // Measured with heaptrack on a zip of 20,000 items: the engine's directory
+  // is 255 bytes an item (7z's 100); each worker also holds the engine's
+  // 1 MiB input buffer, a write buffer of up to 1 MiB, its thread's malloc
+  // arena and stack (some 2.5 MB). A one-worker run is about 400 bytes an
+  // item (the engine's directory, our listing, what the run remembers) over
+  // some 12 MiB, and its decoder.
+  constexpr std::uint64_t kWorkerBase = 9u << 19;
+  constexpr std::uint64_t kDirectoryPerItem = 256;
   constexpr std::uint64_t kRunBase = 12u << 20;
   constexpr std::uint64_t kRunPerItem = 400;
-  const std::uint64_t per_worker = kWorkerBase + kDirectoryPerItem * items + decoder;
-  const std::uint64_t budget = std::max<std::uint64_t>(32u << 20, kRunBase + kRunPerItem * items + decoder);
-  const std::uint64_t extra = budget / per_worker;
+  constexpr std::uint64_t kLeast = 16u << 20;
+  // A 7z block's decoder is kept within workers_within_memory, and the
+  // workers share the engine's decoder threads: it is the run's once.
+  const std::uint64_t per_worker = kWorkerBase + kDirectoryPerItem * items;
+  const std::uint64_t run = kRunBase + kRunPerItem * items + decoder;
+  const std::uint64_t extra = std::max(kLeast, run / 2) / per_worker;
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(extra + 1, std::numeric_limits<std::uint32_t>::max()));
 }

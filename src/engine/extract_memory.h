@@ -25,8 +25,8 @@ std::uint64_t block_memory(std::string_view method, std::uint64_t unpacked);
 std::uint32_t workers_within_memory(const std::vector<DecoderNeed>& needs);
 
 // At most this many workers for an archive of `items` items: each worker
-// past the first holds the engine's own copy of the archive's directory, its
-// decoder (`decoder` bytes, the biggest block's need) and buffers, and all
-// of them together take no more than the run would with one worker, or
-// 32 MiB when that is more.
+// past the first holds the engine's own copy of the archive's directory and
+// buffers, and all of them together take no more than half what the run
+// would take with one worker (its decoder `decoder` bytes), or 16 MiB when
+// that is more: the run stays near one and a half times a one-worker run.
 std::uint32_t workers_for_archive_memory(std::uint64_t items, std::uint64_t decoder);

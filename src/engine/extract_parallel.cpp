@@ -162,6 +162,18 @@ ExtractOutcome run_extract_parallel(OpenedArchive& archive, const std::vector<st
     if (aborted) worker.callback->halt();
   };
 
+  // The cores shared out among the workers' 7z decoders; the archive's own
+  // object gets all of them back once the run is done.
+  const bool seven_zip = archive.format == "7z";
+  const std::uint32_t decoder_threads = std::max<std::uint32_t>(1, hardware_workers() / static_cast<std::uint32_t>(shares.size()));
+  struct ThreadsBack {
+    IInArchive* handle = nullptr;
+    ~ThreadsBack() {
+      if (handle) set_decoder_threads(*handle, hardware_workers());
+    }
+  } threads_back;
+  if (seven_zip && set_decoder_threads(*archive.handle, decoder_threads)) threads_back.handle = archive.handle.get();
+
   std::vector<std::thread> threads;
   for (std::size_t at = 0; at < shares.size(); ++at) workers[at].indices = shares[at];
   for (std::size_t at = 1; at < shares.size(); ++at) {
@@ -169,7 +181,13 @@ ExtractOutcome run_extract_parallel(OpenedArchive& archive, const std::vector<st
       threads.emplace_back([&, at] {
         try {
           workers[at].reopened = reopen_archive(archive, run_password, job);
+          if (seven_zip && workers[at].reopened && *workers[at].reopened) {
+            set_decoder_threads(*workers[at].reopened->get(), decoder_threads);
+          }
           if (workers[at].reopened && *workers[at].reopened) run(at, workers[at].reopened->get());
+          // Its directory and decoder go as soon as its share is done, not
+          // when the slowest worker is.
+          workers[at].reopened.reset();
         } catch (...) {
           workers[at].result = E_OUTOFMEMORY;
         }

@@ -108,13 +108,24 @@ TEST(ShareMemory, WorkersStayWithinTheRunsMemory) {
   // again and some room, a third would not.
   EXPECT_EQ(workers_within_memory({{0, 16u << 20}, {1, 16u << 20}, {2, 16u << 20}}), 2u);
   EXPECT_GT(workers_within_memory({{0, 1u << 16}, {1, 1u << 16}, {2, 1u << 16}}), 64u);
-  // 20,000 items: a worker costs some 9 MB; 32 MiB pays for three more.
-  EXPECT_EQ(workers_for_archive_memory(20000, 0), 4u);
-  // A million items: the engine's directory alone is 200 MB a worker, and
-  // the run's own 400 MB pay for two.
-  EXPECT_EQ(workers_for_archive_memory(1000000, 0), 3u);
-  // A big decoder each: the one-worker run's own decoder pays for one more.
-  EXPECT_EQ(workers_for_archive_memory(100, 32u << 20), 2u);
+  // Extra workers take at most half a one-worker run, or 16 MiB: each costs
+  // 4.5 MiB and 256 bytes an item.
+  struct Case {
+    std::uint64_t items;
+    std::uint64_t decoder;
+    std::uint32_t workers;
+  };
+  for (const Case& c : {
+           Case{100, 0, 4},             // 16 MiB pays for three small ones
+           Case{20000, 0, 2},           // the bench zip: 9.6 MB a worker, within 16 MiB once
+           Case{20000, 16u << 20, 2},   // the run's decoder is not each worker's
+           Case{60000, 0, 1},           // 20 MB a worker is more than 16 MiB
+           Case{200000, 0, 1},          // 56 MB a worker, half the run is 46 MB
+           Case{1000000, 0, 1},         // the engine's directory alone is 256 MB a worker
+           Case{1000000, 1u << 30, 3},  // a run with a 1 GiB decoder pays for two more
+       }) {
+    EXPECT_EQ(workers_for_archive_memory(c.items, c.decoder), c.workers) << c.items << " items";
+  }
 }
 
 }  // namespace
