@@ -8,10 +8,10 @@
 #include "engine/extract_callback.h"
 #include "engine/extract_file_callback.h"
 #include "engine/extract_parallel.h"
+#include "engine/extract_target.h"
 #include "engine/source_reader.h"
 #include "platform/file_status.h"
 #include "platform/path_text.h"
-#include "platform/xattr.h"
 #include "sevenzip/com_object.h"
 
 using namespace sevenzip;
@@ -69,14 +69,8 @@ ExtractOutcome run_extract(OpenedArchive& archive, const std::optional<std::vect
   if (test) {
     callback = make_com<TestExtractCallback>(std::move(settings));
   } else {
-    FileExtractCallback::Target target;
-    target.destination = destination;
-    target.overwrite = overwrite;
-    target.root_no_follow = destination_picked;
-    target.base_folder = base_folder;
-    target.download_mark = platform::read_download_mark(archive.path);
-    target.inputs = input_identities(archive.path, archive.other_parts);
-    callback = make_com<FileExtractCallback>(std::move(settings), std::move(target));
+    callback = make_com<FileExtractCallback>(
+        std::move(settings), extract_target(archive, destination, overwrite, destination_picked, base_folder));
   }
 
   std::vector<std::uint32_t> indices;

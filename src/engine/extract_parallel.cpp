@@ -9,10 +9,10 @@
 #include "engine/extract_callback.h"
 #include "engine/extract_file_callback.h"
 #include "engine/extract_memory.h"
+#include "engine/extract_target.h"
 #include "engine/safety.h"
 #include "platform/file_status.h"
 #include "platform/path_text.h"
-#include "platform/xattr.h"
 #include "sevenzip/com_object.h"
 #include "sevenzip/prop_variant.h"
 
@@ -118,12 +118,7 @@ ExtractOutcome run_extract_parallel(OpenedArchive& archive, const std::vector<st
   std::shared_ptr<SharedOutputs> outputs;
   FileExtractCallback::Target target;
   if (!test) {
-    target.destination = destination;
-    target.overwrite = overwrite;
-    target.root_no_follow = destination_picked;
-    target.base_folder = base_folder;
-    target.download_mark = platform::read_download_mark(archive.path);
-    target.inputs = input_identities(archive.path, archive.other_parts);
+    target = extract_target(archive, destination, overwrite, destination_picked, base_folder);
     auto root = open_destination_root(destination, destination_picked);
     platform::IoResult<std::shared_ptr<platform::File>> shared_root =
         root ? platform::IoResult<std::shared_ptr<platform::File>>(std::make_shared<platform::File>(std::move(*root)))

@@ -147,23 +147,23 @@ void BrowserState::open_folder(std::uint32_t folder) {
     if (back_.size() > kLongest) back_.erase(back_.begin());
     forward_.clear();
   }
-  folder_ = folder;
-  flat_ = false;
-  cursor_.reset();
-  anchor_.reset();
-  type_ahead_.reset();
-  rebuild_rows();
+  show(folder);
 }
 
 void BrowserState::show_folder(std::uint32_t folder) {
   const std::uint32_t left = folder_;
+  show(folder);
+  land_on(left);
+}
+
+// A folder on screen starts with nothing selected and nothing typed.
+void BrowserState::show(std::uint32_t folder) {
   folder_ = folder;
   flat_ = false;
   cursor_.reset();
   anchor_.reset();
   type_ahead_.reset();
   rebuild_rows();
-  land_on(left);
 }
 
 void BrowserState::land_on(std::uint32_t left) {

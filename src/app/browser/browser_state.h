@@ -179,6 +179,7 @@ class BrowserState {
   std::uint64_t total_packed_ = 0;
 
   std::uint32_t folder_ = FolderTree::kRoot;
+  void show(std::uint32_t folder);
   bool step_history(std::vector<std::uint32_t>& from, std::vector<std::uint32_t>& to);
   std::vector<std::uint32_t> back_;     // oldest first
   std::vector<std::uint32_t> forward_;  // the next one last
