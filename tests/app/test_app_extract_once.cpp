@@ -13,13 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> names_in(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 class ExtractOnce : public AppTest {
  protected:
   void SetUp() override {
@@ -59,7 +52,7 @@ TEST_F(ExtractOnce, ExtractHereStagesThenMovesAndOpensTheFolder) {
                            fixture::quote((dir_ / "notes/docs").string())));
   EXPECT_EQ(opened_folders_, std::vector<fs::path>{dir_ / "notes"});
   EXPECT_EQ(app_->settings.history, std::vector<std::string>{archive.string()});
-  EXPECT_EQ(names_in(dir_.path()), (std::vector<std::string>{"notes", "notes.tar.gz", "settings.json", "src"}));
+  EXPECT_EQ(fixture::names_in(dir_.path()), (std::vector<std::string>{"notes", "notes.tar.gz", "settings.json", "src"}));
 }
 
 TEST_F(ExtractOnce, ALinkAtTheFoldersNameIsNeverFollowed) {
@@ -107,7 +100,7 @@ TEST_F(ExtractOnce, ExistingFilesAreAskedAboutOnTheStagedListing) {
       EXPECT_EQ(fixture::read_file(dir_ / "docs/sub/a.txt"), "a\n");
     } else {
       EXPECT_FALSE(app_->running);
-      EXPECT_EQ(names_in(dir_ / "docs"), std::vector<std::string>{"README"}) << "a refused run leaves nothing";
+      EXPECT_EQ(fixture::names_in(dir_ / "docs"), std::vector<std::string>{"README"}) << "a refused run leaves nothing";
     }
     EXPECT_EQ(fixture::read_file(dir_ / "docs/README"), c.readme);
     EXPECT_EQ(fs::exists(dir_ / "docs/README_1"), c.renamed);

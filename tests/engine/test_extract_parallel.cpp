@@ -73,6 +73,17 @@ ExtractOutcome extract(OpenedArchive& archive, const fs::path& to, std::uint32_t
                      workers);
 }
 
+// The whole archive into `one` on one worker and into `many` on four: the
+// same outcome and the same tree. Gives the run on four.
+ExtractOutcome expect_four_as_one(OpenedArchive& archive, const fs::path& one, const fs::path& many,
+                                  Overwrite overwrite = Overwrite::Replace) {
+  const auto on_one = extract(archive, one, 1, overwrite);
+  const auto on_four = extract(archive, many, 4, overwrite);
+  expect_same_outcome(on_one, on_four);
+  EXPECT_EQ(tree_of(many), tree_of(one));
+  return on_four;
+}
+
 class ParallelExtract : public ::testing::Test {
  protected:
   // 300 files in six folders, of many sizes, with names the rules change and
@@ -229,10 +240,7 @@ with zipfile.ZipFile("same.zip", "w", zipfile.ZIP_DEFLATED) as z:
     fixture::write_file(dir / to / "same.txt", "was here");
     fixture::write_file(dir / to / "same_7.txt", "was here too");
   }
-  const auto one = extract(*archive, dir / "one", 1, Overwrite::Rename);
-  const auto many = extract(*archive, dir / "many", 4, Overwrite::Rename);
-  expect_same_outcome(one, many);
-  EXPECT_EQ(tree_of(dir / "many"), tree_of(dir / "one"));
+  const auto many = expect_four_as_one(*archive, dir / "one", dir / "many", Overwrite::Rename);
 
   EXPECT_EQ(fixture::read_file(dir / "many/same.txt"), "was here");
   EXPECT_EQ(fixture::read_file(dir / "many/same_7.txt"), "was here too");
@@ -299,10 +307,7 @@ with zipfile.ZipFile("links.zip", "w", zipfile.ZIP_DEFLATED) as z:
   auto archive = open_archive(dir / "links.zip", std::nullopt);
   ASSERT_TRUE(archive.has_value());
   ASSERT_GE(parallel_shares(*archive, std::nullopt, 4).size(), 2u);
-  const auto one = extract(*archive, dir / "one", 1);
-  const auto many = extract(*archive, dir / "many", 4);
-  expect_same_outcome(one, many);
-  EXPECT_EQ(tree_of(dir / "many"), tree_of(dir / "one"));
+  const auto many = expect_four_as_one(*archive, dir / "one", dir / "many");
   EXPECT_EQ(fs::read_symlink(dir / "many/a/to_last.txt"), "../z/last.txt");
   EXPECT_EQ(fixture::read_file(dir / "many/a/to_last.txt"), "the last file\n");
   EXPECT_EQ(fixture::read_file(dir / "many/z/near"), "the last file\n");
@@ -320,10 +325,7 @@ with zipfile.ZipFile("links.zip", "w", zipfile.ZIP_DEFLATED) as z:
   ASSERT_TRUE(fixture::run("cd " + fixture::quote((dir / "tree").string()) + " && zip -qry ../infozip.zip ."));
   auto infozip = open_archive(dir / "infozip.zip", std::nullopt);
   ASSERT_TRUE(infozip.has_value());
-  const auto zip_one = extract(*infozip, dir / "zip1", 1);
-  const auto zip_many = extract(*infozip, dir / "zip4", 4);
-  expect_same_outcome(zip_one, zip_many);
-  EXPECT_EQ(tree_of(dir / "zip4"), tree_of(dir / "zip1"));
+  expect_four_as_one(*infozip, dir / "zip1", dir / "zip4");
   EXPECT_EQ(fs::read_symlink(dir / "zip4/alink"), "target.txt");
   EXPECT_EQ(fixture::read_file(dir / "zip4/hard.txt"), "target\n");
 }

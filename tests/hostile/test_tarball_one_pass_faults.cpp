@@ -22,13 +22,6 @@ using fault::noise;
 
 namespace {
 
-std::vector<std::string> names_in(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 ExtractOutcome usual_run(const fs::path& archive, const fs::path& destination) {
   auto opened = open_archive(archive, std::nullopt);
   EXPECT_TRUE(opened.has_value());
@@ -76,7 +69,7 @@ for mode in ('gz', 'xz', 'bz2'):
     EXPECT_EQ(said(*one, dir / "one"), said(two, dir / "two"));
     EXPECT_FALSE(one->errors.empty());
     EXPECT_TRUE(fs::is_empty(dir / "victim"));
-    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"h.tar.bz2", "h.tar.gz", "h.tar.xz", "one", "two", "victim"}));
+    EXPECT_EQ(fixture::names_in(dir.path()), (std::vector<std::string>{"h.tar.bz2", "h.tar.gz", "h.tar.xz", "one", "two", "victim"}));
   }
 }
 
@@ -93,8 +86,8 @@ class OnePassStops : public ::testing::Test {
     fixture::write_file(dir / "out/proj/f1.bin", "the user's own");
   }
   void expect_nothing_moved() {
-    EXPECT_EQ(names_in(dir / "out"), std::vector<std::string>{"proj"});
-    EXPECT_EQ(names_in(dir / "out/proj"), std::vector<std::string>{"f1.bin"});
+    EXPECT_EQ(fixture::names_in(dir / "out"), std::vector<std::string>{"proj"});
+    EXPECT_EQ(fixture::names_in(dir / "out/proj"), std::vector<std::string>{"f1.bin"});
     EXPECT_EQ(fixture::read_file(dir / "out/proj/f1.bin"), "the user's own");
     EXPECT_TRUE(leftovers(dir.path()).empty()) << leftovers(dir.path()).front();
   }
@@ -164,7 +157,7 @@ TEST(OnePassFullDisk, AFullDiskStopsStagingAndSaysWhatWasNotWritten) {
   EXPECT_EQ(full->path, (disk / "out").string());
   EXPECT_EQ(full->values, (EngineError::Values{{"n", "3"}}));
   EXPECT_EQ(outcome->files_ok, 0u);
-  EXPECT_EQ(names_in(disk / "out/proj"), std::vector<std::string>{"small.txt"});
+  EXPECT_EQ(fixture::names_in(disk / "out/proj"), std::vector<std::string>{"small.txt"});
   EXPECT_EQ(fixture::read_file(disk / "out/proj/small.txt"), "the user's own");
   EXPECT_TRUE(leftovers(disk.path()).empty()) << leftovers(disk.path()).front();
 }
@@ -182,7 +175,7 @@ TEST(OnePassMountPoint, AMountedDestinationHoldsItsOwnStagingFolder) {
   ASSERT_TRUE(outcome.has_value());
   EXPECT_TRUE(outcome->errors.empty()) << pt_lines(outcome->errors).front();
   EXPECT_EQ(fixture::read_file(disk / "proj/a.txt"), "a");
-  EXPECT_EQ(names_in(disk.path()), std::vector<std::string>{"proj"});
+  EXPECT_EQ(fixture::names_in(disk.path()), std::vector<std::string>{"proj"});
 }
 
 }  // namespace

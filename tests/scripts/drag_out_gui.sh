@@ -62,6 +62,23 @@ if tuple(rows[y][300 * 4:300 * 4 + 3]) != (33, 57, 93):
 PY
 }
 uri_of() { python3 -c 'import sys, urllib.parse; print("file://" + urllib.parse.quote(sys.argv[1]))' "$1"; }
+appeared() {  # appeared FILE...: waits up to 10 s for every FILE to be there
+  for _ in $(seq 50); do
+    local missing=""
+    for file in "$@"; do [ -f "$file" ] || missing=1; done
+    [ -z "$missing" ] && return
+    sleep 0.2
+  done
+}
+direct_save() {  # direct_save FOLDER NAME Y...: those rows dragged onto a target naming FOLDER/NAME
+  local folder=$1 name=$2
+  shift 2
+  mkdir -p "$folder"
+  target --direct-save "$(uri_of "$folder/$name")"
+  select_rows "$@"
+  drag_to_target "$1"
+  said "direct-save S"
+}
 
 start --open "$work/tree.7z"
 for _ in $(seq 30); do grep -q 'tree.7z' "$work/config/ulmora-zip/0.2/settings.json" && break; sleep 0.5; done
@@ -69,12 +86,8 @@ sleep 1
 
 # Direct save of two rows into a folder with a name outside ASCII.
 desk="$work/Área de trabalho"
-mkdir -p "$desk"
-target --direct-save "$(uri_of "$desk/top.txt")"
-select_rows $row_top $row_rel
-drag_to_target $row_top
-said "direct-save S"
-for _ in $(seq 50); do [ -f "$desk/Relatório ñ.txt" ] && break; sleep 0.2; done
+direct_save "$desk" top.txt $row_top $row_rel
+appeared "$desk/Relatório ñ.txt"
 [ "$(cat "$desk/top.txt")" = top ] && [ "$(cat "$desk/Relatório ñ.txt")" = relatório ] ||
   { echo "the dragged rows are not in the folder the target named"; ls -la "$desk"; exit 1; }
 [ ! -e "$desk/docs" ] || { echo "a row that was not dragged was written"; exit 1; }
@@ -166,7 +179,7 @@ sleep 1
 [ -z "$(ls -A "$dest")" ] || { echo "something was written before the drop"; exit 1; }
 xdotool mouseup 1
 said "direct-save S"
-for _ in $(seq 50); do [ -f "$dest/top.txt" ] && break; sleep 0.2; done
+appeared "$dest/top.txt"
 [ "$(cat "$dest/top.txt")" = top ] || { echo "the drop after an early ask wrote nothing"; exit 1; }
 rm "$dest/top.txt"
 keys Return
@@ -190,7 +203,7 @@ sleep 1
 ! grep -q '^direct-save' "$work/target.out" || { echo "Escape did not stop the drag"; exit 1; }
 drag_to_target $row_top
 said "direct-save S"
-for _ in $(seq 50); do [ -f "$dest/top.txt" ] && break; sleep 0.2; done
+appeared "$dest/top.txt"
 [ "$(cat "$dest/top.txt")" = top ] || { echo "the drag after the dead target and Escape did not work"; exit 1; }
 keys Return
 
@@ -200,12 +213,8 @@ sleep 1
 shot in_docs
 row_sub=234 row_readme=260
 saved="$work/Guardado ñ"
-mkdir -p "$saved"
-target --direct-save "$(uri_of "$saved/readme.txt")"
-select_rows $row_readme $row_sub
-drag_to_target $row_readme
-said "direct-save S"
-for _ in $(seq 50); do [ -f "$saved/sub/deep.txt" ] && [ -f "$saved/readme.txt" ] && break; sleep 0.2; done
+direct_save "$saved" readme.txt $row_readme $row_sub
+appeared "$saved/sub/deep.txt" "$saved/readme.txt"
 [ "$(cat "$saved/readme.txt")" = readme ] && [ "$(cat "$saved/sub/deep.txt")" = deep ] && [ ! -e "$saved/docs" ] ||
   { echo "rows dragged from docs/ did not land as shown"; find "$saved"; exit 1; }
 sleep 0.5

@@ -4,17 +4,9 @@
 # layout, text rasterised at the larger size, not stretched), and the real
 # window on a desktop scaled by Xft.dpi or GDK_SCALE (twice the size and
 # minimum size, never four times).
-set -euo pipefail
-build=$(cd "$1" && pwd)
-here=$(cd "$(dirname "$0")" && pwd)
-if [ -z "${ULMORA_IN_XVFB:-}" ]; then
-  # -noreset: the server keeps the Xft.dpi set with xrdb after xrdb ends.
-  exec env ULMORA_IN_XVFB=1 timeout 500 xvfb-run -a -s "-noreset -screen 0 2600x1700x24" bash "$0" "$build"
-fi
-work=$(mktemp -d)
-pid=""
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-keep=${SCREENSHOT_KEEP:-}
+# -noreset: the server keeps the Xft.dpi set with xrdb after xrdb ends.
+SESSION_SERVER="-noreset -screen 0 2600x1700x24" SESSION_TIMEOUT=500 \
+  source "$(dirname "$0")/window_session.bash" "$1"
 unset GDK_SCALE ULMORA_SCALE
 
 settings() {  # settings DARK

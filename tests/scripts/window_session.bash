@@ -2,12 +2,14 @@
 # the build folder as $1. Gives: $build, $here, a scratch $work removed at the
 # end, settings in $work/config (English, dark unless SESSION_DARK=false), an
 # xdg-open that does nothing, and start / shot / ended / keys. Pictures are
-# taken with xwd; SCREENSHOT_KEEP=dir keeps them.
+# taken with xwd; SCREENSHOT_KEEP=dir keeps them. SESSION_SERVER (the X
+# server's options) and SESSION_TIMEOUT (seconds) change the session itself.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 if [ -z "${ULMORA_IN_XVFB:-}" ]; then
-  exec env ULMORA_IN_XVFB=1 timeout 300 xvfb-run -a -s "-screen 0 1280x800x24" bash "$0" "$build"
+  exec env ULMORA_IN_XVFB=1 timeout "${SESSION_TIMEOUT:-300}" \
+    xvfb-run -a -s "${SESSION_SERVER:--screen 0 1280x800x24}" bash "$0" "$build"
 fi
 work=$(mktemp -d)
 keep=${SCREENSHOT_KEEP:-}
