@@ -11,7 +11,6 @@
 #include "engine/extract_memory.h"
 #include "engine/extract_target.h"
 #include "engine/safety.h"
-#include "platform/file_status.h"
 #include "platform/path_text.h"
 #include "sevenzip/com_object.h"
 #include "sevenzip/prop_variant.h"

@@ -9,7 +9,6 @@
 #include "engine/base_folder.h"
 #include "engine/existing_files.h"
 #include "engine/link_rules.h"
-#include "platform/file_status.h"
 #include "platform/path_text.h"
 
 namespace {
