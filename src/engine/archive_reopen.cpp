@@ -33,9 +33,8 @@ std::optional<ReopenedArchive> reopen_archive(const OpenedArchive& archive, cons
                                               std::shared_ptr<JobControl> job) {
   const auto& engine = engine_library();
   if (!engine) return std::nullopt;
-  const auto format = std::find_if(engine->formats.begin(), engine->formats.end(),
-                                   [&](const FormatInfo& f) { return f.name == archive.format; });
-  if (format == engine->formats.end()) return std::nullopt;
+  const FormatInfo* format = find_format(*engine, archive.format);
+  if (!format) return std::nullopt;
   auto source = open_source(archive.path);
   if (!source) return std::nullopt;
   // Like the archive's first stream, it reads on through a pause: the

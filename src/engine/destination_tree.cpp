@@ -1,5 +1,6 @@
 #include "engine/destination_tree.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/path_text.h"
@@ -23,14 +24,15 @@ DestinationTree::DestinationTree(platform::IoResult<std::shared_ptr<platform::Fi
 platform::IoResult<std::shared_ptr<platform::File>> DestinationTree::folder(
     const std::vector<std::string>& components, std::size_t count, bool create) {
   if (!root_) return std::unexpected(root_error_);
-  const std::vector<std::string> wanted(components.begin(), components.begin() + static_cast<long>(count));
-  if (cached_ && wanted == cached_path_) return cached_;
+  const auto end = components.begin() + static_cast<long>(count);
+  // Items of one folder come together: most calls end here, without copying.
+  if (cached_ && std::equal(components.begin(), end, cached_path_.begin(), cached_path_.end())) return cached_;
   std::shared_ptr<platform::File> at = root_;
-  for (const auto& name : wanted) {
-    auto next = platform::open_subdirectory(*at, name, create);
+  for (auto name = components.begin(); name != end; ++name) {
+    auto next = platform::open_subdirectory(*at, *name, create);
     if (!next) {
       // A file or a link where a folder should be.
-      if (next.error().value() == ENOTDIR && platform::entry_kind_in(*at, name) == platform::EntryKind::Symlink) {
+      if (next.error().value() == ENOTDIR && platform::entry_kind_in(*at, *name) == platform::EntryKind::Symlink) {
         return std::unexpected(std::error_code(ELOOP, std::system_category()));
       }
       return std::unexpected(next.error());
@@ -38,7 +40,7 @@ platform::IoResult<std::shared_ptr<platform::File>> DestinationTree::folder(
     at = std::make_shared<platform::File>(std::move(*next));
   }
   cached_ = at;
-  cached_path_ = wanted;
+  cached_path_.assign(components.begin(), end);
   return at;
 }
 

@@ -20,6 +20,8 @@ ExistingFiles find_existing(const Listing& items, const Selection& selection,
     const WrittenName written = written_name(*below, false);
     std::filesystem::path path = destination;
     for (const auto& component : written.components) path /= platform::path_from_utf8(component);
+    // Whatever the run would replace, skip or rename: a file, a link, a FIFO,
+    // a socket or a device; a folder there makes the item fail instead.
     const auto status = platform::file_status(path, false);
     if (!status || status->kind == platform::FileKind::Directory) continue;
     if (std::find(inputs.begin(), inputs.end(), status->identity) != inputs.end()) continue;

@@ -10,7 +10,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <system_error>
 #include <unordered_map>
@@ -52,10 +51,9 @@ class ExtractLedger {
   // A line for a failed file; a full disk also stops the run.
   void add_file_error(const std::string& full_path, const std::error_code& error);
 
-  // Read by progress calls outside the lock.
-  void stop_for_full_disk() { book_->disk_full.store(true); }
   // True for the one failure that found the disk full first: the others
   // (workers writing at the same moment) are among the files not written.
+  // The flag is read by progress calls outside the lock.
   bool first_to_fill_disk() { return !book_->disk_full.exchange(true); }
   bool disk_full() const { return book_->disk_full.load(); }
   // Another worker stopped for good (a password nobody gave): this one stops too.

@@ -4,6 +4,7 @@
 #include <map>
 #include <thread>
 
+#include "base/text.h"
 #include "engine/archive_problems.h"
 #include "engine/archive_reopen.h"
 #include "engine/extract_callback.h"
@@ -11,7 +12,6 @@
 #include "engine/extract_memory.h"
 #include "engine/extract_target.h"
 #include "engine/safety.h"
-#include "platform/file_status.h"
 #include "platform/path_text.h"
 #include "sevenzip/com_object.h"
 #include "sevenzip/prop_variant.h"
@@ -27,10 +27,7 @@ constexpr PROPID kBlockProperty = 27;
 constexpr std::uint64_t kWorthAWorker = 256 * 1024;
 
 std::uint64_t folded_name(const ArchiveItem& item) {
-  std::string key = joined(written_name(item.path, item.is_dir).components);
-  for (char& c : key) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  const std::string key = base::ascii_lower(joined(written_name(item.path, item.is_dir).components));
   return std::max<std::uint64_t>(1, std::hash<std::string>{}(key));
 }
 

@@ -7,8 +7,8 @@
 #include <unordered_set>
 
 #include "engine/base_folder.h"
+#include "engine/existing_files.h"
 #include "engine/link_rules.h"
-#include "platform/file_status.h"
 #include "platform/path_text.h"
 
 namespace {
@@ -223,22 +223,7 @@ std::filesystem::path safe_relative_path(std::string_view item_path, NameRules r
 std::uint64_t count_existing(const Listing& items, const Selection& selection,
                              const std::filesystem::path& destination,
                              std::span<const platform::FileIdentity> inputs, std::string_view base_folder) {
-  const auto set = selection_set(selection);
-  std::uint64_t count = 0;
-  for (const auto& item : items) {
-    if (item.is_dir || item.special != SpecialKind::None || !selected(selection, set, item.index)) continue;
-    const auto written = written_below(item.path, false, base_folder);
-    if (!written) continue;
-    std::filesystem::path path = destination;
-    for (const auto& component : written->components) path /= platform::path_from_utf8(component);
-    // Whatever the run would replace, skip or rename: a file, a link, a FIFO,
-    // a socket or a device; a folder there makes the item fail instead.
-    const auto status = platform::file_status(path, false);
-    if (!status || status->kind == platform::FileKind::Directory) continue;
-    if (std::find(inputs.begin(), inputs.end(), status->identity) != inputs.end()) continue;
-    ++count;
-  }
-  return count;
+  return find_existing(items, selection, destination, inputs, 0, base_folder).count;
 }
 
 std::optional<std::string> FreeNames::next(const std::string& folder, const std::string& name,

@@ -9,13 +9,13 @@
 #include "base/text.h"
 #include "engine/archive_problems.h"
 #include "engine/extract_file_callback.h"
+#include "engine/extract_target.h"
 #include "engine/open_archive.h"
 #include "engine/tarball.h"
 #include "platform/file_placement.h"
 #include "platform/file_status.h"
 #include "platform/path_text.h"
 #include "platform/private_folder.h"
-#include "platform/xattr.h"
 #include "sevenzip/engine_library.h"
 
 using namespace sevenzip;
@@ -267,13 +267,8 @@ std::unique_ptr<StagedTarball> stage_tarball(const std::filesystem::path& archiv
   settings.job = job;
   settings.archive = tar.get();
   settings.find_item = [&items](std::uint32_t index) { return items.find(index); };
-  FileExtractCallback::Target target;
-  target.destination = *folder;
-  target.overwrite = Overwrite::Replace;
-  target.root_no_follow = true;
+  FileExtractCallback::Target target = extract_target(*opened, *folder, Overwrite::Replace, true, {});
   target.private_tree = true;
-  target.download_mark = platform::read_download_mark(archive_path);
-  target.inputs = input_identities(archive_path);
   auto files = make_com<FileExtractCallback>(std::move(settings), std::move(target));
   auto callback = make_com<OnePassCallback>(files, items, job, announced);
 
