@@ -78,8 +78,11 @@ void App::schedule_estimate(Clock::time_point now) {
     services_.host->redraw_after(std::chrono::milliseconds(50));
   }
   if (!compress.last_change) return;
-  if (now - *compress.last_change <= std::chrono::milliseconds(450)) {
-    if (services_.host) services_.host->redraw_after(std::chrono::milliseconds(100));
+  constexpr auto kSettle = std::chrono::milliseconds(450);
+  if (const auto waited = now - *compress.last_change; waited <= kSettle) {
+    // One wake-up when the changes have settled, not one every few frames.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(kSettle - waited);
+    if (services_.host) services_.host->redraw_after(left + std::chrono::milliseconds(1));
     return;
   }
   compress.last_change.reset();

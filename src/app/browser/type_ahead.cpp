@@ -3,16 +3,13 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "base/utf8.h"
 
 namespace {
 
 // "aaa": the same character again and again, which steps through the rows
 // that start with it instead of looking for "aaa".
-std::size_t first_character_size(std::string_view text) {
-  std::size_t size = 1;
-  while (size < text.size() && (static_cast<unsigned char>(text[size]) & 0xC0u) == 0x80u) ++size;
-  return size;
-}
+std::size_t first_character_size(std::string_view text) { return base::read_code_point(text, 0).length; }
 
 bool one_character_repeated(std::string_view text) {
   const std::string_view character = text.substr(0, first_character_size(text));

@@ -1,6 +1,7 @@
 #include "app/features/drag_out.h"
 
 #include <algorithm>
+#include <mutex>
 #include <set>
 #include <system_error>
 
@@ -54,13 +55,8 @@ void DragOut::start(const BrowserState& browser, double press) {
   if (save_name.empty()) save_name = "Ulmora Zip";
 
   platform::FileDragHandlers handlers;
-  const auto report = [inbox = inbox_, wake = hooks_.waker ? hooks_.waker() : std::function<void()>{}](Report r) {
-    {
-      std::lock_guard lock(inbox->lock);
-      inbox->reports.push_back(std::move(r));
-    }
-    if (wake) wake();
-  };
+  if (!inbox_) inbox_ = std::make_shared<ThreadInbox<Report>>(hooks_.waker ? hooks_.waker() : std::function<void()>{});
+  const auto report = [inbox = inbox_](Report r) { inbox->put(std::move(r)); };
   handlers.save_into = [report](std::filesystem::path folder) { report(SaveInto{std::move(folder)}); };
   handlers.place_refused = [report](std::string named) { report(PlaceRefused{std::move(named)}); };
   handlers.files_wanted = [report] { report(FilesWanted{}); };
@@ -70,11 +66,7 @@ void DragOut::start(const BrowserState& browser, double press) {
 }
 
 void DragOut::poll() {
-  std::vector<Report> reports;
-  {
-    std::lock_guard lock(inbox_->lock);
-    reports.swap(inbox_->reports);
-  }
+  std::vector<Report> reports = inbox_ ? inbox_->take() : std::vector<Report>{};
   // The warning or the overwrite question was cancelled: the target hears so now.
   if (copies_pending_ && reports.empty() && hooks_.idle && hooks_.idle()) {
     copies_pending_ = false;

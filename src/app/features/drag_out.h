@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +19,7 @@
 #include "app/features/extract_flow.h"
 #include "app/features/opened_copies.h"
 #include "app/job_kind.h"
+#include "app/thread_inbox.h"
 #include "engine/job_event.h"
 #include "platform/file_drag.h"
 
@@ -78,10 +78,6 @@ class DragOut {
   struct FilesWanted {};
   struct Ended {};
   using Report = std::variant<SaveInto, PlaceRefused, FilesWanted, Ended>;
-  struct Inbox {
-    std::mutex lock;
-    std::vector<Report> reports;
-  };
 
   bool same_archive() const;
   void save_into(const std::filesystem::path& folder);
@@ -93,7 +89,7 @@ class DragOut {
   ExtractFlow& flow_;
   OpenedCopies& copies_;
   Hooks hooks_;
-  std::shared_ptr<Inbox> inbox_ = std::make_shared<Inbox>();
+  std::shared_ptr<ThreadInbox<Report>> inbox_;
   std::unique_ptr<platform::FileDrag> drag_;
   std::optional<double> last_press_;
   // What the drag carries, as it was when it started.

@@ -14,9 +14,7 @@
 #include "app/windows/windows.h"
 #include "i18n/format.h"
 #include "i18n/messages.h"
-#include "platform/file_manager.h"
 #include "platform/path_text.h"
-#include "platform/paths.h"
 #include "version.h"
 
 namespace {
@@ -105,13 +103,6 @@ std::string license_notices(Lang lang, const std::optional<LicenseTexts>& texts)
   if (texts) text += texts_line(lang, *texts) + "\n";
   return text;
 }
-
-AboutWindow::AboutWindow(const EngineStatus& engine)
-    : AboutWindow(engine,
-                  Actions{[](const std::string& text) { ImGui::SetClipboardText(text.c_str()); },
-                          [](const std::filesystem::path& file) { platform::open_with_default_application(file); },
-                          [](const std::filesystem::path& folder) { platform::open_in_file_manager(folder); }},
-                  find_license_texts(platform::executable_path())) {}
 
 std::optional<WindowAnswer> AboutWindow::draw(const ModalLook& look) {
   const Lang lang = look.lang;

@@ -31,9 +31,6 @@ class AboutWindow final : public ModalWindow {
     std::function<void(const std::filesystem::path&)> open_file;
     std::function<void(const std::filesystem::path&)> open_folder;
   };
-  // The desktop's clipboard and file manager, and the texts found beside the
-  // running program.
-  explicit AboutWindow(const EngineStatus& engine);
   AboutWindow(const EngineStatus& engine, Actions actions, std::optional<LicenseTexts> texts)
       : engine_(engine), actions_(std::move(actions)), texts_(std::move(texts)) {}
 

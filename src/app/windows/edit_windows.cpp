@@ -27,7 +27,7 @@ std::optional<WindowAnswer> ConfirmDeleteWindow::draw(const ModalLook& look) {
   space(4.0f);
   for (std::size_t i = 0; i < paths.size() && i < kNamed; ++i) text_coloured(paths[i], colours.text);
   ImGui::PopTextWrapPos();
-  if (paths.size() > kNamed) text_coloured(tr_n(lang, "warn_more", paths.size() - kNamed), colours.muted);
+  more_line(lang, paths.size(), kNamed, colours.muted);
   space(6.0f);
   // Nothing can bring the items back: Enter cancels, deleting takes a click.
   std::optional<WindowAnswer> answer;

@@ -68,9 +68,7 @@ std::optional<WindowAnswer> OverwriteWindow::draw(const ModalLook& look) {
   if (!pending.named.empty()) {
     space(4.0f);
     named_files(pending.named, lang, colours);
-    if (pending.existing > pending.named.size()) {
-      text_coloured(tr_n(lang, "warn_more", pending.existing - pending.named.size()), colours.muted);
-    }
+    more_line(lang, pending.existing, pending.named.size(), colours.muted);
   }
   space(6.0f);
   std::optional<WindowAnswer> answer;

@@ -28,7 +28,7 @@ void flagged_block(const std::vector<const SuspiciousItem*>& items, BadgeGlyph g
   for (std::size_t i = 0; i < items.size() && i < kNamesShown; ++i) {
     text_coloured(mark.empty() ? items[i]->path : items[i]->path + " — " + std::string(mark), colour);
   }
-  if (items.size() > kNamesShown) text_coloured(tr_n(lang, "warn_more", items.size() - kNamesShown), colour);
+  more_line(lang, items.size(), kNamesShown, colour);
 }
 
 std::string space_text(const SpaceShortfall& shortfall, Lang lang) {
